@@ -1,0 +1,88 @@
+#include "platform/drives/DriveMap.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::DriveMap;
+
+namespace
+{
+
+struct EnvGuard {
+    QByteArray name;
+    QByteArray old;
+    bool had;
+    EnvGuard(const char *n, const QByteArray &value)
+        : name(n), old(qgetenv(n)), had(qEnvironmentVariableIsSet(n))
+    {
+        qputenv(n, value);
+    }
+    ~EnvGuard()
+    {
+        if (had)
+            qputenv(name.constData(), old);
+        else
+            qunsetenv(name.constData());
+    }
+};
+
+} // namespace
+
+TEST(DriveMap, MapsProgramPathsToHostPaths)
+{
+    EnvGuard d("VOSTREL_DRIVE_D", "/media/disc/");
+    qunsetenv("VOSTREL_DRIVE_C");
+    const QString home = QDir::homePath();
+    const struct {
+        QString in, out;
+    } cases[] = {
+        {"c:\\qelm\\", home + "/qelm/"},
+        {"C:\\qelm\\dvdimg.jpg", home + "/qelm/dvdimg.jpg"},
+        {"c:\\qelm\\dvdtmp", home + "/qelm/dvdtmp"},
+        {"d:\\VIDEO_TS\\VTS_01_1.VOB", "/media/disc/VIDEO_TS/VTS_01_1.VOB"},
+        {"D:/VIDEO_TS", "/media/disc/VIDEO_TS"},
+        {"/already/host", "/already/host"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DriveMap::toHost(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(DriveMap, LetterWithoutDiscMapsToMissingFolder)
+{
+    qunsetenv("VOSTREL_DRIVE_G");
+    if (DriveMap::opticalMounts().size() >= 4)
+        GTEST_SKIP() << "this machine has a fourth optical disc";
+    const QString root = DriveMap::driveRoot(QLatin1Char('g'));
+    EXPECT_FALSE(QDir(root).exists()) << root.toStdString();
+    EXPECT_TRUE(DriveMap::list("g:\\VIDEO_TS\\*.VOB").isEmpty());
+}
+
+TEST(DriveMap, ReadsOpticalMountsInOrderAndUnescapes)
+{
+    QTemporaryDir dir;
+    const QString mounts = dir.filePath("mounts");
+    testsupport::writeFile(mounts, "/dev/vda / ext4 rw 0 0\n"
+                                   "/dev/sr1 /media/My\\040Disc udf ro 0 0\n"
+                                   "proc /proc proc rw 0 0\n"
+                                   "/dev/sr0 /media/cdrom iso9660 ro 0 0\n");
+    EXPECT_EQ(DriveMap::opticalMounts(mounts), QStringList({"/media/My Disc", "/media/cdrom"}));
+}
+
+TEST(DriveMap, ListsMatchingNamesCaseInsensitiveInUpperCaseOrder)
+{
+    QTemporaryDir dir;
+    // Created in an order unrelated to the expected one.
+    for (const char *name : {"b.BMP", "a.bmp", "_x.bmp", "C.Bmp", "notes.txt", "a.bmpx", "Z.bmp"})
+        testsupport::writeFile(dir.filePath(name), "x");
+    QDir(dir.path()).mkdir("sub.bmp");
+    EnvGuard e("VOSTREL_DRIVE_E", dir.path().toLocal8Bit());
+    // Upper-cased ordinal order: 'A' < 'B' < 'C' < 'Z' < '_'.
+    EXPECT_EQ(DriveMap::list("e:\\*.bmp", QDir::Files),
+              QStringList({"a.bmp", "b.BMP", "C.Bmp", "Z.bmp", "_x.bmp"}));
+    EXPECT_TRUE(DriveMap::list("e:\\*.bmp").contains("sub.bmp"));
+    EXPECT_EQ(DriveMap::list("e:\\*.*").size(), 8);
+    EXPECT_EQ(DriveMap::list("e:\\?.bmp", QDir::Files),
+              QStringList({"a.bmp", "b.BMP", "C.Bmp", "Z.bmp"}));
+}

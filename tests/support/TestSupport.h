@@ -1,0 +1,19 @@
+#pragma once
+// Small helpers shared by the tests: temporary folders and file writing.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport
+{
+
+// Path of a committed fixture in tests/data.
+QString dataPath(const QString &name);
+
+// Writes bytes to a file, creating missing parent folders; fails the test on error.
+void writeFile(const QString &path, const QByteArray &bytes);
+
+// Reads a whole file; an empty array when it cannot be read.
+QByteArray readFile(const QString &path);
+
+} // namespace testsupport
