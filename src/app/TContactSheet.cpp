@@ -1,0 +1,163 @@
+#include "TContactSheet.h"
+
+#include "platform/drives/DriveMap.h"
+#include "platform/jpeg/JpegEncoder.h"
+#include "platform/jpeg/JpegError.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QPainter>
+#include <array>
+
+using platform::DriveMap;
+
+namespace
+{
+
+// Reads the BMP file at `hostPath` strictly as a bitmap, as 32-bit RGB.
+QImage ReadBitmap(const QString &hostPath, const char *what)
+{
+    QImageReader reader(hostPath, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw TContactSheet::EContactSheetError(
+            QStringLiteral("Cannot read the %1 %2 as a bitmap: %3")
+                .arg(QLatin1String(what), hostPath, reader.errorString())
+                .toStdString());
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// `image` with every pixel of its bottom-left pixel's colour made transparent.
+QImage WithBottomLeftTransparent(const QImage &image)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = out.pixel(0, out.height() - 1) | 0xFF000000u;
+    for (int y = 0; y < out.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((row[x] | 0xFF000000u) == key)
+                row[x] = 0;
+    }
+    return out;
+}
+
+// Draws `text` with its character cell's top-left corner at `topLeft`.
+void DrawTextAt(QPainter &painter, QPoint topLeft, const QString &text)
+{
+    const QFontMetrics metrics(painter.font());
+    painter.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+}
+
+// A font of the drawing surface's default face at `pixelSize`.
+QFont StampFont(int pixelSize)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+} // namespace
+
+QString TContactSheet::CreditLine()
+{
+    return QStringLiteral("This tool is a thing of ") + QLatin1String(CreditHost) +
+           QLatin1Char('.');
+}
+
+QPoint TContactSheet::TilePosition(int slot)
+{
+    // Slots 0 to 4 run down the left column, 5 to 9 down the right one.
+    return {slot / StampRows * 720, slot % StampRows * 540};
+}
+
+QPoint TContactSheet::LogoPosition(TLogoKind kind, int row)
+{
+    return {20, (kind == TLogoKind::lkText ? 150 : 0) + row * 225};
+}
+
+QPoint TContactSheet::CreditPosition(int row, int column)
+{
+    return {column == 0 ? 20 : 320, 210 + row * 225};
+}
+
+void TContactSheet::DrawTiles(const QString &captureFolder)
+{
+    FNames = DriveMap::list(captureFolder + QStringLiteral("*.bmp"),
+                            QDir::Files | QDir::Hidden | QDir::System);
+    // Read every slot before touching the work picture, so a capture that
+    // cannot be read ends the build with the work picture unchanged.
+    std::array<QImage, SlotCount> pictures;
+    const int used = std::min<int>(SlotCount, int(FNames.size()));
+    for (int k = 0; k < used; ++k)
+        pictures[size_t(k)] = ReadBitmap(DriveMap::toHost(captureFolder + FNames[k]), "capture");
+
+    if (FWork.isNull())
+        FWork = QImage(WorkWidth, WorkHeight, QImage::Format_RGB32);
+    FWork.fill(Qt::white);
+    QPainter painter(&FWork);
+    for (int k = 0; k < used; ++k)
+        painter.drawImage(TilePosition(k), pictures[size_t(k)]);
+}
+
+void TContactSheet::StampTextLogo(QImage &page, const TSettings &settings) const
+{
+    QPainter painter(&page);
+    painter.setFont(StampFont(LogoPixelSize));
+    painter.setPen(settings.LogoColor);
+    for (int row = 0; row < StampRows; ++row)
+        DrawTextAt(painter, LogoPosition(TLogoKind::lkText, row), settings.LogoText);
+}
+
+void TContactSheet::StampBitmapLogo(QImage &page, const TSettings &settings) const
+{
+    // A missing logo file is no error: the page simply has no logo.
+    const QString path = DriveMap::toHost(settings.LogoBitmap);
+    if (!QFileInfo(path).isFile())
+        return;
+    const QImage logo = WithBottomLeftTransparent(ReadBitmap(path, "logo bitmap"));
+    QPainter painter(&page);
+    for (int row = 0; row < StampRows; ++row)
+        painter.drawImage(LogoPosition(TLogoKind::lkBitmap, row), logo);
+}
+
+void TContactSheet::StampCredits(QImage &page) const
+{
+    QPainter painter(&page);
+    painter.setFont(StampFont(CreditPixelSize));
+    painter.setPen(QColor(192, 192, 192));
+    const QString line = CreditLine();
+    for (int row = 0; row < StampRows; ++row)
+        for (int column = 0; column < 2; ++column)
+            DrawTextAt(painter, CreditPosition(row, column), line);
+}
+
+QImage TContactSheet::MakePage(const TSettings &settings)
+{
+    DrawTiles(settings.CaptureFolder);
+    QImage page = FWork.scaled(PageWidth, PageHeight(settings.LogoKind), Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation);
+    if (settings.LogoKind == TLogoKind::lkText)
+        StampTextLogo(page, settings);
+    else
+        StampBitmapLogo(page, settings);
+    StampCredits(page);
+    return page;
+}
+
+void TContactSheet::Build(const TSettings &settings)
+{
+    const QImage page = MakePage(settings);
+    const QString target = DriveMap::toHost(settings.OutputFile);
+    try {
+        platform::JpegEncoder(JpegQuality).save(page, target);
+    } catch (const platform::JpegError &e) {
+        throw EContactSheetError(QStringLiteral("Cannot encode the contact sheet %1 as JPEG: %2")
+                                     .arg(target, QString::fromLocal8Bit(e.what()))
+                                     .toStdString());
+    } catch (const std::runtime_error &e) {
+        throw EContactSheetError(e.what()); // names the file and the reason
+    }
+}

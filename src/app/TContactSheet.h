@@ -1,0 +1,96 @@
+#pragma once
+// The contact sheet builder behind "一覧作成": the first ten captures of the
+// capture folder tiled two across and five down on a 1440 x 2700 work picture,
+// stretched to a page 600 pixels wide (1150 high with a text logo, 1125 with a
+// bitmap logo), stamped five times with the logo and ten times with the credit
+// line, and written as a baseline JPEG (quality 90).
+//
+// The work picture lives in this object from its first build on and is cleared
+// to white at the start of every build, so tiles of captures deleted since an
+// earlier build never reappear. With fewer than ten captures the remaining
+// slots stay white. The sheet is written to a temporary file beside the target
+// and renamed over it, so a failed build leaves the previous sheet intact.
+//
+// Widget-free; needs a QGuiApplication for text drawing. Use it on the
+// user-interface thread (it draws text and resolves nothing else). Owned by
+// value by its user; holds no resource besides its pictures.
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+class TContactSheet
+{
+public:
+    enum class TLogoKind { lkBitmap, lkText };
+
+    // What a build reads from the logo dialog, and where it reads and writes.
+    // Paths are program paths ("c:\qelm\...") and go through the drive map.
+    struct TSettings {
+        TLogoKind LogoKind = TLogoKind::lkText;
+        QString LogoText;
+        QColor LogoColor = Qt::black;
+        QString LogoBitmap = QStringLiteral("C:\\qelm\\logo.bmp");
+        QString CaptureFolder = QStringLiteral("c:\\qelm\\dvdtmp\\");
+        QString OutputFile = QStringLiteral("C:\\qelm\\dvdimg.jpg");
+    };
+
+    // A capture or logo bitmap that cannot be read, or a sheet that cannot be
+    // written; what() is the text for the application's error box.
+    class EContactSheetError : public std::runtime_error
+    {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    static constexpr int SlotCount = 10;
+    static constexpr int WorkWidth = 1440;
+    static constexpr int WorkHeight = 2700;
+    static constexpr int PageWidth = 600;
+    static constexpr int StampRows = 5;
+    static constexpr int JpegQuality = 90;
+    // 35 and 10 points at 96 dots per inch, as the drawing surface sizes them.
+    static constexpr int LogoPixelSize = 47;
+    static constexpr int CreditPixelSize = 13;
+    // Host name of the maker's web site, named in the credit line.
+    static constexpr char CreditHost[] = "www.orlithtools.example";
+
+    // The logo dialog's RadioGroup1 index: 1 is "Text", anything else "BitMap".
+    static TLogoKind LogoKindOfIndex(int index)
+    {
+        return index == 1 ? TLogoKind::lkText : TLogoKind::lkBitmap;
+    }
+    static int PageHeight(TLogoKind kind) { return kind == TLogoKind::lkText ? 1150 : 1125; }
+    // "This tool is a thing of " + host + ".".
+    static QString CreditLine();
+    // Top-left corner of slot `slot`'s tile on the work picture.
+    static QPoint TilePosition(int slot);
+    // Top-left corner of logo stamp `row` (0..4) on the page.
+    static QPoint LogoPosition(TLogoKind kind, int row);
+    // Top-left corners of the credit lines of `row` (0..4): column 0 or 1.
+    static QPoint CreditPosition(int row, int column);
+
+    // Builds the sheet and writes it to the output file. Throws
+    // EContactSheetError; on a throw the output file is unchanged.
+    void Build(const TSettings &settings);
+
+    // Steps of Build up to the finished page, without writing it.
+    QImage MakePage(const TSettings &settings);
+
+    // The capture names of the last build, in enumeration order (all of them,
+    // also those past the tenth).
+    const QStringList &Names() const { return FNames; }
+    // The work picture as the last build left it (null before the first).
+    const QImage &WorkPicture() const { return FWork; }
+
+private:
+    QStringList FNames;
+    QImage FWork;
+
+    void DrawTiles(const QString &captureFolder);
+    void StampTextLogo(QImage &page, const TSettings &settings) const;
+    void StampBitmapLogo(QImage &page, const TSettings &settings) const;
+    void StampCredits(QImage &page) const;
+};
