@@ -1,11 +1,19 @@
-// Placeholder entry until the main window lands; replaced by the application's main.
-#include <QApplication>
-#include <QLabel>
+// The program's entry: the application object and its title, the windows
+// created at start, the main window shown, the message loop.
+#include "app/AppForms.h"
+#include "app/Application.h"
+
+#include <clocale>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Vostrel"));
-    label.show();
-    return app.exec();
+    app::TApplication application(argc, argv);
+    // libmpv refuses to start under any other numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
+    application.setApplicationName(QStringLiteral("Vostrel"));
+    application.SetTitle(QStringLiteral("Vostrel"));
+
+    app::TAppForms forms;
+    forms.FormVantor->show();
+    return application.exec();
 }

@@ -1,14 +1,26 @@
-// Shared main of the test executables: a QApplication exists for the whole
-// run, as in the program, so widget, painting and event tests can use it.
-#include <QApplication>
+// Shared main of the test executables: the program's application object exists
+// for the whole run, as in the program, so widget, painting and event tests can
+// use it. Error boxes and beeps are recorded (testsupport::errorBoxes, beeps)
+// instead of being shown or sounded, so no test blocks on a modal box.
+#include "TestSupport.h"
+#include "app/Application.h"
+#include "platform/sound/Beep.h"
+
 #include <clocale>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    app::TApplication app(argc, argv);
+    app.SetTitle(QStringLiteral("Vostrel"));
     // libmpv refuses to start under any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");
+    app.SetErrorReporter([](const QString &text) {
+        std::fprintf(stderr, "[error box] %s\n", qPrintable(text));
+        testsupport::errorBoxes().append(text);
+    });
+    platform::SetBeepHandler([] { ++testsupport::beeps(); });
     return RUN_ALL_TESTS();
 }

@@ -29,4 +29,16 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
+QStringList &errorBoxes()
+{
+    static QStringList texts;
+    return texts;
+}
+
+int &beeps()
+{
+    static int count = 0;
+    return count;
+}
+
 } // namespace testsupport

@@ -2,6 +2,7 @@
 // Small helpers shared by the tests: temporary folders and file writing.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace testsupport
@@ -15,5 +16,12 @@ void writeFile(const QString &path, const QByteArray &bytes);
 
 // Reads a whole file; an empty array when it cannot be read.
 QByteArray readFile(const QString &path);
+
+// Texts of the error boxes the application showed so far (the shared main
+// records them instead of showing a modal box). Tests clear it before use.
+QStringList &errorBoxes();
+
+// Number of beeps so far (the shared main counts them instead of sounding them).
+int &beeps();
 
 } // namespace testsupport

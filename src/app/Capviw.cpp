@@ -1,0 +1,42 @@
+#include "Capviw.h"
+
+#include "DesignFonts.h"
+#include "platform/widgets/Image.h"
+#include "platform/window/WindowGeometry.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace app
+{
+
+Tcapviw::Tcapviw(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("capviw"));
+    setWindowTitle(QStringLiteral("Preview"));
+    setFont(PGothic(12));
+
+    ScrollBox = new QScrollArea(this);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    ScrollBox->setFrameShape(QFrame::NoFrame);
+    ScrollBox->setWidgetResizable(false);
+    ScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Image1 = new platform::TImage;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->SetStretch(false);
+    ScrollBox->setWidget(Image1); // the scroll area owns the control from here
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ScrollBox);
+
+    platform::WindowGeometry::SetOuterBounds(this, QRect(kPosition, kFirstOuterSize));
+}
+
+void Tcapviw::SetOuterSize(const QSize &size)
+{
+    platform::WindowGeometry::SetOuterSize(this, size);
+}
+
+} // namespace app

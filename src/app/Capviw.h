@@ -1,0 +1,38 @@
+#pragma once
+// Tcapviw: the preview window. It holds one picture control, Image1, at the
+// top-left corner, drawing its picture at its own size and clipped to the
+// control; the window scrolls when the control is larger than its client
+// area. Each use sets the window's outer size and the control's size and
+// loads a picture; the window keeps them while hidden. Created once at start
+// and owned by TAppForms; user-interface thread only.
+#include <QSize>
+#include <QWidget>
+
+class QScrollArea;
+
+namespace platform
+{
+class TImage;
+}
+
+namespace app
+{
+
+class Tcapviw : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QPoint kPosition{110, 45};
+    static constexpr QSize kFirstOuterSize{628, 640};
+
+    explicit Tcapviw(QWidget *parent = nullptr);
+
+    QScrollArea *ScrollBox = nullptr;
+    platform::TImage *Image1 = nullptr;
+
+    // Sets the window's outer size (frame included).
+    void SetOuterSize(const QSize &size);
+};
+
+} // namespace app

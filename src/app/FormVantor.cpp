@@ -1,0 +1,128 @@
+#include "FormVantor.h"
+
+#include "AppPictures.h"
+#include "Capviw.h"
+#include "DesignFonts.h"
+#include "Handler.h"
+#include "MakerSite.h"
+#include "TxtForm.h"
+#include "Versionform.h"
+#include "platform/drives/DriveMap.h"
+#include "platform/graphics/TColor.h"
+#include "platform/window/WindowGeometry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QShowEvent>
+#include <QTextBrowser>
+#include <QUrl>
+
+// Resources of a static library are registered by hand; outside any namespace.
+static void initAppResources()
+{
+    Q_INIT_RESOURCE(vostrel);
+}
+
+namespace app
+{
+
+TFormVantor::TFormVantor(QWidget *parent) : QMainWindow(parent)
+{
+    initAppResources();
+    setObjectName(QStringLiteral("FormVantor"));
+    setWindowTitle(QStringLiteral("Vostrel "));
+    setFont(UiGothic(11));
+    QPalette face = palette();
+    face.setColor(QPalette::Window, platform::ToQColor(platform::clBtnFace));
+    setPalette(face);
+    platform::WindowGeometry::SetOuterBounds(this, kOuterBounds);
+
+    ImageList = MakeImageList();
+    buildControls();
+    buildMenus();
+    wireStartUp();
+    // Each topic connects its handlers here with one setup call.
+
+    FormCreate();
+}
+
+TFormVantor::~TFormVantor() = default;
+
+void TFormVantor::wireStartUp()
+{
+    connect(ExitMenu, &QAction::triggered, this, Handler(this, &TFormVantor::ExitMenuClick));
+    connect(N3, &QAction::triggered, this, Handler(this, &TFormVantor::N3Click));
+    connect(version3, &QAction::triggered, this, Handler(this, &TFormVantor::version3Click));
+    connect(version4, &QAction::triggered, this, Handler(this, &TFormVantor::version4Click));
+}
+
+// Creates the working folder and the capture folder. Either may exist already
+// or be impossible to make; that is not reported.
+void TFormVantor::FormCreate()
+{
+    QDir().mkdir(platform::DriveMap::toHost(QStringLiteral("c:\\qelm\\")));
+    QDir().mkdir(platform::DriveMap::toHost(QStringLiteral("c:\\qelm\\dvdtmp")));
+}
+
+void TFormVantor::FormShow()
+{
+    WebBrowser->setSource(QUrl(QString::fromLatin1(kStartPage)));
+}
+
+// The window may always close.
+bool TFormVantor::FormCloseQuery()
+{
+    return true;
+}
+
+void TFormVantor::ExitMenuClick()
+{
+    close();
+}
+
+void TFormVantor::N3Click()
+{
+    if (FCompanions.TxtForm)
+        FCompanions.TxtForm->show();
+}
+
+void TFormVantor::version3Click()
+{
+    if (FCompanions.Versionform)
+        FCompanions.Versionform->show();
+}
+
+// Opens the maker's web page in the default browser; the outcome is not looked at.
+void TFormVantor::version4Click()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerPage)));
+}
+
+void TFormVantor::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        RunHandler([this] { FormShow(); });
+}
+
+void TFormVantor::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    RunHandler([this, &canClose] { canClose = FormCloseQuery(); });
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TFormVantor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ClientArea && event->type() == QEvent::Resize)
+        layoutBottomBars();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace app

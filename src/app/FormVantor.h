@@ -1,0 +1,188 @@
+#pragma once
+// TFormVantor: the main window. It owns every control, menu and pop-up menu
+// (Qt parent-child); the companion windows (preview, logo dialog, about box,
+// drive dialog) are owned by TAppForms, which hands them over with
+// SetCompanions right after creating them; the main window only points at
+// them. All handlers run on the user-interface thread.
+//
+// Controls, menus and handlers keep their design names as member names and
+// objectName, so tests and the handlers of each topic reach them directly.
+// Each topic keeps its handlers in its own source file (FormVantor<Topic>.cpp),
+// declares them in its section below, and connects them from one setup call
+// in the constructor.
+#include "platform/dialogs/FileDialog.h"
+
+#include <QIcon>
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <array>
+
+class QAction;
+class QButtonGroup;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QStatusBar;
+class QTextBrowser;
+class QToolBar;
+class QToolButton;
+
+namespace platform
+{
+class TImage;
+}
+
+namespace app
+{
+
+class Tcapviw;
+class TTxtForm;
+class TVersionform;
+
+class TFormVantor : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Window placement: outer bounds, frame included.
+    static constexpr QRect kOuterBounds{17, 49, 891, 673};
+
+    explicit TFormVantor(QWidget *parent = nullptr);
+    ~TFormVantor() override;
+
+    // The companion windows created after the main window.
+    struct TCompanions {
+        Tcapviw *capviw = nullptr;
+        TTxtForm *TxtForm = nullptr;
+        TVersionform *Versionform = nullptr;
+    };
+    void SetCompanions(const TCompanions &companions) { FCompanions = companions; }
+    const TCompanions &Companions() const { return FCompanions; }
+
+    // The client area below the menu bar, parent of every control.
+    QWidget *ClientArea = nullptr;
+
+    // ---- Video area -------------------------------------------------------
+    QWidget *VideoWindow = nullptr; // laid out here; the media layer's video window takes its place
+    platform::TImage *SnapShot = nullptr; // the last captured frame, stretched
+    QPushButton *BitBtn1 = nullptr;       // "キャプチャー", lies over the video window
+
+    // ---- Title buttons and the buttons below them -------------------------
+    std::array<QToolButton *, 6> SpeedButtons{}; // SpeedButton0 .. SpeedButton5
+    QToolButton *SpeedButton0 = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QToolButton *SpeedButton4 = nullptr;
+    QToolButton *SpeedButton5 = nullptr;
+    QButtonGroup *SpeedButtonGroup = nullptr; // group 1: the last one pressed stays down
+    QLabel *Labfilename = nullptr;
+    QPushButton *BitBtn2 = nullptr; // "DVD読込"
+    QPushButton *BitBtn4 = nullptr; // "キャプチャーDEL"
+    QPushButton *BitBtn5 = nullptr; // "一覧作成"
+
+    // ---- Thumbnails -------------------------------------------------------
+    QFrame *ImgPanel1 = nullptr; // laid out here; the image panel takes its place
+
+    // ---- Contact sheet ----------------------------------------------------
+    QListWidget *ListBox2 = nullptr;    // hidden name list
+    platform::TImage *Image1 = nullptr; // hidden 1440 x 2700 work picture
+    QFrame *Bevel1 = nullptr;
+    platform::TImage *Image2 = nullptr; // side image, stretched
+    QTextBrowser *WebBrowser = nullptr; // web panel over Bevel1 and Image2
+
+    // ---- Bottom-aligned bars (from the bottom edge up: log, StatusBar, ToolBar, TrackBar)
+    QSlider *TrackBar = nullptr; // laid out here; the media layer's seek bar takes its place
+    QToolBar *ToolBar = nullptr;
+    QToolButton *btPlay = nullptr;
+    QToolButton *btPause = nullptr;
+    QToolButton *btStop = nullptr;
+    QWidget *ToolButton1 = nullptr; // separator, 8 pixels
+    QToolButton *btFullScreen = nullptr;
+    QToolButton *ToolButton2 = nullptr;
+    QSlider *SoundLevel = nullptr; // volume bar 0 .. 10000
+    QLabel *Label1 = nullptr;      // capture count line
+    QStatusBar *StatusBar = nullptr;
+    QPlainTextEdit *log = nullptr; // event log
+
+    // ---- Non-visual components --------------------------------------------
+    QList<QIcon> ImageList; // 16 x 16 images of the tool bar and the video pop-up menu
+    platform::TFileDialog OpenDialog{platform::TFileDialog::Kind::Open};
+    platform::TFileDialog SavePictureDialog1{platform::TFileDialog::Kind::Save};
+
+    // ---- Main menu --------------------------------------------------------
+    QMenuBar *MainMenu = nullptr;
+    QMenu *FileMenu = nullptr; // "&File"
+    QAction *OpenMenu = nullptr;
+    QAction *OpenURLMenu = nullptr;
+    QAction *Save1 = nullptr;
+    QAction *ExitMenu = nullptr;
+    QMenu *SettingMenu = nullptr; // "&Setting"
+    QAction *Defaultdrive = nullptr;
+    QAction *Ddrive = nullptr;
+    QAction *EDdrive = nullptr;
+    QAction *FDdrive = nullptr;
+    QMenu *TextMenu = nullptr; // "&Text"
+    QAction *N3 = nullptr;
+    QMenu *HelpMenu = nullptr; // "&Help"
+    QAction *version3 = nullptr;
+    QAction *version4 = nullptr;
+
+    // ---- Pop-up menus -----------------------------------------------------
+    QMenu *PopupMenu = nullptr; // video menu, given to the video window once something is open
+    QAction *PopupPlay = nullptr;
+    QAction *PopupPause = nullptr;
+    QAction *PopupStop = nullptr;
+    QAction *PopupFullScreen = nullptr;
+    QMenu *PopupMenu1 = nullptr; // thumbnail menu
+    QAction *N1 = nullptr;       // "Preview"
+    QAction *N2 = nullptr;       // "Delete"
+
+    // The current DVD drive letter: empty at start, set by the title listing,
+    // read when a title button opens its file.
+    QString DVDDriveLetter;
+
+    // ---- Start-up, closing and the Help menu (FormVantor.cpp) -------------
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void ExitMenuClick();
+    void N3Click();
+    void version3Click();
+    void version4Click();
+
+    // ---- Playback, capture and the DVD title list (FormVantorPlayback.cpp)
+
+    // ---- Contact sheet (FormVantorSheet.cpp) ------------------------------
+
+    // ---- Capture thumbnails (FormVantorThumbnails.cpp) --------------------
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Building the window (FormVantorLayout.cpp).
+    void buildControls();
+    void buildVideoArea();
+    void buildTitleButtons();
+    void buildSheetArea();
+    void buildBottomBars();
+    void buildToolBar();
+    void buildMenus();
+    void buildPopupMenus();
+    void layoutBottomBars();
+
+    void wireStartUp();
+
+    TCompanions FCompanions;
+};
+
+} // namespace app

@@ -1,0 +1,139 @@
+#include "Image.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <stdexcept>
+#include <utility>
+
+namespace platform
+{
+
+namespace
+{
+
+[[noreturn]] void fail(const QString &text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+QByteArray readWholeFile(const QString &hostPath)
+{
+    QFile file(hostPath);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Cannot open file \"%1\". %2").arg(hostPath, file.errorString()));
+    return file.readAll();
+}
+
+// The decoder a file name asks for; empty lets the reader look at the content.
+QByteArray formatOfName(const QString &hostPath)
+{
+    const QString ext = QFileInfo(hostPath).suffix().toLower();
+    if (ext == QLatin1String("bmp"))
+        return "bmp";
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
+        return "jpeg";
+    return {};
+}
+
+QImage decode(const QByteArray &bytes, const QByteArray &format, const QString &hostPath)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    QImage image = reader.read();
+    if (!image.isNull())
+        return image;
+    if (format == "bmp")
+        fail(QStringLiteral("Bitmap image is not valid (%1).").arg(hostPath));
+    if (format == "jpeg")
+        fail(QStringLiteral("JPEG image is not valid (%1).").arg(hostPath));
+    fail(QStringLiteral("Cannot read the picture \"%1\": %2").arg(hostPath, reader.errorString()));
+}
+
+} // namespace
+
+TImage::TImage(QWidget *parent) : QWidget(parent) {}
+
+void TImage::SetStretch(bool stretch)
+{
+    FStretch = stretch;
+    update();
+}
+
+void TImage::SetAutoSize(bool autoSize)
+{
+    FAutoSize = autoSize;
+    if (FAutoSize && HasPicture())
+        resize(FPicture.size());
+}
+
+void TImage::SetPicture(const QImage &picture)
+{
+    adoptPicture(picture, {});
+}
+
+QImage TImage::ReadPicture(const QString &hostPath, QByteArray &bytes, const QByteArray &format)
+{
+    bytes = readWholeFile(hostPath);
+    return decode(bytes, format.isEmpty() ? formatOfName(hostPath) : format, hostPath);
+}
+
+void TImage::LoadFromFile(const QString &hostPath)
+{
+    QByteArray bytes;
+    QImage image = ReadPicture(hostPath, bytes);
+    adoptPicture(std::move(image), std::move(bytes));
+}
+
+bool TImage::SaveToFile(const QString &hostPath) const
+{
+    if (!HasPicture())
+        return false;
+    QByteArray bytes = FPictureData;
+    if (bytes.isEmpty()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!FPicture.save(&buffer, "BMP"))
+            fail(QStringLiteral("Cannot encode the picture for \"%1\".").arg(hostPath));
+    }
+    QSaveFile file(hostPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        fail(QStringLiteral("Cannot write file \"%1\". %2").arg(hostPath, file.errorString()));
+    return true;
+}
+
+void TImage::adoptPicture(QImage picture, QByteArray data)
+{
+    FPicture = std::move(picture);
+    FPictureData = std::move(data);
+    if (FAutoSize && HasPicture())
+        resize(FPicture.size());
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent *)
+{
+    if (!HasPicture())
+        return;
+    QPainter painter(this);
+    if (FStretch) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), FPicture);
+    } else {
+        painter.drawImage(0, 0, FPicture);
+    }
+}
+
+void TImage::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    emit DblClick();
+}
+
+} // namespace platform
