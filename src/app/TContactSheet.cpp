@@ -9,25 +9,24 @@
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
-#include <array>
+#include <algorithm>
 
 using platform::DriveMap;
 
 namespace
 {
 
-// Reads the BMP file at `hostPath` strictly as a bitmap, as 32-bit RGB.
-QImage ReadBitmap(const QString &hostPath, const char *what)
+// Reads the BMP file at `hostPath` strictly as a bitmap into `into`, whose
+// memory is reused when it already has the picture's size and format.
+void ReadBitmap(const QString &hostPath, const char *what, QImage &into)
 {
     QImageReader reader(hostPath, "bmp");
     reader.setAutoDetectImageFormat(false);
-    QImage image = reader.read();
-    if (image.isNull())
+    if (!reader.read(&into))
         throw TContactSheet::EContactSheetError(
             QStringLiteral("Cannot read the %1 %2 as a bitmap: %3")
                 .arg(QLatin1String(what), hostPath, reader.errorString())
                 .toStdString());
-    return image.convertToFormat(QImage::Format_RGB32);
 }
 
 // `image` with every pixel of its bottom-left pixel's colour made transparent.
@@ -87,19 +86,18 @@ void TContactSheet::DrawTiles(const QString &captureFolder)
 {
     FNames = DriveMap::list(captureFolder + QStringLiteral("*.bmp"),
                             QDir::Files | QDir::Hidden | QDir::System);
-    // Read every slot before touching the work picture, so a capture that
-    // cannot be read ends the build with the work picture unchanged.
-    std::array<QImage, SlotCount> pictures;
-    const int used = std::min<int>(SlotCount, int(FNames.size()));
-    for (int k = 0; k < used; ++k)
-        pictures[size_t(k)] = ReadBitmap(DriveMap::toHost(captureFolder + FNames[k]), "capture");
-
     if (FWork.isNull())
         FWork = QImage(WorkWidth, WorkHeight, QImage::Format_RGB32);
     FWork.fill(Qt::white);
+    // Slot k is read and drawn in turn, all through one reused slot picture.
+    // A capture that cannot be read ends the build; what was drawn by then is
+    // never shown, since the next build starts from white again.
     QPainter painter(&FWork);
-    for (int k = 0; k < used; ++k)
-        painter.drawImage(TilePosition(k), pictures[size_t(k)]);
+    const int used = std::min<int>(SlotCount, int(FNames.size()));
+    for (int k = 0; k < used; ++k) {
+        ReadBitmap(DriveMap::toHost(captureFolder + FNames[k]), "capture", FSlot);
+        painter.drawImage(TilePosition(k), FSlot);
+    }
 }
 
 void TContactSheet::StampTextLogo(QImage &page, const TSettings &settings) const
@@ -117,7 +115,9 @@ void TContactSheet::StampBitmapLogo(QImage &page, const TSettings &settings) con
     const QString path = DriveMap::toHost(settings.LogoBitmap);
     if (!QFileInfo(path).isFile())
         return;
-    const QImage logo = WithBottomLeftTransparent(ReadBitmap(path, "logo bitmap"));
+    QImage logo;
+    ReadBitmap(path, "logo bitmap", logo);
+    logo = WithBottomLeftTransparent(logo);
     QPainter painter(&page);
     for (int row = 0; row < StampRows; ++row)
         painter.drawImage(LogoPosition(TLogoKind::lkBitmap, row), logo);

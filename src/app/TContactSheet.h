@@ -11,9 +11,9 @@
 // slots stay white. The sheet is written to a temporary file beside the target
 // and renamed over it, so a failed build leaves the previous sheet intact.
 //
-// Widget-free; needs a QGuiApplication for text drawing. Use it on the
-// user-interface thread (it draws text and resolves nothing else). Owned by
-// value by its user; holds no resource besides its pictures.
+// Widget-free; needs a QGuiApplication, as drawing text uses the GUI font
+// database, so use it on the user-interface thread. Owned by value by its
+// user; holds no resource besides its pictures.
 #include <QColor>
 #include <QImage>
 #include <QPoint>
@@ -88,6 +88,7 @@ public:
 private:
     QStringList FNames;
     QImage FWork;
+    QImage FSlot; // the slot picture, reused from capture to capture
 
     void DrawTiles(const QString &captureFolder);
     void StampTextLogo(QImage &page, const TSettings &settings) const;
