@@ -1,0 +1,195 @@
+#include "ImgUtil.h"
+
+#include "FilledBitmap.h"
+#include "platform/shell/ShellIcon.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <stdexcept>
+
+namespace imgutils
+{
+
+namespace
+{
+
+constexpr int DefaultFontPoints = 12;
+
+// Built-in extensions in the order they are checked.
+const struct {
+    const char *ext;
+    TImageType kind;
+} BuiltInKinds[] = {
+    {".bmp", iitBmp},   {".jpg", iitJpeg}, {".jpeg", iitJpeg}, {".ico", iitIco}, {".cur", iitCur},
+    {".ani", iitAni},   {".emf", iitEmf},  {".wmf", iitWmf},   {".exe", iitExe}, {".dll", iitDll},
+    {".html", iitHtml}, {".htm", iitHtml}, {".eml", iitEml},   {".txt", iitTxt}, {".avi", iitAvi},
+};
+
+// The extension of the file-name part, from its last "." on, lower-cased.
+QString extensionOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < slash)
+        return {};
+    return path.mid(dot).toLower();
+}
+
+QString normaliseTextExt(const QString &value)
+{
+    QString list = value.toLower();
+    if (list.isEmpty())
+        return list;
+    if (!list.startsWith(QLatin1Char(';')))
+        list.prepend(QLatin1Char(';'));
+    if (!list.endsWith(QLatin1Char(';')))
+        list.append(QLatin1Char(';'));
+    list.remove(QLatin1Char('*'));
+    return list;
+}
+
+} // namespace
+
+TImgUtil::TImgUtil()
+{
+    FFont.setPointSize(DefaultFontPoints);
+    FBitmap = QImage(0, 0, QImage::Format_BGR888);
+}
+
+TImgUtil::~TImgUtil() = default;
+
+void TImgUtil::SetQuality(int value)
+{
+    if (value >= 1 && value <= 100)
+        FQuality = value;
+}
+
+void TImgUtil::SetTextExt(const QString &value)
+{
+    const QString lower = value.toLower();
+    if (lower == FTextExt)
+        return;
+    FTextExt = lower;
+    FTextExtList = normaliseTextExt(lower);
+}
+
+void TImgUtil::SetBKColor(platform::TColor value)
+{
+    if (value == FBKColor)
+        return;
+    FBKColor = value;
+    if (FOnChange)
+        FOnChange(this);
+}
+
+void TImgUtil::SetAviFramePos(int value)
+{
+    if (value >= 0 && value <= 100)
+        FAviFramePos = value;
+}
+
+TImageType TImgUtil::DetectImageType(const QString &FileName, int *Status) const
+{
+    const QString ext = extensionOf(FileName);
+    TImageType kind = iitNone;
+    if (ext.isEmpty()) {
+        if (FileName.endsWith(QLatin1String(":\\")) || QFileInfo(FileName).isDir())
+            kind = iitDir;
+    } else {
+        for (const auto &entry : BuiltInKinds) {
+            if (ext == QLatin1String(entry.ext)) {
+                kind = entry.kind;
+                break;
+            }
+        }
+        if (kind == iitNone && !FTextExtList.isEmpty() && ext != QLatin1String(".") &&
+            FTextExtList.contains(ext))
+            kind = iitTxt;
+    }
+    if (Status != nullptr)
+        *Status = kind == iitNone ? 3 : 0;
+    return kind;
+}
+
+int TImgUtil::LoadImage(const QString &FileName, int Width, int Height, int IconIndex)
+{
+    FImageType = iitNone;
+    FBitmap = QImage(0, 0, QImage::Format_BGR888);
+    FSourceWidth = 0;
+    FSourceHeight = 0;
+    if (FileName.isEmpty() || !QFileInfo::exists(FileName))
+        return 1;
+    int status = 0;
+    const TImageType kind = DetectImageType(FileName, &status);
+    FImageType = kind;
+    if (status == 3)
+        return LoadIcon(FileName, IconIndex);
+    if (IsIconKind(kind)) {
+        LoadIcon(FileName, IconIndex);
+        return 0;
+    }
+    if (FGetType != igtNormal && CacheInUse() && ReadFromCache(FileName, Width, Height))
+        return 0;
+    const int result = LoadByKind(kind, FileName, Width, Height, 0);
+    if (result == 0 && CacheInUse() && FGetType != igtNormal)
+        StoreToCache(FileName);
+    return result;
+}
+
+int TImgUtil::LoadByKind(TImageType Kind, const QString &FileName, int W, int H, int IconIndex)
+{
+    int result = -1;
+    try {
+        result = RunLoader(Kind, FileName, W, H);
+        // A loader that reports success must leave a picture.
+        if (result == 0 && FBitmap.isNull())
+            result = -1;
+    } catch (...) {
+        result = -1;
+    }
+    if (result != 0)
+        LoadIcon(FileName, IconIndex);
+    return result;
+}
+
+int TImgUtil::RunLoader(TImageType Kind, const QString &FileName, int W, int H)
+{
+    // Every loader divides by the box or fits into it: an empty box is an error.
+    if (W <= 0 || H <= 0)
+        throw std::range_error("empty image box");
+    switch (Kind) {
+    case iitBmp:
+        return LoadBitmapFile(FileName, W, H);
+    case iitJpeg:
+        return LoadJpegFile(FileName, W, H);
+    case iitEmf:
+    case iitWmf:
+        return LoadMetafileKind(FileName, W, H);
+    case iitHtml:
+    case iitEml:
+        return LoadHtmlKind(FileName, W, H);
+    case iitTxt:
+        return LoadTextKind(FileName, W, H);
+    case iitAvi:
+        return LoadVideoKind(FileName, W, H);
+    default:
+        return -1;
+    }
+}
+
+int TImgUtil::LoadIcon(const QString &FileName, int IconIndex)
+{
+    const QImage icon = platform::LoadIcon(FileName, IconIndex, platform::LargeIconSize);
+    const QSize size =
+        icon.isNull() ? QSize(platform::LargeIconSize, platform::LargeIconSize) : icon.size();
+    FBitmap = MakeFilledBitmap(size.width(), size.height(), FBKColor);
+    if (!icon.isNull()) {
+        QPainter painter(&FBitmap);
+        painter.drawImage(0, 0, icon);
+    }
+    FSourceWidth = size.width();
+    FSourceHeight = size.height();
+    return 0;
+}
+
+} // namespace imgutils

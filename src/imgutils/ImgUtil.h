@@ -1,0 +1,136 @@
+#pragma once
+// TImgUtil turns any file-system path into a small 24-bit picture for one
+// thumbnail cell: it detects the kind of object, loads it with the matching
+// loader (bitmap, JPEG, metafile, text, HTML page or e-mail, video frame),
+// fits the result to the cell box and falls back to the path's shell icon
+// whenever no picture can be produced. Optionally it keeps the fitted
+// thumbnails in the cache file of a TThumb.
+//
+// Threading: LoadImage runs on the panel's worker thread, one call at a time;
+// the next load starts only after the previous result was taken. Properties
+// are set on the user-interface thread while no load runs. DetectImageType
+// only reads and may be called from any thread during a load.
+// Ownership: TImgUtil owns Bitmap (until a caller takes it) and Font; the
+// Thumbnail and SPlugin objects belong to the view options that set them.
+#include "ImgTypes.h"
+#include "platform/graphics/TColor.h"
+
+#include <QFont>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+namespace platform
+{
+class JpegDecoder;
+}
+
+namespace imgutils
+{
+
+class TThumb;
+class TSPlugin;
+
+enum TJPEGPerformance : int { jpBestQuality, jpBestSpeed };
+
+class TImgUtil
+{
+public:
+    using TNotifyEvent = std::function<void(TImgUtil *Sender)>;
+
+    TImgUtil();
+    TImgUtil(const TImgUtil &) = delete;
+    TImgUtil &operator=(const TImgUtil &) = delete;
+    ~TImgUtil();
+
+    // Published properties.
+    int Quality() const { return FQuality; } // 1..100; other values are ignored
+    void SetQuality(int value);
+    TJPEGPerformance Performance() const { return FPerformance; }
+    void SetPerformance(TJPEGPerformance value) { FPerformance = value; }
+    QString TextExt() const { return FTextExt; }
+    void SetTextExt(const QString &value);
+    bool SusiePriority() const { return FSusiePriority; }
+    void SetSusiePriority(bool value) { FSusiePriority = value; }
+    bool AutoThumb() const { return FAutoThumb; }
+    void SetAutoThumb(bool value) { FAutoThumb = value; }
+    const QFont &Font() const { return FFont; }
+    void SetFont(const QFont &value) { FFont = value; }
+    TThumb *Thumbnail() const { return FThumbnail; }
+    void SetThumbnail(TThumb *value) { FThumbnail = value; }
+    TSPlugin *SPlugin() const { return FSPlugin; }
+    void SetSPlugin(TSPlugin *value) { FSPlugin = value; }
+    TGetType GetType() const { return FGetType; }
+    void SetGetType(TGetType value) { FGetType = value; }
+    platform::TColor BKColor() const { return FBKColor; }
+    void SetBKColor(platform::TColor value);
+    int AviFramePos() const { return FAviFramePos; } // percent; only 0..100 is accepted
+    void SetAviFramePos(int value);
+    const TNotifyEvent &OnChange() const { return FOnChange; }
+    void SetOnChange(TNotifyEvent value) { FOnChange = std::move(value); }
+
+    // The normalised text extension list built from TextExt (";.log;.ini;").
+    QString TextExtList() const { return FTextExtList; }
+
+    // The result of the last LoadImage (24-bit whenever it was fitted or drawn
+    // here). TakeBitmap moves it out and leaves no picture behind.
+    const QImage &Bitmap() const { return FBitmap; }
+    QImage TakeBitmap() { return std::exchange(FBitmap, QImage()); }
+    TImageType ImageType() const { return FImageType; }
+    int SourceWidth() const { return FSourceWidth; }
+    int SourceHeight() const { return FSourceHeight; }
+
+    // Loads FileName into Bitmap fitted to Width x Height per GetType. 0: a
+    // picture or icon is in Bitmap; 1: the path exists neither as a file nor as
+    // a folder; other values: the kind's loader failed and Bitmap holds the
+    // path's shell icon. IconIndex picks the icon for the icon kinds.
+    int LoadImage(const QString &FileName, int Width, int Height, int IconIndex = 0);
+
+    // The kind of FileName; Status (when given) is 0 for a kind, 3 for iitNone.
+    TImageType DetectImageType(const QString &FileName, int *Status = nullptr) const;
+
+    // The size a w x h picture gets when reduced into a W x H box keeping its
+    // aspect; a picture that already fits keeps its size.
+    static QSize FitInside(int w, int h, int W, int H);
+    // The size a w x h picture gets in a W x H box under the fitting mode.
+    static QSize FittedSize(TGetType mode, int w, int h, int W, int H);
+
+private:
+    int LoadByKind(TImageType Kind, const QString &FileName, int W, int H, int IconIndex);
+    int RunLoader(TImageType Kind, const QString &FileName, int W, int H);
+    int LoadIcon(const QString &FileName, int IconIndex);
+    int LoadBitmapFile(const QString &FileName, int W, int H);
+    int LoadJpegFile(const QString &FileName, int W, int H);
+    int LoadMetafileKind(const QString &FileName, int W, int H);
+    int LoadTextKind(const QString &FileName, int W, int H);
+    int LoadHtmlKind(const QString &FileName, int W, int H);
+    int LoadVideoKind(const QString &FileName, int W, int H);
+    // Resamples Bitmap to its size in the box unless GetType is igtNormal.
+    void FitToBox(int W, int H);
+    void FitJpeg(platform::JpegDecoder &Jpeg, int W, int H);
+    bool ReadFromCache(const QString &FileName, int W, int H);
+    void StoreToCache(const QString &FileName);
+    bool CacheInUse() const;
+
+    int FQuality = 90;
+    TJPEGPerformance FPerformance = jpBestSpeed;
+    QString FTextExt;
+    QString FTextExtList;
+    bool FSusiePriority = false;
+    bool FAutoThumb = false;
+    QFont FFont;
+    TThumb *FThumbnail = nullptr;
+    TSPlugin *FSPlugin = nullptr;
+    TGetType FGetType = igtPreview;
+    platform::TColor FBKColor = platform::clWhite;
+    int FAviFramePos = 20;
+    TNotifyEvent FOnChange;
+
+    QImage FBitmap;
+    TImageType FImageType = iitNone;
+    int FSourceWidth = 0;
+    int FSourceHeight = 0;
+};
+
+} // namespace imgutils

@@ -1,0 +1,88 @@
+// TImgUtil: the kind loaders. Each sets the natural size of what it loaded
+// and fits Bitmap to the box unless GetType is igtNormal.
+#include "ImgUtil.h"
+
+#include "AviFrame.h"
+#include "BmpFile.h"
+#include "FilledBitmap.h"
+#include "HtmlRender.h"
+#include "Metafile.h"
+#include "Resize.h"
+#include "TextRender.h"
+#include "platform/jpeg/JpegDecoder.h"
+
+namespace imgutils
+{
+
+namespace
+{
+// Pages are rendered at this width whatever the box, then reduced.
+constexpr int HtmlPageWidth = 640;
+} // namespace
+
+int TImgUtil::LoadBitmapFile(const QString &FileName, int W, int H)
+{
+    FBitmap = LoadBmpFile(FileName);
+    FSourceWidth = FBitmap.width();
+    FSourceHeight = FBitmap.height();
+    FitToBox(W, H);
+    return 0;
+}
+
+int TImgUtil::LoadJpegFile(const QString &FileName, int W, int H)
+{
+    platform::JpegDecoder jpeg = platform::JpegDecoder::FromFile(FileName);
+    FSourceWidth = jpeg.Width();
+    FSourceHeight = jpeg.Height();
+    if (FGetType == igtNormal)
+        FBitmap = jpeg.Decode(1, FPerformance == jpBestSpeed);
+    else
+        FitJpeg(jpeg, W, H);
+    return 0;
+}
+
+int TImgUtil::LoadMetafileKind(const QString &FileName, int W, int H)
+{
+    FBitmap = LoadMetafile(FileName, FBKColor);
+    FSourceWidth = FBitmap.width();
+    FSourceHeight = FBitmap.height();
+    FitToBox(W, H);
+    return 0;
+}
+
+int TImgUtil::LoadTextKind(const QString &FileName, int W, int H)
+{
+    const int result = RenderTextFile(FileName, W, H, FFont, FBKColor, FBitmap);
+    if (result != 0)
+        return result;
+    FSourceWidth = FBitmap.width();
+    FSourceHeight = FBitmap.height();
+    FitToBox(W, H);
+    return 0;
+}
+
+int TImgUtil::LoadHtmlKind(const QString &FileName, int W, int H)
+{
+    // The box's aspect at the page width.
+    const int height = int((long double)HtmlPageWidth / W * H);
+    FBitmap = MakeFilledBitmap(HtmlPageWidth, height, platform::clWhite);
+    if (!ExtractHtmlImage(FileName, FBitmap))
+        return -1;
+    FSourceWidth = FBitmap.width();
+    FSourceHeight = FBitmap.height();
+    if (FGetType != igtNormal)
+        ResizeBitmap(&FBitmap, W, H);
+    return 0;
+}
+
+int TImgUtil::LoadVideoKind(const QString &FileName, int W, int H)
+{
+    if (GrabAviFrame(FileName, FAviFramePos, FBitmap) != 0)
+        return -1;
+    FSourceWidth = FBitmap.width();
+    FSourceHeight = FBitmap.height();
+    FitToBox(W, H);
+    return 0;
+}
+
+} // namespace imgutils

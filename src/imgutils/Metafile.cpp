@@ -1,0 +1,141 @@
+#include "Metafile.h"
+
+#include "FilledBitmap.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include <emf2svg.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
+
+namespace imgutils
+{
+
+namespace
+{
+
+constexpr qint64 MaxPicturePixels = 100'000'000;
+// Metafiles are read whole; larger ones are refused.
+constexpr qint64 MaxMetafileBytes = 64 * 1024 * 1024;
+constexpr double ScreenDpi = 96.0;
+
+struct WmfDestroy {
+    void operator()(wmfAPI *api) const { wmf_api_destroy(api); }
+};
+using WmfPtr = std::unique_ptr<wmfAPI, WmfDestroy>;
+
+struct CFree {
+    void operator()(char *p) const { std::free(p); }
+};
+
+QByteArray readWhole(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.isFile() || info.size() > MaxMetafileBytes)
+        throw std::runtime_error("metafile missing or too large");
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot open metafile");
+    return file.readAll();
+}
+
+WmfPtr makeWmfApi()
+{
+    wmfAPI_Options options{};
+    options.function = wmf_svg_function;
+    wmfAPI *raw = nullptr;
+    const unsigned long flags =
+        WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    if (wmf_api_create(&raw, flags, &options) != wmf_E_None) {
+        if (raw != nullptr)
+            wmf_api_destroy(raw);
+        return nullptr;
+    }
+    return WmfPtr(raw);
+}
+
+QByteArray playWmf(wmfAPI *api, QByteArray &wmf)
+{
+    if (wmf_mem_open(api, reinterpret_cast<unsigned char *>(wmf.data()), long(wmf.size())) !=
+        wmf_E_None)
+        return {};
+    wmfD_Rect bbox{};
+    unsigned int width = 0;
+    unsigned int height = 0;
+    if (wmf_scan(api, 0, &bbox) != wmf_E_None ||
+        wmf_display_size(api, &width, &height, ScreenDpi, ScreenDpi) != wmf_E_None)
+        return {};
+    wmf_svg_t *svg = WMF_SVG_GetData(api);
+    svg->out = wmf_stream_create(api, nullptr);
+    svg->bbox = bbox;
+    svg->width = width;
+    svg->height = height;
+    const bool played = wmf_play(api, 0, &bbox) == wmf_E_None;
+    char *buffer = nullptr;
+    unsigned long length = 0;
+    wmf_stream_destroy(api, svg->out, &buffer, &length);
+    svg->out = nullptr;
+    // The buffer belongs to the library's allocation list; copy it before the
+    // API object is destroyed.
+    return played && buffer != nullptr ? QByteArray(buffer, qsizetype(length)) : QByteArray();
+}
+
+} // namespace
+
+QByteArray WmfToSvg(const QByteArray &wmf)
+{
+    if (wmf.isEmpty())
+        return {};
+    const WmfPtr api = makeWmfApi();
+    if (!api)
+        return {};
+    QByteArray input = wmf; // the player reads from a mutable buffer
+    return playWmf(api.get(), input);
+}
+
+QByteArray EmfToSvg(const QByteArray &emf)
+{
+    if (emf.isEmpty())
+        return {};
+    QByteArray input = emf;
+    char nameSpace[] = "svg";
+    generatorOptions options{};
+    options.nameSpace = nameSpace;
+    options.verbose = false;
+    options.emfplus = true;
+    options.svgDelimiter = true;
+    char *raw = nullptr;
+    size_t length = 0;
+    const int ok = emf2svg(input.data(), size_t(input.size()), &raw, &length, &options);
+    const std::unique_ptr<char, CFree> out(raw);
+    if (!ok || !out)
+        return {};
+    return QByteArray(out.get(), qsizetype(length));
+}
+
+QImage LoadMetafile(const QString &fileName, platform::TColor background)
+{
+    const QByteArray data = readWhole(fileName);
+    const bool isEmf =
+        QFileInfo(fileName).suffix().compare(QLatin1String("emf"), Qt::CaseInsensitive) == 0;
+    const QByteArray svg = isEmf ? EmfToSvg(data) : WmfToSvg(data);
+    if (svg.isEmpty())
+        throw std::runtime_error("metafile cannot be converted");
+    QSvgRenderer renderer(svg);
+    const QSize size = renderer.defaultSize();
+    if (!renderer.isValid() || size.isEmpty() ||
+        qint64(size.width()) * size.height() > MaxPicturePixels)
+        throw std::runtime_error("metafile has no usable size");
+    QImage bitmap = MakeFilledBitmap(size.width(), size.height(), background);
+    QPainter painter(&bitmap);
+    renderer.render(&painter, QRectF(0, 0, size.width(), size.height()));
+    return bitmap;
+}
+
+} // namespace imgutils

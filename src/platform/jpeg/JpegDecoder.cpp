@@ -1,0 +1,203 @@
+#include "JpegDecoder.h"
+
+#include "JpegError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <jerror.h>
+#include <vector>
+
+namespace platform
+{
+
+namespace
+{
+
+// libjpeg's working memory (progressive coefficient buffers, above all) is
+// capped here; there is no backing store, so a bigger need is an error.
+constexpr long MaxWorkingMemory = 1024L * 1024 * 1024;
+// Files above this size are not read; no picture the decoder accepts needs it.
+constexpr qint64 MaxFileBytes = 512LL * 1024 * 1024;
+
+// libjpeg reports damaged data as warnings and decodes on with grey filler.
+// Here damage is an error, raised at the first warning so that a truncated
+// file stops before the rest of the picture is made up. Warnings about
+// harmless header oddities and stray bytes before a marker are let through.
+void failOnDamage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return;
+    const int code = cinfo->err->msg_code;
+    if (code == JWRN_EXTRANEOUS_DATA || code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM ||
+        code == JWRN_BOGUS_ICC) {
+        ++cinfo->err->num_warnings;
+        return;
+    }
+    (*cinfo->err->error_exit)(cinfo);
+}
+
+bool isCmyk(J_COLOR_SPACE space)
+{
+    return space == JCS_CMYK || space == JCS_YCCK;
+}
+
+int normaliseDenom(int denom)
+{
+    if (denom <= 1)
+        return 1;
+    if (denom <= 2)
+        return 2;
+    if (denom <= 4)
+        return 4;
+    return 8;
+}
+
+// One CMYK scan line to 24-bit BGR. Pictures with the Adobe marker store the
+// inks inverted (as most CMYK JPEG files do).
+void cmykToBgr(const JSAMPLE *cmyk, uchar *bgr, JDIMENSION width, bool inverted)
+{
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        bgr[0] = uchar(y * k / 255);
+        bgr[1] = uchar(m * k / 255);
+        bgr[2] = uchar(c * k / 255);
+    }
+}
+
+} // namespace
+
+struct JpegDecoder::State {
+    QByteArray data;
+    JpegErrorManager err;
+    jpeg_decompress_struct cinfo{};
+    bool created = false;
+    bool decoded = false;
+
+    explicit State(QByteArray bytes) : data(std::move(bytes)) {}
+    State(const State &) = delete;
+    State &operator=(const State &) = delete;
+    ~State()
+    {
+        if (created)
+            jpeg_destroy_decompress(&cinfo);
+    }
+
+    void readHeader()
+    {
+        cinfo.err = err.attach();
+        cinfo.err->emit_message = failOnDamage;
+        jpegGuarded(err, [this] {
+            jpeg_create_decompress(&cinfo);
+            created = true;
+            cinfo.mem->max_memory_to_use = MaxWorkingMemory;
+            jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
+                         static_cast<unsigned long>(data.size()));
+            jpeg_read_header(&cinfo, TRUE);
+        });
+    }
+
+    // Sets the decoding parameters and checks the output size.
+    void prepare(int denom, bool bestSpeed)
+    {
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = unsigned(normaliseDenom(denom));
+        cinfo.dct_method = bestSpeed ? JDCT_IFAST : JDCT_ISLOW;
+        cinfo.do_fancy_upsampling = bestSpeed ? FALSE : TRUE;
+        cinfo.out_color_space = isCmyk(cinfo.jpeg_color_space) ? JCS_CMYK : JCS_EXT_BGR;
+        jpegGuarded(err, [this] { jpeg_calc_output_dimensions(&cinfo); });
+        const long long pixels = (long long)cinfo.output_width * cinfo.output_height;
+        if (pixels <= 0 || pixels > MaxDecodedPixels)
+            throw JpegError("JPEG picture too large to decode");
+    }
+
+    // Starts decompressing and decodes the first scan line into `first`
+    // (24-bit), so that a file whose data ends early fails before the whole
+    // picture is allocated.
+    void readFirstRow(std::vector<JSAMPLE> &line, std::vector<uchar> &first)
+    {
+        const bool cmyk = cinfo.out_color_space == JCS_CMYK;
+        JSAMPLE *lineData = line.data();
+        uchar *firstData = first.data();
+        jpegGuarded(err, [this, cmyk, lineData, firstData] {
+            jpeg_start_decompress(&cinfo);
+            JSAMPROW row = cmyk ? lineData : firstData;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+            if (cmyk)
+                cmykToBgr(lineData, firstData, cinfo.output_width, cinfo.saw_Adobe_marker);
+        });
+    }
+
+    void readRows(QImage &image, std::vector<JSAMPLE> &line)
+    {
+        const bool cmyk = cinfo.out_color_space == JCS_CMYK;
+        JSAMPLE *lineData = line.data();
+        jpegGuarded(err, [this, &image, cmyk, lineData] {
+            const bool inverted = cinfo.saw_Adobe_marker;
+            while (cinfo.output_scanline < cinfo.output_height) {
+                uchar *dest = image.scanLine(int(cinfo.output_scanline));
+                JSAMPROW row = cmyk ? lineData : dest;
+                jpeg_read_scanlines(&cinfo, &row, 1);
+                if (cmyk)
+                    cmykToBgr(lineData, dest, cinfo.output_width, inverted);
+            }
+            jpeg_finish_decompress(&cinfo);
+        });
+    }
+};
+
+JpegDecoder::JpegDecoder(QByteArray data) : FState(std::make_unique<State>(std::move(data)))
+{
+    FState->readHeader();
+}
+
+JpegDecoder JpegDecoder::FromFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MaxFileBytes)
+        throw std::runtime_error("not a readable JPEG file: " + path.toStdString());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot open " + path.toStdString());
+    return JpegDecoder(file.readAll());
+}
+
+JpegDecoder::JpegDecoder(JpegDecoder &&) noexcept = default;
+JpegDecoder &JpegDecoder::operator=(JpegDecoder &&) noexcept = default;
+JpegDecoder::~JpegDecoder() = default;
+
+int JpegDecoder::Width() const
+{
+    return int(FState->cinfo.image_width);
+}
+int JpegDecoder::Height() const
+{
+    return int(FState->cinfo.image_height);
+}
+
+QImage JpegDecoder::Decode(int scaleDenom, bool bestSpeed)
+{
+    if (FState->decoded)
+        throw JpegError("JPEG picture already decoded");
+    FState->decoded = true;
+    FState->prepare(scaleDenom, bestSpeed);
+    const jpeg_decompress_struct &cinfo = FState->cinfo;
+    std::vector<JSAMPLE> line(cinfo.out_color_space == JCS_CMYK ? size_t(cinfo.output_width) * 4
+                                                                : 0);
+    std::vector<uchar> first(size_t(cinfo.output_width) * 3);
+    FState->readFirstRow(line, first);
+    QImage image(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_BGR888);
+    if (image.isNull())
+        throw std::bad_alloc();
+    std::copy(first.begin(), first.end(), image.scanLine(0));
+    FState->readRows(image, line);
+    return image;
+}
+
+} // namespace platform

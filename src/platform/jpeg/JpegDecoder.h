@@ -1,0 +1,54 @@
+#pragma once
+// JPEG decoder on libjpeg(-turbo) with the decoder's own reduction to 1/2,
+// 1/4 or 1/8 size, so a thumbnail never needs a full-size decode.
+//
+// Construction reads the header (the full size is known at once); Decode
+// then produces a 24-bit QImage (QImage::Format_BGR888). Grayscale, YCbCr,
+// CMYK and YCCK pictures are handled. A decoded picture above 100 megapixels
+// is refused before any pixel memory is taken, and libjpeg's own working
+// memory is capped, so a damaged header cannot make us allocate gigabytes.
+// Corrupt or truncated data is an error, not a grey patch; a file whose data
+// ends early fails at its first scan line, before the picture is allocated.
+//
+// Failures throw JpegError (libjpeg's message, or ours for the checks above)
+// or std::runtime_error when the file cannot be read. One decoder per picture
+// and thread; it owns its copy of the file image and its libjpeg state.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <memory>
+
+namespace platform
+{
+
+class JpegDecoder
+{
+public:
+    // Reads the header of the JPEG file image `data`.
+    explicit JpegDecoder(QByteArray data);
+    // Reads the file at the host path `path` and its header.
+    static JpegDecoder FromFile(const QString &path);
+
+    JpegDecoder(JpegDecoder &&) noexcept;
+    JpegDecoder &operator=(JpegDecoder &&) noexcept;
+    ~JpegDecoder();
+
+    // The picture's full size as its header states it.
+    int Width() const;
+    int Height() const;
+
+    // Decodes the picture reduced by 1/scaleDenom (1, 2, 4 or 8; other values
+    // are rounded to the next of these). `bestSpeed` picks the fast integer
+    // inverse DCT without smooth chroma upsampling; otherwise the accurate
+    // DCT with smooth upsampling. Once per decoder.
+    QImage Decode(int scaleDenom, bool bestSpeed);
+
+    // The largest decoded picture accepted, in pixels.
+    static constexpr long long MaxDecodedPixels = 100'000'000;
+
+private:
+    struct State;
+    std::unique_ptr<State> FState;
+};
+
+} // namespace platform

@@ -1,0 +1,360 @@
+#include "imgutils/ImgUtil.h"
+#include "TestSupport.h"
+#include "imgutils/SPlugin.h"
+#include "platform/jpeg/JpegDecoder.h"
+#include "platform/jpeg/JpegEncoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace imgutils;
+using testsupport::writeFile;
+
+namespace
+{
+
+QImage solid(int w, int h, QColor c)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    img.fill(c);
+    return img;
+}
+
+void writeBmp(const QString &path, const QImage &img)
+{
+    ASSERT_TRUE(img.save(path, "BMP"));
+}
+
+void writeJpeg(const QString &path, const QImage &img)
+{
+    writeFile(path, platform::JpegEncoder(90).encode(img));
+}
+
+// A BMP file image whose information header states w x h.
+QByteArray bmpWithHeaderSize(QByteArray bmp, qint32 w, qint32 h)
+{
+    qToLittleEndian(w, bmp.data() + 18);
+    qToLittleEndian(h, bmp.data() + 22);
+    return bmp;
+}
+
+QByteArray jpegWithHeaderSize(QByteArray jpeg, int w, int h)
+{
+    const qsizetype at = jpeg.indexOf(QByteArray("\xFF\xC0", 2)) + 5;
+    jpeg[at] = char(h >> 8);
+    jpeg[at + 1] = char(h & 0xFF);
+    jpeg[at + 2] = char(w >> 8);
+    jpeg[at + 3] = char(w & 0xFF);
+    return jpeg;
+}
+
+bool isIconPicture(const TImgUtil &util)
+{
+    return util.Bitmap().size() == QSize(32, 32) && util.SourceWidth() == 32 &&
+           util.SourceHeight() == 32;
+}
+
+} // namespace
+
+TEST(ImgUtil, PropertiesStartAtTheirDefaultsAndCheckTheirValues)
+{
+    TImgUtil u;
+    EXPECT_EQ(u.Quality(), 90);
+    EXPECT_EQ(u.Performance(), jpBestSpeed);
+    EXPECT_EQ(u.GetType(), igtPreview);
+    EXPECT_EQ(u.BKColor(), platform::clWhite);
+    EXPECT_EQ(u.AviFramePos(), 20);
+    EXPECT_FALSE(u.AutoThumb());
+    EXPECT_FALSE(u.SusiePriority());
+    EXPECT_EQ(u.Font().pointSize(), 12);
+    EXPECT_EQ(u.Thumbnail(), nullptr);
+    EXPECT_EQ(u.ImageType(), iitNone);
+    EXPECT_TRUE(u.Bitmap().isNull());
+
+    u.SetAviFramePos(150);
+    EXPECT_EQ(u.AviFramePos(), 20);
+    u.SetAviFramePos(-1);
+    EXPECT_EQ(u.AviFramePos(), 20);
+    u.SetAviFramePos(100);
+    EXPECT_EQ(u.AviFramePos(), 100);
+
+    int changes = 0;
+    u.SetOnChange([&](TImgUtil *sender) {
+        EXPECT_EQ(sender, &u);
+        ++changes;
+    });
+    u.SetBKColor(platform::clWhite);
+    EXPECT_EQ(changes, 0);
+    u.SetBKColor(platform::clRed);
+    EXPECT_EQ(changes, 1);
+
+    TSPlugin plugins;
+    EXPECT_EQ(plugins.Count(), 0);
+    EXPECT_FALSE(plugins.Preview());
+}
+
+TEST(ImgUtil, TextExtIsNormalisedIntoTheExtensionList)
+{
+    const struct {
+        const char *set, *stored, *list;
+    } cases[] = {
+        {"*.log;*.INI", "*.log;*.ini", ";.log;.ini;"},
+        {";.LOG;", ";.log;", ";.log;"},
+        {".md", ".md", ";.md;"},
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        TImgUtil u;
+        u.SetTextExt("x");
+        u.SetTextExt(c.set);
+        EXPECT_EQ(u.TextExt(), c.stored) << c.set;
+        EXPECT_EQ(u.TextExtList(), c.list) << c.set;
+    }
+}
+
+TEST(ImgUtil, DetectImageTypeTable)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.d"));
+    TImgUtil u;
+    u.SetTextExt("*.log;*.ini;*.bmp");
+    const struct {
+        QString path;
+        TImageType kind;
+    } cases[] = {
+        {"/x/a.bmp", iitBmp},
+        {"/x/Photo.JPG", iitJpeg},
+        {"/x/x.jpeg", iitJpeg},
+        {"/x/a.ico", iitIco},
+        {"/x/a.CUR", iitCur},
+        {"/x/a.ani", iitAni},
+        {"/x/a.emf", iitEmf},
+        {"/x/a.wmf", iitWmf},
+        {"/x/a.exe", iitExe},
+        {"/x/a.dll", iitDll},
+        {"/x/a.html", iitHtml},
+        {"/x/a.HTM", iitHtml},
+        {"/x/a.eml", iitEml},
+        {"/x/a.txt", iitTxt},
+        {"/x/a.avi", iitAvi},
+        {"/x/a.log", iitTxt},
+        {"/x/a.lo", iitTxt},
+        {"/x/a.Ini", iitTxt},
+        {"/x/README", iitNone},
+        {"/x/a.png", iitNone},
+        {"/x/a.", iitNone},
+        {"/x.d/README", iitNone},
+        {"/", iitDir},
+        {dir.filePath("sub"), iitDir},
+        {dir.filePath("folder.d"), iitNone},
+        {"C:\\", iitDir},
+    };
+    for (const auto &c : cases) {
+        int status = -1;
+        EXPECT_EQ(u.DetectImageType(c.path, &status), c.kind) << c.path.toStdString();
+        EXPECT_EQ(status, c.kind == iitNone ? 3 : 0) << c.path.toStdString();
+    }
+    u.SetTextExt("");
+    EXPECT_EQ(u.DetectImageType("/x/a.log"), iitNone);
+}
+
+TEST(ImgUtil, FittingModesAndExtendedPrecisionSizes)
+{
+    const struct {
+        TGetType mode;
+        int w, h, W, H, fw, fh;
+    } cases[] = {
+        {igtPreview, 720, 540, 70, 51, 67, 51},   {igtPreview, 140, 102, 70, 51, 70, 50},
+        {igtPreview, 40, 30, 70, 51, 40, 30},     {igtStretch, 40, 30, 70, 51, 67, 51},
+        {igtFit, 40, 30, 70, 51, 70, 51},         {igtStretch, 30, 40, 70, 200, 70, 93},
+        {igtPreview, 4000, 3000, 70, 51, 67, 51}, {igtPreview, 500, 375, 70, 51, 67, 51},
+        {igtPreview, 300, 900, 70, 51, 16, 51},   {igtPreview, 70, 51, 70, 51, 70, 51},
+        {igtStretch, 70, 30, 70, 51, 70, 30},     {igtStretch, 800, 600, 70, 51, 67, 51},
+        {igtNormal, 800, 600, 70, 51, 800, 600},  {igtFit, 800, 10, 70, 51, 70, 51},
+        {igtPreview, 100, 100, 70, 51, 51, 51},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TImgUtil::FittedSize(c.mode, c.w, c.h, c.W, c.H), QSize(c.fw, c.fh))
+            << c.mode << ": " << c.w << "x" << c.h << " in " << c.W << "x" << c.H;
+    }
+    EXPECT_EQ(TImgUtil::FitInside(0, 600, 70, 51), QSize(70, 51));
+}
+
+class ImgUtilLoad : public ::testing::Test
+{
+protected:
+    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QTemporaryDir dir;
+    TImgUtil util;
+};
+
+TEST_F(ImgUtilLoad, BitmapIsFittedTo24Bit)
+{
+    writeBmp(path("cap.bmp"), solid(720, 540, QColor(10, 200, 30)));
+    ASSERT_EQ(util.LoadImage(path("cap.bmp"), 70, 51), 0);
+    EXPECT_EQ(util.ImageType(), iitBmp);
+    EXPECT_EQ(util.Bitmap().size(), QSize(67, 51));
+    EXPECT_EQ(util.Bitmap().format(), QImage::Format_BGR888);
+    EXPECT_EQ(util.SourceWidth(), 720);
+    EXPECT_EQ(util.SourceHeight(), 540);
+    const QColor c = util.Bitmap().pixelColor(30, 20);
+    EXPECT_NEAR(c.green(), 200, 2);
+    EXPECT_NEAR(c.red(), 10, 2);
+
+    util.SetGetType(igtNormal);
+    ASSERT_EQ(util.LoadImage(path("cap.bmp"), 70, 51), 0);
+    EXPECT_EQ(util.Bitmap().size(), QSize(720, 540));
+
+    const QImage taken = util.TakeBitmap();
+    EXPECT_EQ(taken.size(), QSize(720, 540));
+    EXPECT_TRUE(util.Bitmap().isNull());
+    util.SetGetType(igtPreview);
+    ASSERT_EQ(util.LoadImage(path("cap.bmp"), 70, 51), 0);
+    EXPECT_EQ(util.Bitmap().size(), QSize(67, 51));
+}
+
+TEST_F(ImgUtilLoad, LargeJpegIsDecodedReducedAndKeepsItsSourceSize)
+{
+    writeJpeg(path("big.jpg"), solid(4000, 3000, QColor(250, 120, 0)));
+    ASSERT_EQ(util.LoadImage(path("big.jpg"), 70, 51), 0);
+    EXPECT_EQ(util.ImageType(), iitJpeg);
+    EXPECT_EQ(util.Bitmap().size(), QSize(67, 51));
+    EXPECT_EQ(util.SourceWidth(), 4000);
+    EXPECT_EQ(util.SourceHeight(), 3000);
+    EXPECT_NEAR(util.Bitmap().pixelColor(33, 25).red(), 250, 4);
+}
+
+TEST_F(ImgUtilLoad, JpegOfTheBoxSizeIsUsedAsDecoded)
+{
+    QImage pattern(70, 51, QImage::Format_RGB888);
+    for (int y = 0; y < 51; ++y)
+        for (int x = 0; x < 70; ++x)
+            pattern.setPixelColor(x, y, QColor(x * 3, y * 5, (x * y) % 256));
+    writeJpeg(path("box.jpg"), pattern);
+    for (TJPEGPerformance perf : {jpBestSpeed, jpBestQuality}) {
+        util.SetPerformance(perf);
+        ASSERT_EQ(util.LoadImage(path("box.jpg"), 70, 51), 0);
+        const QImage decoded =
+            platform::JpegDecoder::FromFile(path("box.jpg")).Decode(1, perf == jpBestSpeed);
+        EXPECT_EQ(util.Bitmap(), decoded) << perf;
+    }
+}
+
+TEST_F(ImgUtilLoad, MissingPathsFoldersAndUnknownKinds)
+{
+    EXPECT_EQ(util.LoadImage(path("nothing.bmp"), 70, 51), 1);
+    EXPECT_TRUE(util.Bitmap().isNull());
+    EXPECT_EQ(util.ImageType(), iitNone);
+    EXPECT_EQ(util.LoadImage(QString(), 70, 51), 1);
+
+    writeFile(path("README"), "read me");
+    EXPECT_EQ(util.LoadImage(path("README"), 70, 51), 0);
+    EXPECT_EQ(util.ImageType(), iitNone);
+    EXPECT_TRUE(isIconPicture(util));
+
+    EXPECT_EQ(util.LoadImage(dir.path(), 70, 51), 0);
+    EXPECT_EQ(util.ImageType(), iitDir);
+    EXPECT_TRUE(isIconPicture(util));
+
+    EXPECT_EQ(util.LoadImage("/", 70, 51), 0);
+    EXPECT_EQ(util.ImageType(), iitDir);
+
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(path("a.ico"), "ICO"));
+    EXPECT_EQ(util.LoadImage(path("a.ico"), 70, 51), 0);
+    EXPECT_EQ(util.ImageType(), iitIco);
+    ASSERT_TRUE(isIconPicture(util));
+    EXPECT_EQ(util.Bitmap().pixelColor(16, 16), QColor(Qt::red));
+    EXPECT_EQ(util.Bitmap().format(), QImage::Format_BGR888);
+}
+
+// Every bad input gives the shell icon and a non-zero result.
+TEST_F(ImgUtilLoad, BadInputsGiveTheIconAndAFailure)
+{
+    QByteArray bmp;
+    {
+        writeBmp(path("ok.bmp"), solid(64, 48, Qt::blue));
+        bmp = testsupport::readFile(path("ok.bmp"));
+    }
+    const QByteArray jpeg = platform::JpegEncoder(90).encode(solid(320, 240, Qt::red));
+    QByteArray corruptJpeg = jpeg;
+    for (qsizetype i = jpeg.size() / 2; i < jpeg.size() / 2 + 64; ++i)
+        corruptJpeg[i] = char(0xFF);
+    QByteArray corruptBmp = bmp;
+    corruptBmp[14] = char(0x7F); // information header size
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {
+        {"trunc.bmp", bmp.left(bmp.size() / 2)},
+        {"header.bmp", bmp.left(30)},
+        {"corrupt.bmp", corruptBmp},
+        {"huge.bmp", bmpWithHeaderSize(bmp, 100000, 100000)},
+        {"trunc.jpg", jpeg.left(jpeg.size() / 2)},
+        {"corrupt.jpg", corruptJpeg},
+        {"huge.jpg", jpegWithHeaderSize(jpeg, 65535, 65535)},
+        {"empty.bmp", {}},
+        {"empty.jpg", {}},
+        {"empty.jpeg", {}},
+        {"empty.wmf", {}},
+        {"empty.emf", {}},
+        {"empty.avi", {}},
+        {"text.jpg", "just some text"},
+    };
+    for (const auto &f : files) {
+        writeFile(path(f.name), f.bytes);
+        const int result = util.LoadImage(path(f.name), 70, 51);
+        EXPECT_NE(result, 0) << f.name;
+        EXPECT_NE(result, 1) << f.name;
+        EXPECT_TRUE(isIconPicture(util)) << f.name;
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("x.jpg"));
+    EXPECT_EQ(util.LoadImage(path("x.jpg"), 70, 51), -1);
+    EXPECT_EQ(util.ImageType(), iitJpeg);
+    EXPECT_TRUE(isIconPicture(util));
+}
+
+TEST_F(ImgUtilLoad, AZeroBoxIsAFailureForEveryDecodedKind)
+{
+    writeBmp(path("a.bmp"), solid(64, 48, Qt::blue));
+    writeJpeg(path("a.jpg"), solid(64, 48, Qt::blue));
+    writeFile(path("a.txt"), "text\n");
+    writeFile(path("a.html"), "<p>page</p>");
+    for (const char *name : {"a.bmp", "a.jpg", "a.txt", "a.html"}) {
+        for (QSize box : {QSize(0, 51), QSize(70, 0), QSize(-5, 51)}) {
+            EXPECT_EQ(util.LoadImage(path(name), box.width(), box.height()), -1) << name;
+            EXPECT_TRUE(isIconPicture(util)) << name;
+        }
+    }
+}
+
+// The worker thread runs the loaders, one file at a time.
+TEST_F(ImgUtilLoad, LoadsRunOnAWorkerThread)
+{
+    writeBmp(path("a.bmp"), solid(200, 100, Qt::blue));
+    writeJpeg(path("b.jpg"), solid(800, 600, Qt::green));
+    writeFile(path("c.txt"), "line one\nline two\n");
+    writeFile(path("d.html"), "<h1>Title</h1>");
+    writeFile(path("README"), "x");
+    std::vector<int> results;
+    std::vector<QSize> sizes;
+    std::thread worker([&] {
+        for (const char *name : {"a.bmp", "b.jpg", "c.txt", "d.html", "README"}) {
+            results.push_back(util.LoadImage(path(name), 70, 51));
+            sizes.push_back(util.Bitmap().size());
+        }
+    });
+    worker.join();
+    EXPECT_EQ(results, std::vector<int>(5, 0));
+    const std::vector<QSize> want = {QSize(70, 35), QSize(67, 51), QSize(70, 50), QSize(70, 51),
+                                     QSize(32, 32)};
+    EXPECT_EQ(sizes, want);
+}
