@@ -1,0 +1,172 @@
+#include "imgutils/CacheFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace imgutils
+{
+namespace
+{
+
+constexpr std::size_t WindowSize = 64 * 1024;
+constexpr std::size_t PendingLimit = 256 * 1024;
+
+int Flags(CacheFile::Mode mode)
+{
+    switch (mode) {
+    case CacheFile::Mode::Read:
+        return O_RDONLY;
+    case CacheFile::Mode::ReadWrite:
+        return O_RDWR;
+    case CacheFile::Mode::CreateNew:
+        return O_RDWR | O_CREAT | O_EXCL;
+    case CacheFile::Mode::Replace:
+        return O_WRONLY | O_CREAT | O_TRUNC;
+    }
+    return O_RDONLY;
+}
+
+} // namespace
+
+CacheFile::CacheFile(const QString &Path, Mode OpenMode) : FPath(Path)
+{
+    FFd = ::open(QFile::encodeName(Path).constData(), Flags(OpenMode) | O_CLOEXEC, 0666);
+    if (FFd < 0)
+        Fail("open");
+}
+
+std::unique_ptr<CacheFile> CacheFile::OpenExisting(const QString &Path, Mode OpenMode)
+{
+    try {
+        return std::make_unique<CacheFile>(Path, OpenMode);
+    } catch (const std::system_error &e) {
+        if (e.code() == std::errc::no_such_file_or_directory)
+            return nullptr;
+        throw;
+    }
+}
+
+CacheFile::~CacheFile()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+void CacheFile::Fail(const char *what) const
+{
+    throw std::system_error(errno, std::generic_category(),
+                            std::string(what) + " " + QFile::encodeName(FPath).toStdString());
+}
+
+std::int64_t CacheFile::Size() const
+{
+    struct stat st {
+    };
+    if (::fstat(FFd, &st) != 0)
+        Fail("stat");
+    return st.st_size;
+}
+
+FileStamp CacheFile::CreationStamp() const
+{
+    struct statx st {
+    };
+    if (::statx(FFd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_CTIME, &st) != 0)
+        Fail("statx");
+    const statx_timestamp &t = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_ctime;
+    return {t.tv_sec, t.tv_nsec};
+}
+
+void CacheFile::Fill(std::int64_t Position)
+{
+    FWindow.resize(WindowSize);
+    FWindowPos = Position;
+    FWindowLen = 0;
+    while (FWindowLen < WindowSize) {
+        const ssize_t n = ::pread(FFd, FWindow.data() + FWindowLen, WindowSize - FWindowLen,
+                                  Position + std::int64_t(FWindowLen));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Fail("read");
+        if (n == 0)
+            break;
+        FWindowLen += std::size_t(n);
+    }
+}
+
+bool CacheFile::ReadAt(std::int64_t Position, char *Buffer, std::size_t Length)
+{
+    if (Position < 0)
+        return false;
+    const bool inside = Position >= FWindowPos &&
+                        Position + std::int64_t(Length) <= FWindowPos + std::int64_t(FWindowLen);
+    if (!inside && Length <= WindowSize)
+        Fill(Position);
+    if (Length <= WindowSize) {
+        if (Position + std::int64_t(Length) > FWindowPos + std::int64_t(FWindowLen))
+            return false;
+        std::memcpy(Buffer, FWindow.data() + (Position - FWindowPos), Length);
+        return true;
+    }
+    std::size_t done = 0;
+    while (done < Length) {
+        const ssize_t n = ::pread(FFd, Buffer + done, Length - done, Position + std::int64_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Fail("read");
+        if (n == 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+void CacheFile::WriteAt(std::int64_t Position, const char *Buffer, std::size_t Length)
+{
+    DiscardBuffer(); // what was read may be stale now
+    std::size_t done = 0;
+    while (done < Length) {
+        const ssize_t n =
+            ::pwrite(FFd, Buffer + done, Length - done, Position + std::int64_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Fail("write");
+        done += std::size_t(n);
+    }
+}
+
+void CacheFile::Append(const char *Buffer, std::size_t Length)
+{
+    FPending.insert(FPending.end(), Buffer, Buffer + Length);
+    if (FPending.size() >= PendingLimit)
+        Flush();
+}
+
+void CacheFile::Flush()
+{
+    WriteAt(FAppendPos, FPending.data(), FPending.size());
+    FAppendPos += std::int64_t(FPending.size());
+    FPending.clear();
+}
+
+std::int64_t CacheFile::Appended() const
+{
+    return FAppendPos + std::int64_t(FPending.size());
+}
+
+bool CacheFile::Truncate(std::int64_t Length) noexcept
+{
+    DiscardBuffer();
+    return ::ftruncate(FFd, Length) == 0;
+}
+
+} // namespace imgutils
