@@ -272,7 +272,8 @@ TEST_F(FormVantorTest, HelpMenuShowsAboutBoxAndOpensTheMakersPage)
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     form.version4->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    EXPECT_EQ(catcher.urls, QList<QUrl>({QUrl(QString::fromLatin1(app::kMakerPage))}));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.first().toString(), QString::fromLatin1(app::kMakerPage));
 
     form.N3->trigger();
     EXPECT_TRUE(forms.TxtForm->isVisible());
