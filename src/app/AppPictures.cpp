@@ -1,5 +1,7 @@
 #include "AppPictures.h"
 
+#include "DesignFonts.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -128,14 +130,11 @@ QImage SnapShotPlaceholder()
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::white);
-    QFont title(QStringLiteral("MS UI Gothic"));
-    title.setPixelSize(32);
+    QFont title = UiGothic(32);
     title.setBold(true);
     painter.setFont(title);
     painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Vostrel"));
-    QFont mark(QStringLiteral("MS UI Gothic"));
-    mark.setPixelSize(10);
-    painter.setFont(mark);
+    painter.setFont(UiGothic(10));
     painter.drawText(image.rect().adjusted(0, 0, -6, -4), Qt::AlignRight | Qt::AlignBottom,
                      QStringLiteral("V1.6"));
     return image;

@@ -1,6 +1,7 @@
 #include "Capviw.h"
 
 #include "DesignFonts.h"
+#include "FormBuild.h"
 #include "platform/widgets/Image.h"
 #include "platform/window/WindowGeometry.h"
 
@@ -16,14 +17,12 @@ Tcapviw::Tcapviw(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("Preview"));
     setFont(PGothic(12));
 
-    ScrollBox = new QScrollArea(this);
-    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    ScrollBox = Named(new QScrollArea(this), "ScrollBox");
     ScrollBox->setFrameShape(QFrame::NoFrame);
     ScrollBox->setWidgetResizable(false);
     ScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Image1 = new platform::TImage;
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = Named(new platform::TImage, "Image1");
     Image1->SetStretch(false);
     ScrollBox->setWidget(Image1); // the scroll area owns the control from here
 

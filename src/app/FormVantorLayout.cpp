@@ -2,6 +2,7 @@
 // bottom-aligned bars, the tool bar, the main menu and the pop-up menus.
 #include "AppPictures.h"
 #include "DesignFonts.h"
+#include "FormBuild.h"
 #include "FormVantor.h"
 #include "platform/widgets/Image.h"
 
@@ -31,16 +32,10 @@ constexpr int kToolBarHeight = 29;
 constexpr int kStatusBarHeight = 19;
 constexpr int kLogHeight = 53;
 
-template <class W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption,
                         const QRect &bounds)
 {
-    auto *button = named(new QPushButton(caption, parent), name);
+    auto *button = Named(new QPushButton(caption, parent), name);
     button->setFont(PGothic(13));
     button->setGeometry(bounds);
     return button;
@@ -48,7 +43,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 
 QToolButton *makeToolButton(QWidget *parent, const char *name, const QIcon &image)
 {
-    auto *button = named(new QToolButton(parent), name);
+    auto *button = Named(new QToolButton(parent), name);
     button->setIcon(image);
     button->setAutoRaise(true);
     return button;
@@ -56,7 +51,7 @@ QToolButton *makeToolButton(QWidget *parent, const char *name, const QIcon &imag
 
 QAction *addItem(QMenu *menu, const char *name, const QString &caption)
 {
-    auto *action = named(menu->addAction(caption), name);
+    auto *action = Named(menu->addAction(caption), name);
     return action;
 }
 
@@ -64,7 +59,7 @@ QAction *addItem(QMenu *menu, const char *name, const QString &caption)
 
 void TFormVantor::buildControls()
 {
-    ClientArea = named(new QWidget(this), "ClientArea");
+    ClientArea = Named(new QWidget(this), "ClientArea");
     setCentralWidget(ClientArea);
     ClientArea->installEventFilter(this);
     buildVideoArea();
@@ -75,14 +70,14 @@ void TFormVantor::buildControls()
 
 void TFormVantor::buildVideoArea()
 {
-    VideoWindow = named(new QWidget(ClientArea), "VideoWindow");
+    VideoWindow = Named(new QWidget(ClientArea), "VideoWindow");
     VideoWindow->setGeometry(0, 0, 349, 257);
     VideoWindow->setAutoFillBackground(true);
     QPalette black = VideoWindow->palette();
     black.setColor(QPalette::Window, Qt::black);
     VideoWindow->setPalette(black);
 
-    SnapShot = named(new platform::TImage(ClientArea), "SnapShot");
+    SnapShot = Named(new platform::TImage(ClientArea), "SnapShot");
     SnapShot->setGeometry(358, 0, 349, 257);
     SnapShot->SetStretch(true);
     SnapShot->SetPicture(SnapShotPlaceholder());
@@ -96,10 +91,10 @@ void TFormVantor::buildTitleButtons()
 {
     static const char *const names[6] = {"SpeedButton0", "SpeedButton1", "SpeedButton2",
                                          "SpeedButton3", "SpeedButton4", "SpeedButton5"};
-    SpeedButtonGroup = named(new QButtonGroup(this), "SpeedButtonGroup");
+    SpeedButtonGroup = Named(new QButtonGroup(this), "SpeedButtonGroup");
     SpeedButtonGroup->setExclusive(true);
     for (int i = 0; i < 6; ++i) {
-        auto *button = named(new QToolButton(ClientArea), names[i]);
+        auto *button = Named(new QToolButton(ClientArea), names[i]);
         button->setGeometry(8, 265 + 21 * i, 113, 22);
         button->setCheckable(true);
         SpeedButtonGroup->addButton(button, i);
@@ -112,7 +107,7 @@ void TFormVantor::buildTitleButtons()
     SpeedButton4 = SpeedButtons[4];
     SpeedButton5 = SpeedButtons[5];
 
-    Labfilename = named(new QLabel(QStringLiteral("FileName"), ClientArea), "Labfilename");
+    Labfilename = Named(new QLabel(QStringLiteral("FileName"), ClientArea), "Labfilename");
     Labfilename->setFont(UiGothic(11));
     Labfilename->move(13, 403);
     Labfilename->adjustSize();
@@ -122,68 +117,66 @@ void TFormVantor::buildTitleButtons()
                          QRect(8, 440, 113, 25));
     BitBtn5 = makeButton(ClientArea, "BitBtn5", QStringLiteral("一覧作成"), QRect(8, 464, 113, 25));
 
-    ImgPanel1 = named(new QFrame(ClientArea), "ImgPanel1");
+    ImgPanel1 = Named(new QFrame(ClientArea), "ImgPanel1");
     ImgPanel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     ImgPanel1->setGeometry(128, 264, 577, 225);
 }
 
 void TFormVantor::buildSheetArea()
 {
-    ListBox2 = named(new QListWidget(ClientArea), "ListBox2");
+    ListBox2 = Named(new QListWidget(ClientArea), "ListBox2");
     ListBox2->setGeometry(192, 488, 17, 9);
     ListBox2->hide();
 
-    Image1 = named(new platform::TImage(ClientArea), "Image1");
+    Image1 = Named(new platform::TImage(ClientArea), "Image1");
     Image1->setGeometry(-1264, 488, 1440, 2700);
     Image1->SetStretch(true);
     Image1->hide();
 
-    Bevel1 = named(new QFrame(ClientArea), "Bevel1");
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(712, 0, 134, 489);
+    Bevel1 = Bevel(ClientArea, "Bevel1", QRect(712, 0, 134, 489));
 
-    Image2 = named(new platform::TImage(ClientArea), "Image2");
+    Image2 = Named(new platform::TImage(ClientArea), "Image2");
     Image2->setGeometry(716, 1, 127, 244);
     Image2->SetStretch(true);
 
     // Created last of the three so that it covers the bevel and the side image.
-    WebBrowser = named(new QTextBrowser(ClientArea), "WebBrowser");
+    WebBrowser = Named(new QTextBrowser(ClientArea), "WebBrowser");
     WebBrowser->setGeometry(711, 0, 158, 490);
     WebBrowser->setOpenExternalLinks(true);
 }
 
 void TFormVantor::buildBottomBars()
 {
-    TrackBar = named(new QSlider(Qt::Horizontal, ClientArea), "TrackBar");
+    TrackBar = Named(new QSlider(Qt::Horizontal, ClientArea), "TrackBar");
     buildToolBar();
-    StatusBar = named(new QStatusBar(ClientArea), "StatusBar");
+    StatusBar = Named(new QStatusBar(ClientArea), "StatusBar");
     StatusBar->setSizeGripEnabled(false);
-    log = named(new QPlainTextEdit(ClientArea), "log");
+    log = Named(new QPlainTextEdit(ClientArea), "log");
     layoutBottomBars();
 }
 
 void TFormVantor::buildToolBar()
 {
-    ToolBar = named(new QToolBar(ClientArea), "ToolBar");
+    ToolBar = Named(new QToolBar(ClientArea), "ToolBar");
     ToolBar->setMovable(false);
     ToolBar->setIconSize(QSize(16, 16));
     btPlay = makeToolButton(ToolBar, "btPlay", ImageList.value(3));
     btPause = makeToolButton(ToolBar, "btPause", ImageList.value(2));
     btStop = makeToolButton(ToolBar, "btStop", ImageList.value(4));
-    ToolButton1 = named(new QWidget(ToolBar), "ToolButton1");
+    ToolButton1 = Named(new QWidget(ToolBar), "ToolButton1");
     ToolButton1->setFixedWidth(8);
     btFullScreen = makeToolButton(ToolBar, "btFullScreen", ImageList.value(8));
     btFullScreen->setCheckable(true);
     ToolButton2 = makeToolButton(ToolBar, "ToolButton2", ImageList.value(9));
 
-    SoundLevel = named(new QSlider(Qt::Horizontal, ToolBar), "SoundLevel");
+    SoundLevel = Named(new QSlider(Qt::Horizontal, ToolBar), "SoundLevel");
     SoundLevel->setFixedSize(60, 22);
     SoundLevel->setRange(0, 10000);
     SoundLevel->setTickInterval(1000);
     SoundLevel->setTickPosition(QSlider::TicksBelow);
     SoundLevel->setValue(0);
 
-    Label1 = named(new QLabel(QStringLiteral("Status"), ToolBar), "Label1");
+    Label1 = Named(new QLabel(QStringLiteral("Status"), ToolBar), "Label1");
     for (QWidget *w : {static_cast<QWidget *>(btPlay), static_cast<QWidget *>(btPause),
                        static_cast<QWidget *>(btStop), ToolButton1,
                        static_cast<QWidget *>(btFullScreen), static_cast<QWidget *>(ToolButton2),
@@ -208,25 +201,25 @@ void TFormVantor::layoutBottomBars()
 
 void TFormVantor::buildMenus()
 {
-    MainMenu = named(new QMenuBar(this), "MainMenu");
+    MainMenu = Named(new QMenuBar(this), "MainMenu");
     setMenuBar(MainMenu);
 
-    FileMenu = named(MainMenu->addMenu(QStringLiteral("&File")), "FileMenu");
+    FileMenu = Named(MainMenu->addMenu(QStringLiteral("&File")), "FileMenu");
     OpenMenu = addItem(FileMenu, "OpenMenu", QStringLiteral("&Open"));
     OpenURLMenu = addItem(FileMenu, "OpenURLMenu", QStringLiteral("Open &URL"));
     Save1 = addItem(FileMenu, "Save1", QStringLiteral("Save"));
     ExitMenu = addItem(FileMenu, "ExitMenu", QStringLiteral("&Exit"));
 
-    SettingMenu = named(MainMenu->addMenu(QStringLiteral("&Setting")), "SettingMenu");
+    SettingMenu = Named(MainMenu->addMenu(QStringLiteral("&Setting")), "SettingMenu");
     Defaultdrive = addItem(SettingMenu, "Defaultdrive", QStringLiteral("ドライブ設定"));
     Ddrive = addItem(SettingMenu, "Ddrive", QStringLiteral("D:ドライブ"));
     EDdrive = addItem(SettingMenu, "EDdrive", QStringLiteral("E:ドライブ"));
     FDdrive = addItem(SettingMenu, "FDdrive", QStringLiteral("F:ドライブ"));
 
-    TextMenu = named(MainMenu->addMenu(QStringLiteral("&Text")), "TextMenu");
+    TextMenu = Named(MainMenu->addMenu(QStringLiteral("&Text")), "TextMenu");
     N3 = addItem(TextMenu, "N3", QStringLiteral("文字入力"));
 
-    HelpMenu = named(MainMenu->addMenu(QStringLiteral("&Help")), "HelpMenu");
+    HelpMenu = Named(MainMenu->addMenu(QStringLiteral("&Help")), "HelpMenu");
     version3 = addItem(HelpMenu, "version3", QStringLiteral("Version"));
     version4 = addItem(HelpMenu, "version4", QStringLiteral("ホームページ"));
 
@@ -235,7 +228,7 @@ void TFormVantor::buildMenus()
 
 void TFormVantor::buildPopupMenus()
 {
-    PopupMenu = named(new QMenu(this), "PopupMenu");
+    PopupMenu = Named(new QMenu(this), "PopupMenu");
     PopupPlay = addItem(PopupMenu, "PopupPlay", QStringLiteral("&Play"));
     PopupPlay->setIcon(ImageList.value(3));
     PopupPause = addItem(PopupMenu, "PopupPause", QStringLiteral("P&ause"));
@@ -245,7 +238,7 @@ void TFormVantor::buildPopupMenus()
     PopupFullScreen = addItem(PopupMenu, "PopupFullScreen", QStringLiteral("&FullScreen"));
     PopupFullScreen->setIcon(ImageList.value(8));
 
-    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
     N1 = addItem(PopupMenu1, "N1", QStringLiteral("Preview"));
     N2 = addItem(PopupMenu1, "N2", QStringLiteral("Delete"));
 }

@@ -1,6 +1,7 @@
 #include "TxtForm.h"
 
 #include "DesignFonts.h"
+#include "FormBuild.h"
 #include "Handler.h"
 #include "platform/drives/DriveMap.h"
 #include "platform/sound/Beep.h"
@@ -43,38 +44,29 @@ TTxtForm::TTxtForm(QWidget *parent) : QDialog(parent)
 
 void TTxtForm::buildControls()
 {
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setStyleSheet(QStringLiteral("background-color: white; border: 1px solid black;"));
-    Shape1->setGeometry(8, 8, 600, 225);
+    Shape1 = WhiteShape(this, "Shape1", QRect(8, 8, 600, 225));
 
-    Image1 = new platform::TImage(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = Named(new platform::TImage(this), "Image1");
     Image1->setGeometry(8, 8, 600, 225);
     Image1->SetStretch(true);
 
-    Edit1 = new QLineEdit(QStringLiteral("         OrlithTools"), this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = Named(new QLineEdit(QStringLiteral("         OrlithTools"), this), "Edit1");
     Edit1->setGeometry(24, 168, 569, 55);
     Edit1->setFont(PGothic(47));
     SetEdit1FontColor(platform::clWindowText);
 
-    RadioGroup1 = new platform::TRadioGroup(QStringLiteral("Logo"), this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1 = Named(new platform::TRadioGroup(QStringLiteral("Logo"), this), "RadioGroup1");
     RadioGroup1->setGeometry(432, 248, 177, 33);
     RadioGroup1->SetColumns(2);
     RadioGroup1->SetItems({QStringLiteral("BitMap"), QStringLiteral("Text")});
     RadioGroup1->SetItemIndex(kText);
 
-    ColorBox1 = new platform::TColorBox(this);
-    ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
+    ColorBox1 = Named(new platform::TColorBox(this), "ColorBox1");
     ColorBox1->setGeometry(16, 248, 145, 22);
 
-    BitBtn1 = new QPushButton(QStringLiteral("Bmp読込"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = Named(new QPushButton(QStringLiteral("Bmp読込"), this), "BitBtn1");
     BitBtn1->setGeometry(456, 288, 75, 25);
-    BitBtn2 = new QPushButton(QStringLiteral("閉じる"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = Named(new QPushButton(QStringLiteral("閉じる"), this), "BitBtn2");
     BitBtn2->setGeometry(536, 288, 75, 25);
 
     OpenPictureDialog1.DefaultExt = QStringLiteral("*.bmp");

@@ -2,6 +2,7 @@
 
 #include "AppPictures.h"
 #include "DesignFonts.h"
+#include "FormBuild.h"
 #include "Handler.h"
 #include "platform/widgets/Image.h"
 
@@ -18,8 +19,7 @@ namespace
 QLabel *whiteLabel(QWidget *parent, const char *name, const QString &text, const QPoint &at,
                    int pixelHeight)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
+    auto *label = Named(new QLabel(text, parent), name);
     label->setFont(PGothic(pixelHeight));
     label->setAutoFillBackground(true);
     QPalette white = label->palette();
@@ -39,18 +39,10 @@ TVersionform::TVersionform(QWidget *parent) : QDialog(parent)
     setFont(PGothic(12));
     setFixedSize(kClientSize);
 
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(6, 6, 241, 209);
+    Bevel1 = Bevel(this, "Bevel1", QRect(6, 6, 241, 209));
+    Shape1 = WhiteShape(this, "Shape1", QRect(16, 16, 217, 97));
 
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setStyleSheet(QStringLiteral("background-color: white; border: 1px solid black;"));
-    Shape1->setGeometry(16, 16, 217, 97);
-
-    Image1 = new platform::TImage(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = Named(new platform::TImage(this), "Image1");
     Image1->move(32, 48);
     Image1->SetAutoSize(true);
     Image1->SetPicture(Emblem());
@@ -59,8 +51,7 @@ TVersionform::TVersionform(QWidget *parent) : QDialog(parent)
     Label2 = whiteLabel(this, "Label2", QStringLiteral("Vostrel"), {96, 64}, 12);
     Label4 = whiteLabel(this, "Label4", QStringLiteral("internetVersion V1.6"), {72, 88}, 16);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = Named(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
     BitBtn1->setGeometry(16, 176, 217, 25);
     connect(BitBtn1, &QPushButton::clicked, this, Handler(this, &TVersionform::BitBtn1Click));
 }
