@@ -45,6 +45,13 @@ void takeChunk(const char *bytes, qint64 count, LineState &state, QByteArray &ou
             if (state.column <= state.maxColumn)
                 out += c;
             ++state.column;
+            // On the last line, once past the column limit, nothing more can
+            // be kept: the rest of the line is dropped and its line feed would
+            // end the reading. Stop now rather than read on to the file's end.
+            if (state.lines == state.maxLines - 1 && state.column > state.maxColumn) {
+                state.done = true;
+                return;
+            }
         }
     }
 }

@@ -22,6 +22,12 @@ std::mutex &iconLock()
     return lock;
 }
 
+// The style and the file icon provider exist only in a widget application.
+bool haveWidgets()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
 bool isIconFile(const QFileInfo &info)
 {
     const QString ext = info.suffix().toLower();
@@ -43,8 +49,7 @@ QImage ownPicture(const QString &path, int index)
 
 QIcon styleIcon(const QFileInfo &info)
 {
-    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    if (app == nullptr || QApplication::style() == nullptr)
+    if (!haveWidgets() || QApplication::style() == nullptr)
         return {};
     QStyle::StandardPixmap which = QStyle::SP_FileIcon;
     if (info.isRoot())
@@ -98,7 +103,8 @@ QImage associatedIcon(const QFileInfo &info, int size)
 {
     std::lock_guard lock(iconLock());
     QImage image = drawIcon(themeIcon(info), size);
-    if (image.isNull()) {
+    // The provider asks the widget style, which only a QApplication has.
+    if (image.isNull() && haveWidgets()) {
         const QFileIconProvider provider;
         image = drawIcon(provider.icon(info), size);
     }
