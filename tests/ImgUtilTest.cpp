@@ -1,11 +1,14 @@
 #include "imgutils/ImgUtil.h"
 #include "TestSupport.h"
 #include "imgutils/SPlugin.h"
+#include "imgutils/Thumb.h"
 #include "platform/jpeg/JpegDecoder.h"
 #include "platform/jpeg/JpegEncoder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -357,4 +360,63 @@ TEST_F(ImgUtilLoad, LoadsRunOnAWorkerThread)
     const std::vector<QSize> want = {QSize(70, 35), QSize(67, 51), QSize(70, 50), QSize(70, 51),
                                      QSize(32, 32)};
     EXPECT_EQ(sizes, want);
+}
+
+TEST_F(ImgUtilLoad, AutoThumbStoresFittedThumbnailsAndReadsThemBack)
+{
+    TThumb thumb;
+    thumb.SetPathType(iptFree);
+    thumb.SetPath(dir.path());
+    thumb.SetFileName("thumbs");
+    util.SetThumbnail(&thumb);
+    util.SetAutoThumb(true);
+    const QString cap = path("cap.bmp");
+    const QString cache = thumb.CacheFileName(cap);
+    writeBmp(cap, solid(720, 540, Qt::red));
+    const QDateTime written = QFileInfo(cap).lastModified();
+    ASSERT_EQ(util.LoadImage(cap, 70, 51), 0);
+    ASSERT_TRUE(QFileInfo::exists(cache));
+    EXPECT_EQ(thumb.Entry().ThumbWidth, 67);
+    EXPECT_EQ(thumb.Entry().SourceWidth, 720);
+
+    // Another picture under the same last-write time: the cached one is used.
+    writeBmp(cap, solid(100, 80, Qt::blue));
+    {
+        QFile f(cap);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    const qint64 cacheSize = QFileInfo(cache).size();
+    ASSERT_EQ(util.LoadImage(cap, 70, 51), 0);
+    EXPECT_EQ(util.Bitmap().size(), QSize(67, 51));
+    EXPECT_EQ(util.SourceWidth(), 720);
+    EXPECT_EQ(util.SourceHeight(), 540);
+    EXPECT_GT(util.Bitmap().pixelColor(30, 25).red(), 200);
+    EXPECT_EQ(QFileInfo(cache).size(), cacheSize); // nothing written again
+
+    // The cache is not used for igtNormal, nor with AutoThumb off.
+    util.SetGetType(igtNormal);
+    ASSERT_EQ(util.LoadImage(cap, 70, 51), 0);
+    EXPECT_EQ(util.Bitmap().size(), QSize(100, 80));
+    util.SetGetType(igtPreview);
+    util.SetAutoThumb(false);
+    ASSERT_EQ(util.LoadImage(cap, 70, 51), 0);
+    EXPECT_EQ(util.Bitmap().size(), QSize(63, 51));
+    EXPECT_GT(util.Bitmap().pixelColor(30, 25).blue(), 200);
+
+    // A damaged bitmap gives the icon and stores nothing.
+    util.SetAutoThumb(true);
+    writeFile(path("bad.bmp"), "BM broken");
+    EXPECT_EQ(util.LoadImage(path("bad.bmp"), 70, 51), -1);
+    EXPECT_EQ(QFileInfo(cache).size(), cacheSize);
+
+    // A cached thumbnail that cannot be decoded is dropped; the file is decoded anew.
+    QByteArray bytes = testsupport::readFile(cache);
+    const qsizetype jpeg = bytes.indexOf(QByteArray("\xFF\xD8", 2));
+    ASSERT_GT(jpeg, 0);
+    bytes[jpeg] = '\0'; // no start-of-image marker
+    writeFile(cache, bytes);
+    ASSERT_EQ(util.LoadImage(cap, 70, 51), 0);
+    EXPECT_EQ(util.Bitmap().size(), QSize(63, 51));
+    EXPECT_GT(util.Bitmap().pixelColor(30, 25).blue(), 200);
 }

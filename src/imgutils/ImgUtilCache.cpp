@@ -1,6 +1,12 @@
 // TImgUtil: the thumbnail cache interplay (only with AutoThumb on, GetType
-// other than igtNormal, and a Thumbnail assigned).
+// other than igtNormal, and a Thumbnail assigned). The cache holds the fitted
+// thumbnail as JPEG; a cached thumbnail is fitted again on reading.
 #include "ImgUtil.h"
+
+#include "Thumb.h"
+#include "platform/jpeg/JpegDecoder.h"
+#include "platform/jpeg/JpegEncoder.h"
+#include "platform/jpeg/JpegError.h"
 
 namespace imgutils
 {
@@ -10,11 +16,36 @@ bool TImgUtil::CacheInUse() const
     return FAutoThumb && FThumbnail != nullptr;
 }
 
-bool TImgUtil::ReadFromCache(const QString &, int, int)
+bool TImgUtil::ReadFromCache(const QString &FileName, int W, int H)
 {
-    return false;
+    QByteArray data;
+    if (!FThumbnail->ReadEntry(FileName, data))
+        return false;
+    try {
+        platform::JpegDecoder jpeg(data);
+        FitJpeg(jpeg, W, H);
+    } catch (const platform::JpegError &) {
+        // A record whose picture cannot be decoded is dropped and counts as no
+        // record: the file is decoded anew instead of failing the whole load.
+        FBitmap = QImage(0, 0, QImage::Format_BGR888);
+        FThumbnail->RemoveEntry(FileName);
+        return false;
+    }
+    FSourceWidth = FThumbnail->Entry().SourceWidth;
+    FSourceHeight = FThumbnail->Entry().SourceHeight;
+    return true;
 }
 
-void TImgUtil::StoreToCache(const QString &) {}
+void TImgUtil::StoreToCache(const QString &FileName)
+{
+    TThumbEntry &entry = FThumbnail->Entry();
+    entry.Reserved1 = 0;
+    entry.Reserved2 = 0;
+    entry.ThumbWidth = FBitmap.width();
+    entry.ThumbHeight = FBitmap.height();
+    entry.SourceWidth = FSourceWidth;
+    entry.SourceHeight = FSourceHeight;
+    FThumbnail->WriteEntry(FileName, platform::JpegEncoder(FQuality).encode(FBitmap));
+}
 
 } // namespace imgutils
