@@ -135,16 +135,21 @@ TEST_F(ThumbCache, FirstWriteCreatesHeaderAndRecord)
 
 TEST_F(ThumbCache, ReadsRecordsByScanAndByIndex)
 {
-    const QStringList images = {Image("a.bmp"), Image("b.jpg"), Image("c.bmp")};
-    for (const QString &image : images)
-        Write(thumb, image, "data of " + image.toUtf8());
+    // Small and large records, so reads cross and exceed the file's read buffer.
+    const QStringList images = {Image("a.bmp"), Image("b.jpg"), Image("c.bmp"), Image("d.bmp")};
+    const qsizetype sizes[] = {10, 5000, 70000, 3000};
+    const auto data = [&](int i) {
+        return QByteArray(sizes[i], char('a' + i)) + images[i].toUtf8();
+    };
+    for (int i = 0; i < 4; ++i)
+        Write(thumb, images[i], data(i));
 
     other.SetActive(true);
-    for (const QString &image : {images[1], images[2], images[0], images[1]})
-        EXPECT_EQ(Read(other, image), "data of " + image.toUtf8()) << image.toStdString();
+    for (const int i : {1, 3, 0, 2, 1, 2})
+        EXPECT_EQ(Read(other, images[i]), data(i)) << i;
     EXPECT_EQ(other.Entry().SourceWidth, 720);
     EXPECT_EQ(other.Entry().ThumbHeight, 51);
-    EXPECT_EQ(other.Entry().DataSize, ("data of " + images[1].toUtf8()).size());
+    EXPECT_EQ(other.Entry().DataSize, data(2).size());
 
     // Damage the first record's fixed part in place: the index of the open file
     // still seeks straight to the others, a fresh scan stops at the damage.
@@ -153,8 +158,8 @@ TEST_F(ThumbCache, ReadsRecordsByScanAndByIndex)
     ASSERT_TRUE(file.seek(24));
     ASSERT_EQ(file.write(QByteArray("\xFF\xFF\xFF\xFF", 4)), 4);
     file.close();
-    EXPECT_EQ(Read(other, images[2]), "data of " + images[2].toUtf8());
-    EXPECT_EQ(Read(thumb, images[2]), std::nullopt);
+    EXPECT_EQ(Read(other, images[3]), data(3));
+    EXPECT_EQ(Read(thumb, images[3]), std::nullopt);
 }
 
 TEST_F(ThumbCache, ScanIgnoresCaseButIndexDoesNot)

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +16,7 @@ namespace
 {
 
 constexpr std::size_t WindowSize = 64 * 1024;
+constexpr std::size_t FirstFillSize = 4 * 1024;
 constexpr std::size_t PendingLimit = 256 * 1024;
 
 int Flags(CacheFile::Mode mode)
@@ -83,13 +85,21 @@ FileStamp CacheFile::CreationStamp() const
     return {t.tv_sec, t.tv_nsec};
 }
 
-void CacheFile::Fill(std::int64_t Position)
+// Reads ahead from Position. A lookup reads little, a scan moves forward through
+// the file: the amount read grows while fills follow each other closely and
+// starts small again after a jump.
+void CacheFile::Fill(std::int64_t Position, std::size_t Length)
 {
-    FWindow.resize(WindowSize);
+    const bool onward = FWindowLen > 0 && Position >= FWindowPos &&
+                        Position <= FWindowPos + std::int64_t(FWindowLen + FFillSize);
+    FFillSize = onward ? std::min(2 * FFillSize, WindowSize) : FirstFillSize;
+    const std::size_t want = std::max(FFillSize, Length);
+    if (FWindow.size() < want)
+        FWindow.resize(want);
     FWindowPos = Position;
     FWindowLen = 0;
-    while (FWindowLen < WindowSize) {
-        const ssize_t n = ::pread(FFd, FWindow.data() + FWindowLen, WindowSize - FWindowLen,
+    while (FWindowLen < want) {
+        const ssize_t n = ::pread(FFd, FWindow.data() + FWindowLen, want - FWindowLen,
                                   Position + std::int64_t(FWindowLen));
         if (n < 0 && errno == EINTR)
             continue;
@@ -108,7 +118,7 @@ bool CacheFile::ReadAt(std::int64_t Position, char *Buffer, std::size_t Length)
     const bool inside = Position >= FWindowPos &&
                         Position + std::int64_t(Length) <= FWindowPos + std::int64_t(FWindowLen);
     if (!inside && Length <= WindowSize)
-        Fill(Position);
+        Fill(Position, Length);
     if (Length <= WindowSize) {
         if (Position + std::int64_t(Length) > FWindowPos + std::int64_t(FWindowLen))
             return false;

@@ -61,13 +61,14 @@ public:
 
 private:
     [[noreturn]] void Fail(const char *what) const;
-    void Fill(std::int64_t Position);
+    void Fill(std::int64_t Position, std::size_t Length);
 
     int FFd = -1;
     QString FPath;
     std::vector<char> FWindow;
     std::int64_t FWindowPos = 0;
     std::size_t FWindowLen = 0;
+    std::size_t FFillSize = 0;
     std::vector<char> FPending;
     std::int64_t FAppendPos = 0;
 };

@@ -372,15 +372,13 @@ void TThumb::WriteEntry(const QString &ImagePath, const QByteArray &Data)
 void TThumb::ClearIndex()
 {
     FIndex.clear();
-    FIndexByName.clear();
+    FIndexFirst.clear();
 }
 
 const TThumbCach *TThumb::FirstIndexEntry(const QByteArray &Name) const
 {
-    std::size_t first = FIndex.size();
-    for (auto [it, end] = FIndexByName.equal_range(Name); it != end; ++it)
-        first = std::min(first, *it);
-    return first < FIndex.size() ? &FIndex[first] : nullptr;
+    const auto it = FIndexFirst.constFind(Name);
+    return it == FIndexFirst.cend() ? nullptr : &FIndex[*it];
 }
 
 TThumb::IndexHit TThumb::FindIndexEntry(const QString &ImagePath, const QByteArray &Path,
@@ -409,12 +407,17 @@ void TThumb::AddIndexEntry(const QByteArray &Name, const TThumbEntry &Entry,
 {
     if (Name.isEmpty())
         return;
-    for (auto [it, end] = FIndexByName.equal_range(Name); it != end; ++it)
-        if (FIndex[*it].FileDate == Entry.FileDate)
-            return;
+    const auto first = FIndexFirst.constFind(Name);
+    if (first == FIndexFirst.cend()) {
+        FIndexFirst.insert(Name, FIndex.size());
+    } else {
+        // A name seen before (rare): look at all its entries.
+        for (std::size_t i = *first; i < FIndex.size(); ++i)
+            if (FIndex[i].Name == Name && FIndex[i].FileDate == Entry.FileDate)
+                return;
+    }
     const std::int64_t end = Position + ThumbFixedPartSize + NameLength + Entry.DataSize;
     FIndex.push_back({Position, Name, Entry.FileDate, end});
-    FIndexByName.insert(Name, FIndex.size() - 1);
 }
 
 // After a rewrite dropped the record: the records behind it moved forward.
@@ -439,9 +442,10 @@ void TThumb::RemoveIndexEntry(const QByteArray &Name)
 
 void TThumb::RebuildIndexNames()
 {
-    FIndexByName.clear();
+    FIndexFirst.clear();
     for (std::size_t i = 0; i < FIndex.size(); ++i)
-        FIndexByName.insert(FIndex[i].Name, i);
+        if (!FIndexFirst.contains(FIndex[i].Name))
+            FIndexFirst.insert(FIndex[i].Name, i);
 }
 
 } // namespace imgutils

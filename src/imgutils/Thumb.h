@@ -19,7 +19,7 @@
 #include "imgutils/ThumbFormat.h"
 
 #include <QByteArray>
-#include <QMultiHash>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -146,7 +146,7 @@ private:
     TThumbEntry FEntry;
 
     std::vector<TThumbCach> FIndex;
-    QMultiHash<QByteArray, std::size_t> FIndexByName; // positions in FIndex
+    QHash<QByteArray, std::size_t> FIndexFirst; // position in FIndex of each name's first entry
     QString FIndexFileName;
     FileStamp FIndexCreation;
 };
