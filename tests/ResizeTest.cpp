@@ -103,30 +103,35 @@ Line ResampleRef(const Line &src, int dst)
     return int(src.size()) < dst ? EnlargeRef(src, dst) : ReduceRef<std::uint32_t>(src, dst);
 }
 
-// Width pass over every row, then height pass over every column.
-QImage ResizeRef(const QImage &src, int w, int h)
+// Byte `ch` of sample i on row `line` (vertical = false) or on column `line`.
+uchar &Sample(QImage &image, int line, int i, int ch, bool vertical)
 {
-    QImage mid(w, src.height(), QImage::Format_BGR888);
-    for (int y = 0; y < src.height(); ++y)
+    return vertical ? image.scanLine(i)[3 * line + ch] : image.scanLine(line)[3 * i + ch];
+}
+
+// Every row (vertical = false) or every column of src resampled to `size` samples.
+QImage ResampleLines(QImage src, int size, bool vertical)
+{
+    const int lines = vertical ? src.width() : src.height();
+    const int length = vertical ? src.height() : src.width();
+    QImage dst(vertical ? src.width() : size, vertical ? size : src.height(),
+               QImage::Format_BGR888);
+    for (int line = 0; line < lines; ++line)
         for (int ch = 0; ch < 3; ++ch) {
-            Line row;
-            for (int x = 0; x < src.width(); ++x)
-                row.push_back(src.constScanLine(y)[3 * x + ch]);
-            const Line out = ResampleRef(row, w);
-            for (int x = 0; x < w; ++x)
-                mid.scanLine(y)[3 * x + ch] = uchar(out[std::size_t(x)]);
-        }
-    QImage dst(w, h, QImage::Format_BGR888);
-    for (int x = 0; x < w; ++x)
-        for (int ch = 0; ch < 3; ++ch) {
-            Line col;
-            for (int y = 0; y < mid.height(); ++y)
-                col.push_back(mid.constScanLine(y)[3 * x + ch]);
-            const Line out = ResampleRef(col, h);
-            for (int y = 0; y < h; ++y)
-                dst.scanLine(y)[3 * x + ch] = uchar(out[std::size_t(y)]);
+            Line in;
+            for (int i = 0; i < length; ++i)
+                in.push_back(Sample(src, line, i, ch, vertical));
+            const Line out = ResampleRef(in, size);
+            for (int i = 0; i < size; ++i)
+                Sample(dst, line, i, ch, vertical) = uchar(out[std::size_t(i)]);
         }
     return dst;
+}
+
+// Width pass, then height pass.
+QImage ResizeRef(const QImage &src, int w, int h)
+{
+    return ResampleLines(ResampleLines(src, w, false), h, true);
 }
 
 void ExpectSamePixels(const QImage &a, const QImage &b)
