@@ -230,6 +230,8 @@ void TThumb::OpenExisting(const QString &Name)
     if (!FStream->ReadAt(signature.size(), rest.data(), rest.size()))
         ReadFailed(Name);
     FHeader = DecodeHeader(rest);
+    // The index belongs to one file: same name and same creation stamp (kept to
+    // the nanosecond, so a file replaced by a rewrite is always told apart).
     const FileStamp created = FStream->CreationStamp();
     if (Name != FIndexFileName || created != FIndexCreation) {
         ClearIndex();

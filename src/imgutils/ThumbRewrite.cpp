@@ -125,6 +125,9 @@ int TThumb::Rewrite(const QString &Name, const DropTest &Drop)
                                     "rename " + target.toStdString());
         temp.Kept = true;
     }
+    // The index follows only now that the file was replaced, and by the names
+    // the dropped records carry (a record matched ignoring case is indexed under
+    // its own spelling).
     for (const QByteArray &name : dropped)
         RemoveIndexEntry(name);
     return int(dropped.size());
