@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using app::TContactSheet;
+
+using testsupport::anyPixel;
+
 namespace
 {
 
@@ -82,16 +86,6 @@ QPoint tileProbe(const QImage &page, int slot)
 {
     const int row = slot % 5, column = slot / 5;
     return {column == 0 ? 150 : 450, row * page.height() / 5 + 100};
-}
-
-// Whether some pixel in `rect` of `page` satisfies `pred`.
-template <class Pred> bool anyPixel(const QImage &page, QRect rect, Pred pred)
-{
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (pred(page.pixel(x, y)))
-                return true;
-    return false;
 }
 
 bool isRed(QRgb p)

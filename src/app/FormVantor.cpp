@@ -45,6 +45,7 @@ TFormVantor::TFormVantor(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     wireStartUp();
     // Each topic connects its handlers here with one setup call.
+    wireContactSheet();
 
     FormCreate();
 }

@@ -10,6 +10,7 @@
 // Each topic keeps its handlers in its own source file (FormVantor<Topic>.cpp),
 // declares them in its section below, and connects them from one setup call
 // in the constructor.
+#include "app/TContactSheet.h"
 #include "platform/dialogs/FileDialog.h"
 
 #include <QIcon>
@@ -160,6 +161,12 @@ public:
     // ---- Playback, capture and the DVD title list (FormVantorPlayback.cpp)
 
     // ---- Contact sheet (FormVantorSheet.cpp) ------------------------------
+    static constexpr char kSheetFile[] = "C:\\qelm\\dvdimg.jpg";
+    void BitBtn5Click();
+    void Image2DblClick();
+    void Save1Click();
+    // The builder, which keeps the work picture from build to build.
+    const TContactSheet &ContactSheet() const { return FContactSheet; }
 
     // ---- Capture thumbnails (FormVantorThumbnails.cpp) --------------------
 
@@ -181,8 +188,11 @@ private:
     void layoutBottomBars();
 
     void wireStartUp();
+    void wireContactSheet();
+    TContactSheet::TSettings sheetSettings() const;
 
     TCompanions FCompanions;
+    TContactSheet FContactSheet;
 };
 
 } // namespace app

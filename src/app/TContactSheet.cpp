@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <algorithm>
 
+namespace app
+{
+
 using platform::DriveMap;
 
 namespace
@@ -161,3 +164,5 @@ void TContactSheet::Build(const TSettings &settings)
         throw EContactSheetError(e.what()); // names the file and the reason
     }
 }
+
+} // namespace app

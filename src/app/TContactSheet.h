@@ -21,6 +21,9 @@
 #include <QStringList>
 #include <stdexcept>
 
+namespace app
+{
+
 class TContactSheet
 {
 public:
@@ -54,8 +57,6 @@ public:
     // 35 and 10 points at 96 dots per inch, as the drawing surface sizes them.
     static constexpr int LogoPixelSize = 47;
     static constexpr int CreditPixelSize = 13;
-    // Host name of the maker's web site, named in the credit line.
-    static constexpr char CreditHost[] = "www.orlithtools.example";
 
     // The logo dialog's RadioGroup1 index: 1 is "Text", anything else "BitMap".
     static TLogoKind LogoKindOfIndex(int index)
@@ -63,7 +64,10 @@ public:
         return index == 1 ? TLogoKind::lkText : TLogoKind::lkBitmap;
     }
     static int PageHeight(TLogoKind kind) { return kind == TLogoKind::lkText ? 1150 : 1125; }
-    // "This tool is a thing of " + host + ".".
+    // Host name of the maker's web site, named in the credit line.
+    static constexpr char CreditHost[] = "www.orlithtools.example";
+
+    // "This tool is a thing of " + CreditHost + ".".
     static QString CreditLine();
     // Top-left corner of slot `slot`'s tile on the work picture.
     static QPoint TilePosition(int slot);
@@ -95,3 +99,5 @@ private:
     void StampBitmapLogo(QImage &page, const TSettings &settings) const;
     void StampCredits(QImage &page) const;
 };
+
+} // namespace app

@@ -41,4 +41,14 @@ int &beeps()
     return count;
 }
 
+bool anyPixel(const QImage &image, QRect rect, const std::function<bool(QRgb)> &pred)
+{
+    rect &= image.rect();
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (pred(image.pixel(x, y)))
+                return true;
+    return false;
+}
+
 } // namespace testsupport

@@ -1,9 +1,12 @@
 #pragma once
 // Small helpers shared by the tests: temporary folders and file writing.
 #include <QByteArray>
+#include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace testsupport
 {
@@ -23,5 +26,8 @@ QStringList &errorBoxes();
 
 // Number of beeps so far (the shared main counts them instead of sounding them).
 int &beeps();
+
+// Whether some pixel of `rect` (clipped to the image) satisfies `pred`.
+bool anyPixel(const QImage &image, QRect rect, const std::function<bool(QRgb)> &pred);
 
 } // namespace testsupport
