@@ -7,6 +7,8 @@
 
 int main(int argc, char **argv)
 {
+    // The video window's OpenGL drawing shares textures between contexts.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     app::TApplication application(argc, argv);
     // libmpv refuses to start under any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");

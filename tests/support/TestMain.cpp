@@ -13,6 +13,8 @@
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The video window's OpenGL drawing shares textures between contexts.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     app::TApplication app(argc, argv);
     app.SetTitle(QStringLiteral("Vostrel"));
     // libmpv refuses to start under any other numeric locale.

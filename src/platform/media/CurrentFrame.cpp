@@ -1,0 +1,123 @@
+#include "CurrentFrame.h"
+
+#include "BmpFile.h"
+
+#include <cstring>
+#include <memory>
+#include <mpv/client.h>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace platform
+{
+
+namespace
+{
+
+// Frees what the player allocated inside a result node.
+struct NodeContents {
+    mpv_node node{};
+    NodeContents() = default;
+    NodeContents(const NodeContents &) = delete;
+    NodeContents &operator=(const NodeContents &) = delete;
+    ~NodeContents() { mpv_free_node_contents(&node); }
+};
+
+struct SwsDeleter {
+    void operator()(SwsContext *c) const { sws_freeContext(c); }
+};
+
+// The raw screenshot as the player gives it: bgr0 pixels at the display size.
+struct RawShot {
+    int64_t w = 0, h = 0, stride = 0;
+    const mpv_byte_array *data = nullptr;
+    bool bgr0 = false;
+};
+
+RawShot ReadShot(const mpv_node &node)
+{
+    RawShot shot;
+    if (node.format != MPV_FORMAT_NODE_MAP)
+        return shot;
+    const mpv_node_list *map = node.u.list;
+    for (int i = 0; i < map->num; ++i) {
+        const char *key = map->keys[i];
+        const mpv_node &v = map->values[i];
+        if (v.format == MPV_FORMAT_INT64 && std::strcmp(key, "w") == 0)
+            shot.w = v.u.int64;
+        else if (v.format == MPV_FORMAT_INT64 && std::strcmp(key, "h") == 0)
+            shot.h = v.u.int64;
+        else if (v.format == MPV_FORMAT_INT64 && std::strcmp(key, "stride") == 0)
+            shot.stride = v.u.int64;
+        else if (v.format == MPV_FORMAT_STRING && std::strcmp(key, "format") == 0)
+            shot.bgr0 = std::strcmp(v.u.string, "bgr0") == 0;
+        else if (v.format == MPV_FORMAT_BYTE_ARRAY && std::strcmp(key, "data") == 0)
+            shot.data = v.u.ba;
+    }
+    return shot;
+}
+
+QSize CodedSize(mpv_handle *handle)
+{
+    int64_t w = 0, h = 0;
+    mpv_get_property(handle, "video-params/w", MPV_FORMAT_INT64, &w);
+    mpv_get_property(handle, "video-params/h", MPV_FORMAT_INT64, &h);
+    return QSize(static_cast<int>(w), static_cast<int>(h));
+}
+
+// Converts (and, when the sizes differ, resamples) the bgr0 shot to 24 bits.
+QImage Convert(const RawShot &shot, QSize target)
+{
+    const int sw = static_cast<int>(shot.w), sh = static_cast<int>(shot.h);
+    const int flags = target == QSize(sw, sh) ? SWS_POINT : SWS_BICUBIC;
+    std::unique_ptr<SwsContext, SwsDeleter> sws(
+        sws_getContext(sw, sh, AV_PIX_FMT_BGR0, target.width(), target.height(), AV_PIX_FMT_BGR24,
+                       flags, nullptr, nullptr, nullptr));
+    if (!sws)
+        return {};
+    QImage out(target, QImage::Format_BGR888);
+    if (out.isNull())
+        return {};
+    const uint8_t *src[4] = {static_cast<const uint8_t *>(shot.data->data), nullptr, nullptr,
+                             nullptr};
+    const int srcStride[4] = {static_cast<int>(shot.stride), 0, 0, 0};
+    uint8_t *dst[4] = {out.bits(), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {static_cast<int>(out.bytesPerLine()), 0, 0, 0};
+    sws_scale(sws.get(), src, srcStride, 0, sh, dst, dstStride);
+    return out;
+}
+
+} // namespace
+
+QImage CurrentFrame::Grab(mpv_handle *handle)
+{
+    if (!handle)
+        return {};
+    const char *args[] = {"screenshot-raw", "video", nullptr};
+    NodeContents result;
+    if (mpv_command_ret(handle, args, &result.node) < 0)
+        return {};
+    const RawShot shot = ReadShot(result.node);
+    if (!shot.bgr0 || !shot.data || shot.w <= 0 || shot.h <= 0 || shot.stride < shot.w * 4 ||
+        static_cast<int64_t>(shot.data->size) < shot.stride * shot.h)
+        return {};
+    QSize target = CodedSize(handle);
+    if (target.isEmpty())
+        target = QSize(static_cast<int>(shot.w), static_cast<int>(shot.h));
+    return Convert(shot, target);
+}
+
+bool CurrentFrame::Write(mpv_handle *handle, QIODevice &stream)
+{
+    const QImage frame = Grab(handle);
+    if (frame.isNull())
+        return false;
+    const QByteArray bmp = BmpFile::Encode(frame);
+    if (stream.write(bmp) != bmp.size())
+        return false;
+    return stream.seek(0);
+}
+
+} // namespace platform

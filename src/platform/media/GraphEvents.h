@@ -1,0 +1,81 @@
+#pragma once
+// Event codes of the media graph and the one line the event log shows for each.
+// Stateless; safe on any thread.
+#include <QString>
+
+namespace platform
+{
+
+enum TGraphEventCode : int {
+    EC_COMPLETE = 1,
+    EC_USERABORT = 2,
+    EC_ERRORABORT = 3,
+    EC_TIME = 4,
+    EC_REPAINT = 5,
+    EC_STREAM_ERROR_STOPPED = 6,
+    EC_STREAM_ERROR_STILLPLAYING = 7,
+    EC_ERROR_STILLPLAYING = 8,
+    EC_PALETTE_CHANGED = 9,
+    EC_VIDEO_SIZE_CHANGED = 10,
+    EC_QUALITY_CHANGE = 11,
+    EC_SHUTTING_DOWN = 12,
+    EC_CLOCK_CHANGED = 13,
+    EC_PAUSED = 14,
+    EC_OPENING_FILE = 16,
+    EC_BUFFERING_DATA = 17,
+    EC_FULLSCREEN_LOST = 18,
+    EC_ACTIVATE = 19,
+    EC_NEED_RESTART = 20,
+    EC_WINDOW_DESTROYED = 21,
+    EC_DISPLAY_CHANGED = 22,
+    EC_STARVATION = 23,
+    EC_OLE_EVENT = 24,
+    EC_NOTIFY_WINDOW = 25,
+    EC_STREAM_CONTROL_STOPPED = 26,
+    EC_STREAM_CONTROL_STARTED = 27,
+    EC_END_OF_SEGMENT = 28,
+    EC_SEGMENT_STARTED = 29,
+    EC_DEVICE_LOST = 31,
+    EC_STEP_COMPLETE = 36,
+    EC_EXTDEVICE_MODE_CHANGE = 49,
+    EC_GRAPH_CHANGED = 80,
+    EC_CLOCK_UNSET = 81,
+    EC_VMR_RENDERDEVICE_SET = 83,
+    EC_DVD_DOMAIN_CHANGE = 257,
+    EC_DVD_TITLE_CHANGE = 258,
+    EC_DVD_CHAPTER_START = 259,
+    EC_DVD_AUDIO_STREAM_CHANGE = 260,
+    EC_DVD_SUBPICTURE_STREAM_CHANGE = 261,
+    EC_DVD_ANGLE_CHANGE = 262,
+    EC_DVD_BUTTON_CHANGE = 263,
+    EC_DVD_VALID_UOPS_CHANGE = 264,
+    EC_DVD_STILL_ON = 265,
+    EC_DVD_STILL_OFF = 266,
+    EC_DVD_CURRENT_TIME = 267,
+    EC_DVD_ERROR = 268,
+    EC_DVD_WARNING = 269,
+    EC_DVD_CHAPTER_AUTOSTOP = 270,
+    EC_DVD_NO_FP_PGC = 271,
+    EC_DVD_PLAYBACK_RATE_CHANGE = 272,
+    EC_DVD_PARENTAL_LEVEL_CHANGE = 273,
+    EC_DVD_PLAYBACK_STOPPED = 274,
+    EC_DVD_ANGLES_AVAILABLE = 275,
+    EC_DVD_PLAYPERIOD_AUTOSTOP = 276,
+    EC_DVD_BUTTON_AUTO_ACTIVATED = 277,
+    EC_DVD_CMD_START = 278,
+    EC_DVD_CMD_END = 279,
+    EC_DVD_DISC_EJECTED = 280,
+    EC_DVD_DISC_INSERTED = 281,
+    EC_DVD_CURRENT_HMSF_TIME = 282,
+    EC_DVD_KARAOKE_MODE = 283,
+    EC_SNDDEV_IN_ERROR = 512,
+    EC_SNDDEV_OUT_ERROR = 513,
+};
+
+// A code in upper-case hexadecimal, negative codes as their 32-bit pattern (-13 -> "FFFFFFF3").
+QString HexCode(int code);
+
+// "NAME - Description." for a named code, "Unknow Graph Event ($%x)" otherwise.
+QString GetEventCodeText(int code);
+
+} // namespace platform

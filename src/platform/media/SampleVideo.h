@@ -1,0 +1,41 @@
+#pragma once
+// Writes short generated videos with FFmpeg's encoders: the test clips, the
+// benchmark clips and the demo's bundled sample. Every frame shows four
+// coloured quadrants (QuadrantColour) and a white bar in the middle band that
+// moves from left to right over the clip, so frames at different times differ.
+// An optional mono sine tone makes the clip audible. Stateless; any thread.
+#include <QColor>
+#include <QString>
+
+namespace platform
+{
+
+struct SampleVideoFormat {
+    int width = 720;
+    int height = 480;
+    int sarNum = 1; // sample (pixel) aspect ratio
+    int sarDen = 1;
+    int fps = 25;
+    int frames = 50;
+    QString container = QStringLiteral("avi"); // FFmpeg muxer name: avi, vob, matroska ...
+    QString videoCodec = QStringLiteral("mpeg4");
+    QString audioCodec; // empty: no audio; otherwise e.g. pcm_s16le, mp2
+    int sampleRate = 48000;
+    double toneHz = 440.0;
+    double toneAmplitude = 0.5; // of full scale
+};
+
+class SampleVideo
+{
+public:
+    // Writes the clip to `path`; throws std::runtime_error when FFmpeg fails.
+    static void Write(const QString &path, const SampleVideoFormat &format);
+
+    // Colour of quadrant 0 (top left), 1 (top right), 2 (bottom left), 3 (bottom right).
+    static QColor QuadrantColour(int quadrant);
+
+    // Left edge of the moving bar in frame `index` of a clip `width` wide with `frames` frames.
+    static int BarLeft(int index, int frames, int width);
+};
+
+} // namespace platform

@@ -1,0 +1,383 @@
+#include "TFilterGraph.h"
+
+#include "EGraphError.h"
+#include "GraphEvents.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mpv/client.h>
+
+namespace platform
+{
+
+namespace
+{
+
+// Reply ids of the observed properties.
+enum ObservedProperty : uint64_t { opPause = 1, opEof, opBuffering };
+
+// Defaults of every player: video drawn through the render API, software
+// decoding (so the current frame can always be read back), the last frame kept
+// at the end of the file, no terminal output, no user configuration or scripts.
+constexpr const char *kDefaultOptions[][2] = {
+    {"vo", "libmpv"},
+    {"hwdec", "no"},
+    {"gpu-hwdec-interop", "no"},
+    {"keep-open", "yes"},
+    {"idle", "yes"},
+    {"terminal", "no"},
+    {"msg-level", "all=no"},
+    {"config", "no"},
+    {"load-scripts", "no"},
+    {"ytdl", "no"},
+    {"osc", "no"},
+    {"input-default-bindings", "no"},
+    {"input-vo-keyboard", "no"},
+    {"pause", "yes"},
+};
+
+int GetFlag(mpv_handle *h, const char *name)
+{
+    int flag = 0;
+    mpv_get_property(h, name, MPV_FORMAT_FLAG, &flag);
+    return flag;
+}
+
+qint64 GetMilliseconds(mpv_handle *h, const char *name)
+{
+    double seconds = 0;
+    if (!h || mpv_get_property(h, name, MPV_FORMAT_DOUBLE, &seconds) < 0)
+        return 0;
+    return std::llround(seconds * 1000.0);
+}
+
+} // namespace
+
+void TFilterGraph::HandleDeleter::operator()(mpv_handle *h) const
+{
+    mpv_terminate_destroy(h);
+}
+
+TFilterGraph::TFilterGraph(QObject *parent) : QObject(parent) {}
+
+// Called by the player on any thread: only posts the reading of events to the
+// UI thread (dropped if the graph is gone by then).
+void TFilterGraph::OnWakeup(void *context)
+{
+    auto *graph = static_cast<TFilterGraph *>(context);
+    QMetaObject::invokeMethod(
+        graph, [graph] { graph->DrainEvents(); }, Qt::QueuedConnection);
+}
+
+TFilterGraph::~TFilterGraph()
+{
+    SetActive(false);
+}
+
+void TFilterGraph::SetOption(const QString &name, const QString &value)
+{
+    FOptions.emplace_back(name, value);
+}
+
+void TFilterGraph::SetActive(bool value)
+{
+    if (value == Active())
+        return;
+    if (value) {
+        CreateHandle();
+        return;
+    }
+    mpv_set_wakeup_callback(FHandle.get(), nullptr, nullptr);
+    emit HandleDestroying();
+    FHandle.reset();
+    FPending.clear();
+    FHasMedia = false;
+    FState = gsStopped;
+}
+
+void TFilterGraph::CreateHandle()
+{
+    std::unique_ptr<mpv_handle, HandleDeleter> handle(mpv_create());
+    if (!handle)
+        throw EGraphError(QStringLiteral("the player could not be created"), MPV_ERROR_GENERIC);
+    for (const auto &option : kDefaultOptions)
+        mpv_set_option_string(handle.get(), option[0], option[1]);
+    for (const auto &[name, value] : FOptions) {
+        const int rc = mpv_set_option_string(handle.get(), name.toUtf8().constData(),
+                                             value.toUtf8().constData());
+        if (rc < 0)
+            throw EGraphError(QString::fromUtf8(mpv_error_string(rc)), rc);
+    }
+    const int rc = mpv_initialize(handle.get());
+    if (rc < 0)
+        throw EGraphError(QString::fromUtf8(mpv_error_string(rc)), rc);
+    mpv_observe_property(handle.get(), opPause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle.get(), opEof, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle.get(), opBuffering, "paused-for-cache", MPV_FORMAT_FLAG);
+    FHandle = std::move(handle);
+    FState = gsStopped;
+    mpv_set_wakeup_callback(FHandle.get(), OnWakeup, this);
+    emit HandleCreated();
+}
+
+void TFilterGraph::ClearGraph()
+{
+    if (!Active())
+        return;
+    FState = gsStopped;
+    SetPause(true);
+    const char *cmd[] = {"stop", nullptr};
+    mpv_command(FHandle.get(), cmd);
+    // The stop takes effect in the player's own loop; wait until it is idle so
+    // that the next render sees only its own events.
+    while (!GetFlag(FHandle.get(), "idle-active")) {
+        const mpv_event *event = mpv_wait_event(FHandle.get(), 0.05);
+        TranslateEvent(*event);
+    }
+    FHasMedia = false;
+    QMetaObject::invokeMethod(this, &TFilterGraph::DeliverPending, Qt::QueuedConnection);
+}
+
+void TFilterGraph::RenderFile(const QString &fileName)
+{
+    if (!Active())
+        return;
+    // Opened paused on the first frame, like a graph that was built but not run.
+    FState = gsStopped;
+    SetPause(true);
+    // The player would play a folder as a list of its files; a folder is no
+    // media file, so it is refused as one of unknown format.
+    if (!fileName.contains(QLatin1String("://")) && QFileInfo(fileName).isDir())
+        throw EGraphError(QString::fromUtf8(mpv_error_string(MPV_ERROR_UNKNOWN_FORMAT)),
+                          MPV_ERROR_UNKNOWN_FORMAT);
+    const QByteArray utf8 = fileName.toUtf8();
+    const char *cmd[] = {"loadfile", utf8.constData(), "replace", nullptr};
+    int rc = mpv_command(FHandle.get(), cmd);
+    if (rc >= 0)
+        rc = WaitForLoad();
+    QMetaObject::invokeMethod(this, &TFilterGraph::DeliverPending, Qt::QueuedConnection);
+    if (rc < 0)
+        throw EGraphError(QString::fromUtf8(mpv_error_string(rc)), rc);
+    ApplyVolume();
+}
+
+// Reads events until the entry started by the last "loadfile" is loaded or has
+// failed; a playlist (or folder) that expands to nothing playable fails too.
+// Returns 0 or a negative player error code.
+int TFilterGraph::WaitForLoad()
+{
+    int64_t entry = -1;
+    bool redirected = false;
+    for (;;) {
+        const mpv_event *event = mpv_wait_event(FHandle.get(), -1);
+        TranslateEvent(*event);
+        switch (event->event_id) {
+        case MPV_EVENT_START_FILE:
+            if (entry < 0)
+                entry = static_cast<mpv_event_start_file *>(event->data)->playlist_entry_id;
+            break;
+        case MPV_EVENT_FILE_LOADED:
+            if (entry >= 0)
+                return 0;
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto *end = static_cast<mpv_event_end_file *>(event->data);
+            if (end->playlist_entry_id != entry)
+                break;
+            if (end->reason == MPV_END_FILE_REASON_REDIRECT) {
+                entry = -1;
+                redirected = true;
+                break;
+            }
+            return end->reason == MPV_END_FILE_REASON_ERROR ? end->error : MPV_ERROR_LOADING_FAILED;
+        }
+        case MPV_EVENT_IDLE:
+            if (redirected)
+                return MPV_ERROR_NOTHING_TO_PLAY;
+            break;
+        case MPV_EVENT_SHUTDOWN:
+            return MPV_ERROR_LOADING_FAILED;
+        default:
+            break;
+        }
+    }
+}
+
+bool TFilterGraph::Play()
+{
+    if (!Active())
+        return false;
+    int flag = 0;
+    const int rc = mpv_set_property(FHandle.get(), "pause", MPV_FORMAT_FLAG, &flag);
+    if (rc < 0)
+        throw EGraphError(QString::fromUtf8(mpv_error_string(rc)), rc);
+    FState = gsPlaying;
+    return true;
+}
+
+bool TFilterGraph::Pause()
+{
+    if (!Active())
+        return false;
+    FState = gsPaused;
+    SetPause(true);
+    return true;
+}
+
+// Stopping halts playback and keeps the position and the frame on screen.
+bool TFilterGraph::Stop()
+{
+    if (!Active())
+        return false;
+    FState = gsStopped;
+    SetPause(true);
+    return true;
+}
+
+void TFilterGraph::SetPause(bool pause)
+{
+    int flag = pause ? 1 : 0;
+    mpv_set_property(FHandle.get(), "pause", MPV_FORMAT_FLAG, &flag);
+}
+
+qint64 TFilterGraph::Position() const
+{
+    return FHasMedia ? GetMilliseconds(FHandle.get(), "time-pos") : 0;
+}
+
+qint64 TFilterGraph::Duration() const
+{
+    return FHasMedia ? GetMilliseconds(FHandle.get(), "duration") : 0;
+}
+
+void TFilterGraph::SetPosition(qint64 ms)
+{
+    if (!FHasMedia)
+        return;
+    const QByteArray seconds = QByteArray::number(static_cast<double>(ms) / 1000.0, 'f', 3);
+    const char *cmd[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
+    mpv_command(FHandle.get(), cmd);
+}
+
+void TFilterGraph::SetVolume(int level)
+{
+    FVolume = std::clamp(level, 0, 10000);
+    ApplyVolume();
+}
+
+double TFilterGraph::LevelToDecibel(int level)
+{
+    return 25.0 * std::log10((std::clamp(level, 0, 10000) + 1) / 10001.0);
+}
+
+double TFilterGraph::LevelToPlayerVolume(int level)
+{
+    return 100.0 * std::pow(10.0, LevelToDecibel(level) / 60.0);
+}
+
+void TFilterGraph::ApplyVolume()
+{
+    if (!Active())
+        return;
+    double volume = LevelToPlayerVolume(FVolume);
+    int mute = FVolume == 0 ? 1 : 0;
+    mpv_set_property(FHandle.get(), "volume", MPV_FORMAT_DOUBLE, &volume);
+    mpv_set_property(FHandle.get(), "mute", MPV_FORMAT_FLAG, &mute);
+}
+
+void TFilterGraph::DrainEvents()
+{
+    while (FHandle) {
+        const mpv_event *event = mpv_wait_event(FHandle.get(), 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        TranslateEvent(*event);
+    }
+    DeliverPending();
+}
+
+void TFilterGraph::DeliverPending()
+{
+    while (!FPending.empty()) {
+        const PendingEvent e = FPending.front();
+        FPending.pop_front();
+        emit OnDSEvent(e.code, e.param1, e.param2);
+    }
+}
+
+void TFilterGraph::Queue(int code, qint64 param1, qint64 param2)
+{
+    FPending.push_back({code, param1, param2});
+}
+
+void TFilterGraph::TranslateEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_START_FILE:
+        FEof = false;
+        FVideoWidth = FVideoHeight = 0;
+        Queue(EC_OPENING_FILE, 1);
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        FHasMedia = true;
+        Queue(EC_OPENING_FILE, 0);
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        if (end->reason == MPV_END_FILE_REASON_ERROR)
+            Queue(EC_ERRORABORT, end->error);
+        if (end->reason != MPV_END_FILE_REASON_REDIRECT)
+            FHasMedia = false;
+        break;
+    }
+    case MPV_EVENT_VIDEO_RECONFIG: {
+        int64_t w = 0, h = 0;
+        mpv_get_property(FHandle.get(), "video-params/w", MPV_FORMAT_INT64, &w);
+        mpv_get_property(FHandle.get(), "video-params/h", MPV_FORMAT_INT64, &h);
+        if (w > 0 && h > 0 && (w != FVideoWidth || h != FVideoHeight)) {
+            FVideoWidth = static_cast<int>(w);
+            FVideoHeight = static_cast<int>(h);
+            Queue(EC_VIDEO_SIZE_CHANGED, (w & 0xFFFF) | ((h & 0xFFFF) << 16));
+        }
+        break;
+    }
+    case MPV_EVENT_PROPERTY_CHANGE:
+        TranslateProperty(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFilterGraph::TranslateProperty(const mpv_event &event)
+{
+    const auto *property = static_cast<const mpv_event_property *>(event.data);
+    if (property->format != MPV_FORMAT_FLAG)
+        return;
+    const bool flag = *static_cast<const int *>(property->data) != 0;
+    switch (event.reply_userdata) {
+    case opPause:
+        // Only a pause the user asked for completes as EC_PAUSED; the pause at the
+        // end of the file or of a stop does not.
+        if (flag && FHasMedia && FState == gsPaused)
+            Queue(EC_PAUSED);
+        break;
+    case opEof:
+        if (flag && !FEof && FHasMedia)
+            Queue(EC_COMPLETE);
+        FEof = flag;
+        break;
+    case opBuffering:
+        if (flag != FBuffering)
+            Queue(EC_BUFFERING_DATA, flag ? 1 : 0);
+        FBuffering = flag;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,112 @@
+#pragma once
+// The media graph: one libmpv player that opens a file or stream address,
+// plays, pauses, stops, keeps a linear volume level and reports what happens
+// as graph events with the classic event codes (GraphEvents.h).
+//
+// Threading and ownership: lives on the user-interface thread and is used only
+// there. It owns the mpv handle from activation until destruction. mpv's wakeup
+// callback (any thread) only posts a queued call to this object; events are read
+// and signalled on the UI thread, one at a time. Video windows create their render
+// context on HandleCreated and must free it on HandleDestroying, which is emitted
+// before the handle goes away.
+#include <QObject>
+#include <QString>
+#include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct mpv_handle;
+struct mpv_event;
+
+namespace platform
+{
+
+class TFilterGraph : public QObject
+{
+    Q_OBJECT
+public:
+    enum TGraphState { gsStopped, gsPaused, gsPlaying };
+
+    explicit TFilterGraph(QObject *parent = nullptr);
+    ~TFilterGraph() override;
+
+    // Extra player option applied at the next activation, after the defaults
+    // (tests and the demo use "ao" = "null"). Has no effect on an active graph.
+    void SetOption(const QString &name, const QString &value);
+
+    bool Active() const { return FHandle != nullptr; }
+    // Activating creates an empty player; deactivating destroys it.
+    void SetActive(bool value);
+
+    // Stops and unloads whatever is open; returns when the player is idle.
+    void ClearGraph();
+    // Opens a file or stream address and waits until it is loaded (paused on its
+    // first frame) or has failed; applies the volume level. Throws EGraphError.
+    void RenderFile(const QString &fileName);
+
+    // Transport; each returns false and does nothing while the graph is inactive.
+    bool Play();
+    bool Pause();
+    bool Stop();
+    TGraphState State() const { return FState; }
+    // True while an opened source is loaded.
+    bool HasMedia() const { return FHasMedia; }
+
+    // Position and duration in milliseconds; 0 when unknown.
+    qint64 Position() const;
+    qint64 Duration() const;
+    // Seeks exactly to `ms`.
+    void SetPosition(qint64 ms);
+
+    // Linear volume level 0 (silence) to 10000 (full); kept across renders and
+    // while inactive, applied at once when active.
+    int Volume() const { return FVolume; }
+    void SetVolume(int level);
+    // Attenuation of a level in dB: 25 * log10((level + 1) / 10001).
+    static double LevelToDecibel(int level);
+    // The player's cubic volume (0..100) giving that attenuation.
+    static double LevelToPlayerVolume(int level);
+
+    mpv_handle *Handle() const { return FHandle.get(); }
+
+signals:
+    // One call per graph event, on the UI thread.
+    void OnDSEvent(int code, qint64 param1, qint64 param2);
+    void HandleCreated();
+    void HandleDestroying();
+
+private:
+    struct HandleDeleter {
+        void operator()(mpv_handle *h) const;
+    };
+    struct PendingEvent {
+        int code;
+        qint64 param1;
+        qint64 param2;
+    };
+
+    static void OnWakeup(void *context);
+    void CreateHandle();
+    void ApplyVolume();
+    void SetPause(bool pause);
+    void DrainEvents();
+    void DeliverPending();
+    void TranslateEvent(const mpv_event &event);
+    void TranslateProperty(const mpv_event &event);
+    void Queue(int code, qint64 param1 = 0, qint64 param2 = 0);
+    int WaitForLoad();
+
+    std::unique_ptr<mpv_handle, HandleDeleter> FHandle;
+    std::vector<std::pair<QString, QString>> FOptions;
+    std::deque<PendingEvent> FPending;
+    TGraphState FState = gsStopped;
+    bool FHasMedia = false;
+    bool FEof = false;
+    bool FBuffering = false;
+    int FVideoWidth = 0;
+    int FVideoHeight = 0;
+    int FVolume = 10000;
+};
+
+} // namespace platform

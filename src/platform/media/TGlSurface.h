@@ -1,0 +1,58 @@
+#pragma once
+// Draws the player's video with mpv's OpenGL render API and shows it in a
+// QOpenGLWidget.
+//
+// The player renders into a framebuffer of a GL context of our own (on an
+// offscreen surface) that lives as long as the handle is attached; the widget
+// only draws that framebuffer's texture. A QOpenGLWidget loses its context
+// whenever it moves to another top-level window (full screen and back), and a
+// render context cannot survive that without the player dropping the video, so
+// the render context never lives in the widget's context. The texture is seen
+// by both contexts because all contexts share (Qt::AA_ShareOpenGLContexts, set
+// before the application object exists; TVideoWindow uses this class only then).
+//
+// Threading and ownership: UI thread only. Owns its GL context, offscreen
+// surface, framebuffer and render context. The player's update callback (any
+// thread) only posts a queued render call to this widget.
+#include "TRenderSurface.h"
+
+#include <QOpenGLTextureBlitter>
+#include <QOpenGLWidget>
+#include <memory>
+
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
+struct mpv_render_context;
+
+namespace platform
+{
+
+class TGlSurface : public QOpenGLWidget, public TRenderSurface
+{
+    Q_OBJECT
+public:
+    explicit TGlSurface(QWidget *parent = nullptr);
+    ~TGlSurface() override;
+
+    void AttachHandle(mpv_handle *handle) override;
+    void DetachHandle() override;
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    static void OnUpdate(void *context);
+    void RenderFrame();
+    void ReleaseBlitter();
+
+    std::unique_ptr<QOpenGLContext> FGl;
+    std::unique_ptr<QOffscreenSurface> FOffscreen;
+    std::unique_ptr<QOpenGLFramebufferObject> FFbo;
+    mpv_render_context *FContext = nullptr;
+    QOpenGLTextureBlitter FBlitter;
+};
+
+} // namespace platform

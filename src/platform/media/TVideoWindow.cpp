@@ -1,0 +1,122 @@
+#include "TVideoWindow.h"
+
+#include "CurrentFrame.h"
+#include "TFilterGraph.h"
+#include "TGlSurface.h"
+#include "TSoftwareSurface.h"
+
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QOpenGLContext>
+
+namespace platform
+{
+
+TVideoWindow::TVideoWindow(QWidget *parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    FUsesOpenGL = OpenGLAvailable();
+    if (FUsesOpenGL) {
+        auto *gl = new TGlSurface(this);
+        FSurfaceWidget = gl;
+        FSurface = gl;
+    } else {
+        auto *sw = new TSoftwareSurface(this);
+        FSurfaceWidget = sw;
+        FSurface = sw;
+    }
+    FSurfaceWidget->setGeometry(rect());
+}
+
+TVideoWindow::~TVideoWindow()
+{
+    FSurface->DetachHandle();
+}
+
+// The offscreen and minimal platforms cannot host a QOpenGLWidget; the OpenGL
+// surface needs all contexts to share (see TGlSurface); elsewhere a context that
+// cannot be created also means drawing in software.
+bool TVideoWindow::OpenGLAvailable()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal") ||
+        !QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+        return false;
+    QOpenGLContext probe;
+    return probe.create();
+}
+
+void TVideoWindow::SetFilterGraph(TFilterGraph *graph)
+{
+    if (FFilterGraph) {
+        disconnect(FFilterGraph, nullptr, this, nullptr);
+        FSurface->DetachHandle();
+    }
+    FFilterGraph = graph;
+    if (!graph)
+        return;
+    connect(graph, &TFilterGraph::HandleCreated, this, &TVideoWindow::OnHandleCreated);
+    connect(graph, &TFilterGraph::HandleDestroying, this, &TVideoWindow::OnHandleDestroying);
+    if (graph->Active())
+        OnHandleCreated();
+}
+
+void TVideoWindow::OnHandleCreated()
+{
+    FSurface->AttachHandle(FFilterGraph->Handle());
+}
+
+void TVideoWindow::OnHandleDestroying()
+{
+    FSurface->DetachHandle();
+}
+
+void TVideoWindow::SetFullScreen(bool value)
+{
+    if (value == FFullScreen)
+        return;
+    FFullScreen = value;
+    if (value) {
+        FHomeParent = parentWidget();
+        FHomeGeometry = geometry();
+        setParent(nullptr, Qt::Window);
+        showFullScreen();
+    } else {
+        setParent(FHomeParent, Qt::Widget);
+        setGeometry(FHomeGeometry);
+        show();
+    }
+}
+
+bool TVideoWindow::GetCurrentFrame(QIODevice &stream) const
+{
+    return FFilterGraph && CurrentFrame::Write(FFilterGraph->Handle(), stream);
+}
+
+void TVideoWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FSurfaceWidget->setGeometry(rect());
+}
+
+void TVideoWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    emit DblClick();
+}
+
+void TVideoWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!FPopupMenu) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    FPopupMenu->popup(event->globalPos());
+}
+
+} // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+// The video window: shows the graph's video (OpenGL where it exists, mpv's
+// software renderer otherwise), goes full screen and back, raises DblClick on a
+// double-click, offers its pop-up menu once one was given, and returns the
+// current frame as a BMP file image.
+//
+// Threading and ownership: UI thread only. Owns its drawing surface (a child
+// widget that fills it); does not own the graph or the pop-up menu. Follows the
+// graph's handle: attaches the surface when the graph becomes active and frees
+// the render context when the graph is about to destroy its handle.
+#include <QMenu>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+class QIODevice;
+
+namespace platform
+{
+
+class TFilterGraph;
+class TRenderSurface;
+
+class TVideoWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TVideoWindow(QWidget *parent = nullptr);
+    ~TVideoWindow() override;
+
+    void SetFilterGraph(TFilterGraph *graph);
+    TFilterGraph *FilterGraph() const { return FFilterGraph; }
+
+    // True when the video is drawn with OpenGL, false with the software renderer.
+    bool UsesOpenGL() const { return FUsesOpenGL; }
+
+    // Full screen: the window leaves its place for a top-level full-screen window
+    // and returns to the same parent and geometry when switched off.
+    bool FullScreen() const { return FFullScreen; }
+    void SetFullScreen(bool value);
+
+    // Pop-up menu shown on a right click; none until set.
+    void SetPopupMenu(QMenu *menu) { FPopupMenu = menu; }
+    QMenu *PopupMenu() const { return FPopupMenu; }
+
+    // Writes the current frame as a complete BMP file image (at the video's coded
+    // size) into `stream` and rewinds it; false when there is no frame.
+    bool GetCurrentFrame(QIODevice &stream) const;
+
+signals:
+    void DblClick();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    static bool OpenGLAvailable();
+    void OnHandleCreated();
+    void OnHandleDestroying();
+
+    QPointer<TFilterGraph> FFilterGraph;
+    QPointer<QMenu> FPopupMenu;
+    QWidget *FSurfaceWidget = nullptr;
+    TRenderSurface *FSurface = nullptr;
+    bool FUsesOpenGL = false;
+    bool FFullScreen = false;
+    QPointer<QWidget> FHomeParent;
+    QRect FHomeGeometry;
+};
+
+} // namespace platform

@@ -1,0 +1,91 @@
+#pragma once
+// Generated clips shared by the media tests: written on first use into one
+// temporary folder per test program, and a recorder of graph events.
+#include "platform/media/SampleVideo.h"
+#include "platform/media/TFilterGraph.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace mediaclips
+{
+
+inline const QTemporaryDir &Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+inline QString Clip(const QString &name, const platform::SampleVideoFormat &format)
+{
+    const QString path = Folder().filePath(name);
+    if (!QFile::exists(path))
+        platform::SampleVideo::Write(path, format);
+    return path;
+}
+
+// 720 x 480 MPEG-4 in AVI, 2 seconds at 25 frames a second.
+inline QString Plain()
+{
+    return Clip(QStringLiteral("plain.avi"), {});
+}
+
+// 720 x 480 MPEG-2 program stream with 16:9 pixels (shown 853 x 480), 2 seconds.
+inline QString Anamorphic()
+{
+    platform::SampleVideoFormat f;
+    f.sarNum = 32;
+    f.sarDen = 27;
+    f.container = QStringLiteral("vob");
+    f.videoCodec = QStringLiteral("mpeg2video");
+    f.audioCodec = QStringLiteral("mp2");
+    return Clip(QStringLiteral("VTS_01_1.VOB"), f);
+}
+
+// A small clip with a 440 Hz tone at half of full scale, 1 second.
+inline QString WithAudio()
+{
+    platform::SampleVideoFormat f;
+    f.width = 160;
+    f.height = 120;
+    f.frames = 25;
+    f.audioCodec = QStringLiteral("pcm_s16le");
+    return Clip(QStringLiteral("tone.avi"), f);
+}
+
+// Every event the graph signals, in order.
+struct EventRecorder {
+    std::vector<int> codes;
+    std::vector<qint64> params;
+    QObject context; // ends the connection when the recorder goes
+
+    explicit EventRecorder(platform::TFilterGraph &graph)
+    {
+        QObject::connect(&graph, &platform::TFilterGraph::OnDSEvent, &context,
+                         [this](int code, qint64 p1, qint64) {
+                             codes.push_back(code);
+                             params.push_back(p1);
+                         });
+    }
+    bool Has(int code) const { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
+    bool WaitFor(int code, int ms = 10000)
+    {
+        return QTest::qWaitFor([&] { return Has(code); }, ms);
+    }
+};
+
+// True when every channel of `a` is within `tolerance` of `b`.
+inline bool Near(QColor a, QColor b, int tolerance = 24)
+{
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace mediaclips

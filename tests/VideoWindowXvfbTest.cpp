@@ -1,0 +1,103 @@
+// The video window on a real display: OpenGL drawing, the current frame, full
+// screen and back, the double-click and the pop-up menu.
+#include "MediaClips.h"
+#include "platform/media/GraphEvents.h"
+#include "platform/media/TVideoWindow.h"
+
+#include <QBuffer>
+#include <QMenu>
+#include <QSignalSpy>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace
+{
+
+// Mesa unloads its driver when the display closes, so the few blocks it never
+// frees would be reported without a module name, past the suppression list.
+// Keeping the driver loaded lets the list name it.
+[[maybe_unused]] void *const kDriverPinned =
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+
+QImage CaptureOf(const TVideoWindow &window)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    if (!window.GetCurrentFrame(buffer))
+        return {};
+    return QImage::fromData(buffer.data(), "BMP");
+}
+
+TEST(VideoWindowXvfbTest, DrawsWithOpenGLAndSurvivesFullScreen)
+{
+    QWidget form;
+    form.resize(800, 600);
+    auto *window = new TVideoWindow(&form);
+    window->setGeometry(0, 0, 349, 257);
+    TFilterGraph graph;
+    graph.SetOption(QStringLiteral("ao"), QStringLiteral("null"));
+    window->SetFilterGraph(&graph);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(window->UsesOpenGL());
+
+    graph.SetActive(true);
+    graph.RenderFile(mediaclips::Plain());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !CaptureOf(*window).isNull(); }, 5000));
+    EXPECT_EQ(CaptureOf(*window).size(), QSize(720, 480));
+    // The frame reaches the screen.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return mediaclips::Near(window->grab().toImage().pixelColor(40, 40),
+                                    SampleVideo::QuadrantColour(0));
+        },
+        5000));
+
+    window->SetFullScreen(true);
+    EXPECT_TRUE(window->FullScreen());
+    EXPECT_TRUE(window->isWindow());
+    QTest::qWait(300);
+    window->SetFullScreen(false);
+    EXPECT_FALSE(window->FullScreen());
+    EXPECT_EQ(window->parentWidget(), &form);
+    EXPECT_EQ(window->geometry(), QRect(0, 0, 349, 257));
+
+    // After coming back the video still plays, shows and can be captured.
+    mediaclips::EventRecorder events(graph);
+    graph.Play();
+    ASSERT_TRUE(events.WaitFor(EC_COMPLETE));
+    const QImage last = CaptureOf(*window);
+    ASSERT_EQ(last.size(), QSize(720, 480));
+    EXPECT_TRUE(mediaclips::Near(last.pixelColor(660, 220), Qt::white)); // bar at the right end
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return mediaclips::Near(window->grab().toImage().pixelColor(300, 40),
+                                    SampleVideo::QuadrantColour(1));
+        },
+        5000));
+}
+
+TEST(VideoWindowXvfbTest, DoubleClickAndPopupMenu)
+{
+    TVideoWindow window;
+    window.resize(349, 257);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy dblClick(&window, &TVideoWindow::DblClick);
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_EQ(dblClick.count(), 1);
+
+    EXPECT_EQ(window.PopupMenu(), nullptr);
+    QMenu menu;
+    menu.addAction(QStringLiteral("&Play"));
+    window.SetPopupMenu(&menu);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            window.mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(&window, &event);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 2000));
+    menu.close();
+}
+
+} // namespace
