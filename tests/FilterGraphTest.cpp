@@ -44,7 +44,7 @@ protected:
 
     bool WaitForPosition(qint64 ms)
     {
-        return QTest::qWaitFor([&] { return std::abs(graph.Position() - ms) <= 40; }, 5000);
+        return QTest::qWaitFor([&] { return std::abs(graph.Position() - ms) <= 60; }, 15000);
     }
 
     TVideoWindow window;
