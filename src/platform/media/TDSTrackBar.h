@@ -5,14 +5,14 @@
 // when the user moves it, the graph seeks exactly to the new position.
 //
 // Threading and ownership: UI thread only; owns its timer, not the graph.
+#include "TFilterGraph.h"
+
 #include <QPointer>
 #include <QSlider>
 #include <QTimer>
 
 namespace platform
 {
-
-class TFilterGraph;
 
 class TDSTrackBar : public QSlider
 {

@@ -8,6 +8,8 @@
 // widget that fills it); does not own the graph or the pop-up menu. Follows the
 // graph's handle: attaches the surface when the graph becomes active and frees
 // the render context when the graph is about to destroy its handle.
+#include "TFilterGraph.h"
+
 #include <QMenu>
 #include <QPointer>
 #include <QRect>
@@ -18,7 +20,6 @@ class QIODevice;
 namespace platform
 {
 
-class TFilterGraph;
 class TRenderSurface;
 
 class TVideoWindow : public QWidget
