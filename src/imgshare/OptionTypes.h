@@ -1,0 +1,34 @@
+#pragma once
+// Enumerations and sets used by the display options.
+#include <cstdint>
+
+namespace imgshare
+{
+
+enum TBevelCut : int { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBorderStyle : int { bsNone, bsSingle };
+using TBevelWidth = int;
+using TBorderWidth = int;
+
+// Corner of the small icon badge on a thumbnail.
+enum TIconPosition : int { iipNone, iipLeftTop, iipLeftBottom, iipRightTop, iipRightBottom };
+
+// Members of the shell context-menu flag set, one bit per ordinal.
+enum TContextMenuTypeMember : int {
+    ictNormal,
+    ictDefaultOnly,
+    ictVerbsOnly,
+    ictExplore,
+    ictNoverbs,
+    ictCanRename,
+    ictNoDefault,
+    ictIncludeStatic,
+    ictReserved
+};
+using TContextMenuType = std::uint32_t;
+inline constexpr TContextMenuType ContextMenuBit(TContextMenuTypeMember m)
+{
+    return TContextMenuType(1) << int(m);
+}
+
+} // namespace imgshare

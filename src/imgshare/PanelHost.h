@@ -1,0 +1,67 @@
+#pragma once
+// What the item model needs of the panel that shows it. The panel implements
+// this interface; tests use a double. Called on the user-interface thread only.
+#include "imgshare/PanelTypes.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform
+{
+class TShellFolder;
+class TSystemImageList;
+} // namespace platform
+
+namespace imgshare
+{
+
+class TIconCache;
+class TView;
+class TViewImage;
+
+class IPanelHost
+{
+public:
+    virtual ~IPanelHost() = default;
+
+    // The shown folder's object (in file-list mode the desktop).
+    virtual std::shared_ptr<platform::TShellFolder> Folder() = 0;
+    virtual TViewMode ViewMode() const = 0;
+    // The shown folder's absolute PIDL (not a copy); none before a folder was shown.
+    virtual const std::uint8_t *FolderPidl() const = 0;
+    // Makes the panel show another folder.
+    virtual void OpenFolderPidl(const std::uint8_t *absolutePidl) = 0;
+    virtual void OpenFolderPath(const QString &path) = 0;
+
+    // Grid and scroll state.
+    virtual int Columns() const = 0;
+    virtual int Rows() const = 0;
+    virtual int TopIndex() const = 0;
+    virtual int VisibleCount() const = 0;
+    // Text height + external leading of the panel's font.
+    virtual int TextLineHeight() const = 0;
+    // Scrolls so that the row of `index` is the first visible row.
+    virtual void ScrollToRowOf(int index) = 0;
+    // Repaints an item's frame and caption and refreshes its cell on screen.
+    virtual void RepaintItem(int index) = 0;
+
+    // Indices of the selected items, in the order they were selected.
+    virtual const std::vector<int> &SelectionList() const = 0;
+    virtual TSortTypeEx SortType() const = 0;
+    virtual bool Descend() const = 0;
+
+    virtual TView &View() = 0;
+    virtual TViewImage &ViewImage() = 0;
+    virtual TIconCache &IconCache() = 0;
+    // The system image lists of 32 and 16 pixel icons.
+    virtual platform::TSystemImageList &LargeImages() = 0;
+    virtual platform::TSystemImageList &SmallImages() = 0;
+
+    // The thumbnail worker pool.
+    virtual void QueueThumbnail(int id, bool atEnd) = 0;
+    virtual void StopWork() = 0;
+};
+
+} // namespace imgshare

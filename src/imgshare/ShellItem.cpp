@@ -1,0 +1,165 @@
+#include "imgshare/ShellItem.h"
+
+#include "imgshare/PidlRoutines.h"
+#include "imgshare/ShellItems.h"
+#include "platform/shell/ShellFolder.h"
+#include "platform/shell/ShellLauncher.h"
+#include "platform/shell/ShellLink.h"
+#include "platform/shell/ShellTypes.h"
+
+namespace imgshare
+{
+
+using platform::TShellFolder;
+
+TShellItem::TShellItem(TShellItems &owner) : FOwner(owner), FId(owner.TakeNextId()) {}
+
+TShellItem::~TShellItem() = default;
+
+const std::uint8_t *TShellItem::ParentPidl() const
+{
+    return FOwner.ViewMode() == ivmFile ? FParentPidl.get() : FOwner.FolderPidl();
+}
+
+TPidl TShellItem::AbsolutePidl() const
+{
+    return PidlConcat(ParentPidl(), FPidl.get());
+}
+
+std::shared_ptr<TShellFolder> TShellItem::ParentFolder() const
+{
+    if (FOwner.ViewMode() == ivmFolder)
+        return FOwner.GetFolder();
+    if (!FParentPidl)
+        return nullptr;
+    if (PidlIsDesktop(FParentPidl.get()))
+        return TShellFolder::Desktop();
+    return TShellFolder::Desktop()->BindToObject(FParentPidl.get());
+}
+
+QString TShellItem::DisplayName()
+{
+    if (!FDisplayNameValid) {
+        const auto folder = ParentFolder();
+        FDisplayName =
+            folder ? GetItemName(*folder, FPidl.get(), platform::SHGDN_INFOLDER) : QString();
+        FDisplayNameValid = true;
+    }
+    return FDisplayName;
+}
+
+QString TShellItem::FullPath()
+{
+    if (!FFullPathValid) {
+        const auto folder = ParentFolder();
+        FFullPath =
+            folder ? GetItemName(*folder, FPidl.get(), platform::SHGDN_FORPARSING) : QString();
+        FFullPathValid = true;
+    }
+    return FFullPath;
+}
+
+void TShellItem::SetFullPath(const QString &path)
+{
+    if (FFullPathValid && path == FFullPath)
+        return;
+    FFullPath = path;
+    FFullPathValid = true;
+}
+
+int TShellItem::IconIndex()
+{
+    if (FIconIndexValid || !FPidl)
+        return FIconIndex;
+    const TPidl absolute = AbsolutePidl();
+    FIconIndex = SystemIconIndex(absolute.get(), platform::SHGFI_SYSICONINDEX);
+    FIconIndexValid = true;
+    return FIconIndex;
+}
+
+imgutils::TImageType TShellItem::ImageType()
+{
+    if (!FImageTypeValid)
+        SetImageType(FIsFolder ? imgutils::iitDir : QueryImageType());
+    return FImageType;
+}
+
+void TShellItem::SetImageType(imgutils::TImageType kind)
+{
+    FImageType = kind;
+    FImageTypeValid = true;
+}
+
+bool TShellItem::HasAttributes(std::uint32_t mask) const
+{
+    const auto folder = ParentFolder();
+    if (!folder || !FPidl)
+        return false;
+    std::uint32_t attributes = mask;
+    const std::uint8_t *pidls[] = {FPidl.get()};
+    return folder->GetAttributesOf(pidls, 1, attributes) && (attributes & mask) != 0;
+}
+
+void TShellItem::Execute()
+{
+    const bool folderMode = FOwner.ViewMode() == ivmFolder;
+    if (folderMode && FIsFolder) {
+        if (FPidl) {
+            const TPidl absolute = AbsolutePidl();
+            FOwner.OpenFolderPidl(absolute.get());
+        }
+        return;
+    }
+    if (folderMode && FOverlay == 1) {
+        // A link: a link to a folder opens that folder in the panel.
+        QString target;
+        bool isFolder = false;
+        if (platform::TShellLink::Resolve(FullPath(), target, isFolder) && isFolder) {
+            FOwner.OpenFolderPath(target);
+            return;
+        }
+    }
+    ShellExecuteItem();
+}
+
+void TShellItem::ShellExecuteItem()
+{
+    if (FOwner.ViewMode() == ivmFile) {
+        const QString path = FullPath();
+        if (!path.isEmpty())
+            platform::TShellLauncher::Open(path);
+        return;
+    }
+    if (!FPidl)
+        return;
+    const TPidl absolute = AbsolutePidl();
+    const QString path =
+        GetItemName(*TShellFolder::Desktop(), absolute.get(), platform::SHGDN_FORPARSING);
+    if (!path.isEmpty())
+        platform::TShellLauncher::Open(path);
+}
+
+bool TShellItem::Rename(const QString &newName)
+{
+    const auto folder = ParentFolder();
+    if (!folder || !FPidl)
+        return false;
+    TPidl renamed = folder->SetNameOf(FPidl.get(), newName, platform::SHGDN_NORMAL);
+    if (!renamed)
+        return false;
+    FPidl = std::move(renamed);
+    FFullPath = GetItemName(*folder, FPidl.get(), platform::SHGDN_FORPARSING);
+    FFullPathValid = true;
+    FDisplayName = GetItemName(*folder, FPidl.get(), platform::SHGDN_INFOLDER);
+    return true;
+}
+
+void TShellItem::ClearCaches()
+{
+    FFullPathValid = false;
+    FIconIndexValid = false;
+    FDisplayNameValid = false;
+    FImageTypeValid = false;
+}
+
+} // namespace imgshare

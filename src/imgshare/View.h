@@ -1,0 +1,44 @@
+#pragma once
+// The panel's View options: captions, the item filter (DispTypes) and the cell
+// spacing (IconSpacing). A DispTypes change fires OnChange1 (the panel refreshes
+// its items); an IconSpacing or ShowCaptions change fires OnChange2 (the panel
+// lays its grid out again). User-interface thread only; owned by the panel, and
+// owns its DispTypes and IconSpacing (a replacing object is taken over, the
+// replaced one freed).
+#include "imgshare/DispTypes.h"
+#include "imgshare/IconSpacing.h"
+
+#include <memory>
+
+namespace imgshare
+{
+
+class TView : public platform::TPersistent
+{
+public:
+    explicit TView(platform::TObject *panel = nullptr);
+
+    platform::TObject *Panel() const { return FPanel; }
+    bool ShowCaptions() const { return FShowCaptions; }
+    TDispTypes &DispTypes() const { return *FDispTypes; }
+    TIconSpacing &IconSpacing() const { return *FIconSpacing; }
+
+    void SetShowCaptions(bool v);
+    // A different object replaces the owned one and fires OnChange1.
+    void SetDispTypes(std::unique_ptr<TDispTypes> v);
+    // Replaces the owned object without an event.
+    void SetIconSpacing(std::unique_ptr<TIconSpacing> v);
+
+    platform::TNotifyEvent OnChange1;
+    platform::TNotifyEvent OnChange2;
+
+private:
+    void Fire(const platform::TNotifyEvent &event);
+
+    platform::TObject *FPanel;
+    bool FShowCaptions = true;
+    std::unique_ptr<TDispTypes> FDispTypes;
+    std::unique_ptr<TIconSpacing> FIconSpacing;
+};
+
+} // namespace imgshare

@@ -1,0 +1,32 @@
+#pragma once
+// Building and reading the item identifier lists of the file-system namespace:
+// one identifier per path component, holding that component's name (the bytes
+// of the host file name). Stateless; safe on any thread.
+#include "platform/shell/ShellAllocator.h"
+
+#include <QByteArray>
+#include <vector>
+
+namespace platform
+{
+
+class TItemIdList
+{
+public:
+    // A new list with one identifier per name; no names gives the empty list (the
+    // desktop). nullptr only when the allocator fails.
+    static TPidl FromNames(const std::vector<QByteArray> &names);
+    // The names held by a list, in order; none for nullptr or the empty list.
+    static std::vector<QByteArray> Names(const std::uint8_t *pidl);
+    // The name held by the first identifier; empty for nullptr or the empty list.
+    static QByteArray FirstName(const std::uint8_t *pidl);
+    // The same without copying: the array refers into the list, so it must not
+    // outlive it.
+    static QByteArray FirstNameView(const std::uint8_t *pidl);
+    // True when the list holds exactly one identifier.
+    static bool IsSingle(const std::uint8_t *pidl);
+    // Number of identifiers before the terminator.
+    static int Count(const std::uint8_t *pidl);
+};
+
+} // namespace platform

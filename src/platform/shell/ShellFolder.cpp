@@ -1,0 +1,380 @@
+#include "platform/shell/ShellFolder.h"
+
+#include "platform/shell/ItemIdList.h"
+#include "platform/shell/ShellTypes.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform
+{
+
+namespace
+{
+
+struct TDirCloser {
+    void operator()(DIR *d) const { closedir(d); }
+};
+
+QByteArray ParentOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+std::uint32_t KindAttributes(bool isDir, bool isLink, const QByteArray &name)
+{
+    std::uint32_t a = SFGAO_FILESYSTEM;
+    if (isDir)
+        a |= SFGAO_FOLDER | SFGAO_FILESYSANCESTOR;
+    if (isLink)
+        a |= SFGAO_LINK;
+    if (name.startsWith('.'))
+        a |= SFGAO_HIDDEN;
+    return a;
+}
+
+// The bits that cost an access() call, computed only when asked for.
+std::uint32_t AccessAttributes(const QByteArray &path, bool isDir, std::uint32_t asked)
+{
+    std::uint32_t a = 0;
+    if (asked & SFGAO_CANCOPY && access(path.constData(), isDir ? R_OK | X_OK : R_OK) == 0)
+        a |= SFGAO_CANCOPY;
+    if (asked & (SFGAO_CANRENAME | SFGAO_CANMOVE | SFGAO_CANDELETE) &&
+        access(ParentOf(path).constData(), W_OK | X_OK) == 0)
+        a |= SFGAO_CANRENAME | SFGAO_CANMOVE | SFGAO_CANDELETE;
+    if (asked & SFGAO_CANLINK)
+        a |= SFGAO_CANLINK;
+    if (asked & SFGAO_READONLY && access(path.constData(), W_OK) != 0)
+        a |= SFGAO_READONLY;
+    if (asked & SFGAO_DROPTARGET && isDir && access(path.constData(), W_OK | X_OK) == 0)
+        a |= SFGAO_DROPTARGET;
+    return a;
+}
+
+// Attributes of an object found by lstat; false when it does not exist.
+bool LstatAttributes(const QByteArray &path, std::uint32_t asked, std::uint32_t &out)
+{
+    struct stat st {
+    };
+    if (lstat(path.constData(), &st) != 0)
+        return false;
+    const bool isDir = S_ISDIR(st.st_mode);
+    const QByteArray name = path == "/" ? QByteArray("/") : path.mid(path.lastIndexOf('/') + 1);
+    out = KindAttributes(isDir, S_ISLNK(st.st_mode), name) | AccessAttributes(path, isDir, asked);
+    return true;
+}
+
+int Sign(qint64 v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+char FoldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Natural order ignoring ASCII letter case: runs of digits compare by value.
+// Bytes of other characters compare by value (UTF-8 keeps code point order).
+int NaturalCompare(const QByteArray &a, const QByteArray &b)
+{
+    qsizetype i = 0, j = 0;
+    const qsizetype n = a.size(), m = b.size();
+    while (i < n && j < m) {
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            while (i < n && a[i] == '0')
+                ++i;
+            while (j < m && b[j] == '0')
+                ++j;
+            qsizetype ei = i, ej = j;
+            while (ei < n && IsDigit(a[ei]))
+                ++ei;
+            while (ej < m && IsDigit(b[ej]))
+                ++ej;
+            if (ei - i != ej - j)
+                return ei - i < ej - j ? -1 : 1;
+            for (; i < ei; ++i, ++j)
+                if (a[i] != b[j])
+                    return a[i] < b[j] ? -1 : 1;
+            continue;
+        }
+        const unsigned char ca = std::uint8_t(FoldAscii(a[i])), cb = std::uint8_t(FoldAscii(b[j]));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return Sign(qint64(n - i) - qint64(m - j));
+}
+
+QByteArray ExtensionOf(const QByteArray &name)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot <= 0 ? QByteArray() : name.mid(dot);
+}
+
+bool ValidName(const QByteArray &name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') &&
+           !name.contains('\0');
+}
+
+bool RenameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without no-replace renames: test first, then rename.
+    struct stat st {
+    };
+    if (lstat(to.constData(), &st) == 0)
+        return false;
+    return std::rename(from.constData(), to.constData()) == 0;
+}
+
+} // namespace
+
+TShellFolder::TShellFolder(QByteArray hostPath) : FPath(std::move(hostPath)) {}
+
+std::shared_ptr<TShellFolder> TShellFolder::Desktop()
+{
+    static const std::shared_ptr<TShellFolder> desktop = std::make_shared<TShellFolder>("/");
+    return desktop;
+}
+
+TPidl TShellFolder::SpecialFolderLocation(int csidl)
+{
+    if (csidl == CSIDL_DESKTOP)
+        return TItemIdList::FromNames({});
+    if (csidl == CSIDL_DESKTOPDIRECTORY)
+        return Desktop()->ParseDisplayName(
+            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    return nullptr;
+}
+
+QString TShellFolder::Path() const
+{
+    return QFile::decodeName(FPath);
+}
+
+QByteArray TShellFolder::ChildPath(const QByteArray &name) const
+{
+    return FPath == "/" ? "/" + name : FPath + '/' + name;
+}
+
+QByteArray TShellFolder::PathOf(const std::uint8_t *pidl) const
+{
+    QByteArray path = FPath;
+    for (const QByteArray &name : TItemIdList::Names(pidl))
+        path = path == "/" ? "/" + name : path + '/' + name;
+    return path;
+}
+
+bool TShellFolder::EnumObjects(std::uint32_t flags, std::vector<TPidl> &children)
+{
+    std::unique_ptr<DIR, TDirCloser> dir(opendir(FPath.constData()));
+    if (!dir)
+        return false;
+    FEntries.clear();
+    while (const dirent *e = readdir(dir.get())) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        TEntry entry;
+        if (e->d_type == DT_DIR)
+            entry.kind = TEntry::Dir;
+        else if (e->d_type == DT_LNK)
+            entry.kind = TEntry::Link;
+        else if (e->d_type != DT_UNKNOWN)
+            entry.kind = TEntry::File;
+        const TEntry &known =
+            entry.kind == TEntry::Unknown ? Entry(name, true) : *FEntries.insert(name, entry);
+        if (known.kind == TEntry::Missing)
+            continue;
+        const bool isDir = known.kind == TEntry::Dir;
+        if (!(flags & SHCONTF_INCLUDEHIDDEN) && name.startsWith('.'))
+            continue;
+        if (!(flags & (isDir ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS)))
+            continue;
+        children.push_back(TItemIdList::FromNames({name}));
+    }
+    return true;
+}
+
+const TShellFolder::TEntry &TShellFolder::Entry(const QByteArray &name, bool needStat)
+{
+    auto it = FEntries.find(name);
+    if (it != FEntries.end() && (it->statted || !needStat))
+        return *it;
+    TEntry entry;
+    struct stat st {
+    };
+    if (lstat(ChildPath(name).constData(), &st) != 0) {
+        entry.kind = TEntry::Missing;
+    } else {
+        entry.kind =
+            S_ISDIR(st.st_mode) ? TEntry::Dir : (S_ISLNK(st.st_mode) ? TEntry::Link : TEntry::File);
+        entry.size = st.st_size;
+        entry.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        entry.mode = st.st_mode;
+    }
+    entry.statted = true;
+    return *FEntries.insert(name, entry);
+}
+
+TPidl TShellFolder::ParseDisplayName(const QString &name, std::uint32_t *attributes)
+{
+    const QByteArray path = QFile::encodeName(name);
+    const QByteArray base = FPath == "/" ? QByteArray() : FPath;
+    if (!path.startsWith(base + '/'))
+        return nullptr;
+    std::vector<QByteArray> names;
+    for (const QByteArray &part : path.mid(base.size()).split('/')) {
+        if (part.isEmpty())
+            continue;
+        if (part == "." || part == "..")
+            return nullptr;
+        names.push_back(part);
+    }
+    TPidl pidl = TItemIdList::FromNames(names);
+    std::uint32_t found = 0;
+    if (!pidl || !LstatAttributes(PathOf(pidl.get()), attributes ? *attributes : 0, found))
+        return nullptr;
+    if (attributes)
+        *attributes = found;
+    return pidl;
+}
+
+std::shared_ptr<TShellFolder> TShellFolder::BindToObject(const std::uint8_t *pidl)
+{
+    if (!pidl)
+        return nullptr;
+    const QByteArray path = PathOf(pidl);
+    struct stat st {
+    };
+    if (stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return nullptr;
+    return std::make_shared<TShellFolder>(path);
+}
+
+std::optional<QString> TShellFolder::GetDisplayNameOf(const std::uint8_t *pidl, std::uint32_t flags)
+{
+    if (!pidl)
+        return std::nullopt;
+    const std::vector<QByteArray> names = TItemIdList::Names(pidl);
+    if ((flags & SHGDN_FORPARSING) && !(flags & SHGDN_INFOLDER))
+        return QFile::decodeName(PathOf(pidl));
+    if (names.empty())
+        return QFile::decodeName(FPath == "/" ? FPath : FPath.mid(FPath.lastIndexOf('/') + 1));
+    return QFile::decodeName(names.back());
+}
+
+bool TShellFolder::GetAttributesOf(const std::uint8_t *const *pidls, int count,
+                                   std::uint32_t &attributes)
+{
+    if (!pidls || count <= 0)
+        return false;
+    const std::uint32_t asked = attributes;
+    std::uint32_t common = ~std::uint32_t(0);
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t *pidl = pidls[i];
+        if (!pidl)
+            return false;
+        std::uint32_t a = 0;
+        if (TItemIdList::IsSingle(pidl)) {
+            const QByteArray name = TItemIdList::FirstName(pidl);
+            const TEntry &e = Entry(name, false);
+            if (e.kind == TEntry::Missing)
+                return false;
+            const bool isDir = e.kind == TEntry::Dir;
+            a = KindAttributes(isDir, e.kind == TEntry::Link, name) |
+                AccessAttributes(ChildPath(name), isDir, asked);
+        } else if (!LstatAttributes(PathOf(pidl), asked, a)) {
+            return false;
+        }
+        common &= a;
+    }
+    attributes = common;
+    return true;
+}
+
+int TShellFolder::CompareChildren(int column, const QByteArray &a, const QByteArray &b)
+{
+    const bool needStat = column != 0 && column != 2;
+    const TEntry ea = Entry(a, needStat), eb = Entry(b, needStat);
+    const bool da = ea.kind == TEntry::Dir, db = eb.kind == TEntry::Dir;
+    if (da != db)
+        return da ? -1 : 1;
+    int r = 0;
+    switch (column) {
+    case 1:
+        r = da ? 0 : Sign(ea.size - eb.size);
+        break;
+    case 2:
+        r = da ? 0 : NaturalCompare(ExtensionOf(a), ExtensionOf(b));
+        break;
+    case 3:
+        r = Sign(ea.mtimeNs - eb.mtimeNs);
+        break;
+    case 4: {
+        const auto key = [](const QByteArray &n, const TEntry &e) {
+            return (e.kind == TEntry::Link ? 4 : 0) | (n.startsWith('.') ? 2 : 0) |
+                   ((e.mode & S_IWUSR) ? 0 : 1);
+        };
+        r = Sign(key(a, ea) - key(b, eb));
+        break;
+    }
+    default:
+        break;
+    }
+    if (r == 0)
+        r = NaturalCompare(a, b);
+    if (r == 0)
+        r = Sign(qint64(a.compare(b)));
+    return r;
+}
+
+int TShellFolder::CompareIDs(int column, const std::uint8_t *a, const std::uint8_t *b)
+{
+    const QByteArray na = TItemIdList::FirstNameView(a), nb = TItemIdList::FirstNameView(b);
+    if (na.isEmpty() || nb.isEmpty())
+        return Sign(qint64(!na.isEmpty()) - qint64(!nb.isEmpty()));
+    if (const int r = CompareChildren(column, na, nb); r != 0)
+        return r;
+    const bool moreA = !TItemIdList::IsSingle(a), moreB = !TItemIdList::IsSingle(b);
+    if (!moreA || !moreB)
+        return Sign(qint64(moreA) - qint64(moreB));
+    // Same first component: compare the rest inside that child folder.
+    TShellFolder child(ChildPath(na));
+    const std::uint8_t *restA = a + (a[0] | (a[1] << 8));
+    const std::uint8_t *restB = b + (b[0] | (b[1] << 8));
+    return child.CompareIDs(column, restA, restB);
+}
+
+TPidl TShellFolder::SetNameOf(const std::uint8_t *child, const QString &name, std::uint32_t)
+{
+    const QByteArray newName = QFile::encodeName(name);
+    if (!TItemIdList::IsSingle(child) || !ValidName(newName))
+        return nullptr;
+    const QByteArray oldName = TItemIdList::FirstName(child);
+    if (!RenameNoReplace(ChildPath(oldName), ChildPath(newName)))
+        return nullptr;
+    FEntries.remove(oldName);
+    FEntries.remove(newName);
+    return TItemIdList::FromNames({newName});
+}
+
+} // namespace platform
