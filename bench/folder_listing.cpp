@@ -91,15 +91,15 @@ BENCHMARK(BM_SortByName)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (!Folder().isValid() || !MakeFiles()) {
-        std::fprintf(stderr, "cannot make the test folder\n");
-        return 1;
-    }
+    const QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ready = Folder().isValid() && MakeFiles();
+    if (ready)
+        benchmark::RunSpecifiedBenchmarks();
+    else
+        std::fprintf(stderr, "cannot make the test folder\n");
     benchmark::Shutdown();
-    return 0;
+    return ready ? 0 : 1;
 }

@@ -37,26 +37,24 @@ std::shared_ptr<TShellFolder> TShellItem::ParentFolder() const
     return TShellFolder::Desktop()->BindToObject(FParentPidl.get());
 }
 
+QString TShellItem::CachedName(QString &cache, bool &valid, std::uint32_t flags) const
+{
+    if (!valid) {
+        const auto folder = ParentFolder();
+        cache = folder ? GetItemName(*folder, FPidl.get(), flags) : QString();
+        valid = true;
+    }
+    return cache;
+}
+
 QString TShellItem::DisplayName()
 {
-    if (!FDisplayNameValid) {
-        const auto folder = ParentFolder();
-        FDisplayName =
-            folder ? GetItemName(*folder, FPidl.get(), platform::SHGDN_INFOLDER) : QString();
-        FDisplayNameValid = true;
-    }
-    return FDisplayName;
+    return CachedName(FDisplayName, FDisplayNameValid, platform::SHGDN_INFOLDER);
 }
 
 QString TShellItem::FullPath()
 {
-    if (!FFullPathValid) {
-        const auto folder = ParentFolder();
-        FFullPath =
-            folder ? GetItemName(*folder, FPidl.get(), platform::SHGDN_FORPARSING) : QString();
-        FFullPathValid = true;
-    }
-    return FFullPath;
+    return CachedName(FFullPath, FFullPathValid, platform::SHGDN_FORPARSING);
 }
 
 void TShellItem::SetFullPath(const QString &path)

@@ -92,6 +92,8 @@ protected:
     virtual imgutils::TImageType QueryImageType() = 0;
 
 private:
+    // A name cache: asks the parent folder once, then answers from the cache.
+    QString CachedName(QString &cache, bool &valid, std::uint32_t flags) const;
     void ShellExecuteItem();
 
     TShellItems &FOwner;

@@ -23,21 +23,26 @@ void TView::SetShowCaptions(bool v)
     Fire(OnChange2);
 }
 
+template <class T>
+bool TView::Adopt(std::unique_ptr<T> &owned, std::unique_ptr<T> v,
+                  const platform::TNotifyEvent &event)
+{
+    if (!v || v.get() == owned.get())
+        return false;
+    owned = std::move(v);
+    owned->OnChange = [this, &event](platform::TObject *) { Fire(event); };
+    return true;
+}
+
 void TView::SetDispTypes(std::unique_ptr<TDispTypes> v)
 {
-    if (!v || v.get() == FDispTypes.get())
-        return;
-    FDispTypes = std::move(v);
-    FDispTypes->OnChange = [this](platform::TObject *) { Fire(OnChange1); };
-    Fire(OnChange1);
+    if (Adopt(FDispTypes, std::move(v), OnChange1))
+        Fire(OnChange1);
 }
 
 void TView::SetIconSpacing(std::unique_ptr<TIconSpacing> v)
 {
-    if (!v || v.get() == FIconSpacing.get())
-        return;
-    FIconSpacing = std::move(v);
-    FIconSpacing->OnChange = [this](platform::TObject *) { Fire(OnChange2); };
+    Adopt(FIconSpacing, std::move(v), OnChange2);
 }
 
 } // namespace imgshare

@@ -34,6 +34,11 @@ public:
 
 private:
     void Fire(const platform::TNotifyEvent &event);
+    // Takes over a replacing child and routes its OnChange to `event`; false when
+    // `v` is none or the object already owned.
+    template <class T>
+    bool Adopt(std::unique_ptr<T> &owned, std::unique_ptr<T> v,
+               const platform::TNotifyEvent &event);
 
     platform::TObject *FPanel;
     bool FShowCaptions = true;
