@@ -28,13 +28,13 @@ std::vector<QByteArray> Names(const TPidl &pidl)
 TEST(PidlRoutines, SizesNextAndAlloc)
 {
     const TPidl p = Make({"ab", "cde"});
-    EXPECT_EQ(PidlSize(p.get()), 4 + 5 + 2);
+    EXPECT_EQ(PidlSize(p.get()), 5 + 6 + 2);
     EXPECT_EQ(PidlSize(nullptr), 0);
     EXPECT_EQ(PidlSize(Make({}).get()), 2);
     const std::uint8_t *second = PidlNext(p.get());
-    ASSERT_EQ(second, p.get() + 4);
+    ASSERT_EQ(second, p.get() + 5);
     const std::uint8_t *terminator = PidlNext(second);
-    ASSERT_EQ(terminator, p.get() + 9);
+    ASSERT_EQ(terminator, p.get() + 11);
     EXPECT_EQ(PidlNext(terminator), nullptr);
     EXPECT_EQ(PidlNext(nullptr), nullptr);
 
@@ -63,7 +63,7 @@ TEST(PidlRoutines, ConcatCloneParentLast)
     EXPECT_EQ(PidlClone(nullptr), nullptr);
 
     EXPECT_EQ(Names(PidlParent(a.get())), (std::vector<QByteArray>{"usr"}));
-    EXPECT_EQ(PidlSize(PidlParent(a.get()).get()), 5 + 2);
+    EXPECT_EQ(PidlSize(PidlParent(a.get()).get()), 6 + 2);
     EXPECT_EQ(Names(PidlParent(Make({"usr"}).get())), std::vector<QByteArray>{});
     EXPECT_EQ(PidlSize(PidlParent(Make({}).get()).get()), 2); // the desktop stays empty
 
@@ -97,7 +97,7 @@ TEST(PidlRoutines, CopyFirstIsTerminatedAndRefusesCountsThatDoNotFit)
     const TPidl first = PidlCopyFirst(p.get());
     ASSERT_TRUE(first);
     EXPECT_EQ(Names(first), (std::vector<QByteArray>{"ab"}));
-    EXPECT_EQ(PidlSize(first.get()), 6);
+    EXPECT_EQ(PidlSize(first.get()), 7);
     EXPECT_EQ(PidlCopyFirst(nullptr), nullptr);
 
     for (const std::uint16_t count : {0xFFFE, 0xFFFF}) {

@@ -49,7 +49,13 @@ protected:
         return names;
     }
 
-    TPidl Child(const QString &name) { return TItemIdList::FromNames({QFile::encodeName(name)}); }
+    // The child's identifier as the folder makes it; a made-up one for a missing name.
+    TPidl Child(const QString &name)
+    {
+        if (TPidl parsed = folder->ParseDisplayName(root + "/" + name))
+            return parsed;
+        return TItemIdList::FromNames({QFile::encodeName(name)});
+    }
 
     QTemporaryDir dir;
     QString root;
@@ -62,12 +68,14 @@ TEST(ItemIdList, StandardLayoutOneIdentifierPerComponent)
 {
     const long live = TShellAllocator::Instance().Live();
     {
-        const TPidl pidl = TItemIdList::FromNames({"ab", "c"});
-        const std::uint8_t expected[] = {4, 0, 'a', 'b', 3, 0, 'c', 0, 0};
+        const TPidl pidl = TItemIdList::FromItems({{"ab", ikFile}, {"c", ikFolder}});
+        const std::uint8_t expected[] = {5, 0, ikFile, 'a', 'b', 4, 0, ikFolder, 'c', 0, 0};
         ASSERT_TRUE(pidl);
         EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), pidl.get()));
         EXPECT_EQ(TItemIdList::Count(pidl.get()), 2);
         EXPECT_EQ(TItemIdList::Names(pidl.get()), (std::vector<QByteArray>{"ab", "c"}));
+        EXPECT_EQ(TItemIdList::FirstKind(pidl.get()), ikFile);
+        EXPECT_EQ(TItemIdList::FirstKind(pidl.get() + 5), ikFolder);
         const TPidl empty = TItemIdList::FromNames({});
         EXPECT_EQ(empty.get()[0] | empty.get()[1], 0);
         EXPECT_EQ(TShellAllocator::Instance().Live(), live + 2);
@@ -146,8 +154,12 @@ TEST_F(ShellFolderTest, AttributesFromStatAndAccess)
     std::uint32_t shared = SFGAO_FOLDER | SFGAO_FILESYSTEM;
     ASSERT_TRUE(folder->GetAttributesOf(both, 2, shared));
     EXPECT_EQ(shared & (SFGAO_FOLDER | SFGAO_FILESYSTEM), SFGAO_FILESYSTEM);
+    // A missing item answers its kind from its identifier, but fails access bits.
     const std::uint8_t *missing[] = {m.get()};
-    EXPECT_FALSE(folder->GetAttributesOf(missing, 1, shared));
+    std::uint32_t kindOnly = SFGAO_FOLDER;
+    EXPECT_TRUE(folder->GetAttributesOf(missing, 1, kindOnly));
+    std::uint32_t access = SFGAO_CANRENAME;
+    EXPECT_FALSE(folder->GetAttributesOf(missing, 1, access));
 
     if (geteuid() != 0) { // root may write anywhere
         ASSERT_EQ(chmod(QFile::encodeName(root).constData(), 0555), 0);
@@ -184,7 +196,8 @@ TEST_F(ShellFolderTest, ComparesFoldersFirstThenNaturalNameOrByColumn)
     EXPECT_EQ(folder->CompareIDs(0, lower.get(), lower.get()), 0);
     EXPECT_NE(folder->CompareIDs(0, lower.get(), upper.get()), 0);
     // Multi-level lists compare component by component; the empty list comes first.
-    const TPidl deep = TItemIdList::FromNames({"zsub", "q"}), shallow = Child("zsub");
+    const TPidl deep = TItemIdList::FromItems({{"zsub", ikFolder}, {"q", ikFile}});
+    const TPidl shallow = Child("zsub");
     const TPidl empty = TItemIdList::FromNames({});
     EXPECT_GT(folder->CompareIDs(0, deep.get(), shallow.get()), 0);
     EXPECT_LT(folder->CompareIDs(0, empty.get(), shallow.get()), 0);

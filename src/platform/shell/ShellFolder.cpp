@@ -71,6 +71,27 @@ bool LstatAttributes(const QByteArray &path, std::uint32_t asked, std::uint32_t 
     return true;
 }
 
+// The attribute bits that need an access() call on the object.
+constexpr std::uint32_t AccessBits = SFGAO_CANCOPY | SFGAO_CANRENAME | SFGAO_CANMOVE |
+                                     SFGAO_CANDELETE | SFGAO_READONLY | SFGAO_DROPTARGET;
+
+// The kind of an existing object (a link is not followed); false when it does not exist.
+bool KindOf(const QByteArray &path, TItemKind &kind)
+{
+    struct stat st {
+    };
+    if (lstat(path.constData(), &st) != 0)
+        return false;
+    kind = S_ISDIR(st.st_mode) ? ikFolder : (S_ISLNK(st.st_mode) ? ikLink : ikFile);
+    return true;
+}
+
+// Order of the attributes column: plain, read-only, hidden, link.
+int AttributeRank(TItemKind kind, const QByteArray &name, std::uint32_t mode)
+{
+    return (kind == ikLink ? 4 : 0) | (name.startsWith('.') ? 2 : 0) | ((mode & S_IWUSR) ? 0 : 1);
+}
+
 int Sign(qint64 v)
 {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
@@ -177,6 +198,8 @@ QByteArray TShellFolder::ChildPath(const QByteArray &name) const
 
 QByteArray TShellFolder::PathOf(const std::uint8_t *pidl) const
 {
+    if (TItemIdList::IsSingle(pidl))
+        return ChildPath(TItemIdList::FirstNameView(pidl));
     QByteArray path = FPath;
     for (const QByteArray &name : TItemIdList::Names(pidl))
         path = path == "/" ? "/" + name : path + '/' + name;
@@ -188,51 +211,42 @@ bool TShellFolder::EnumObjects(std::uint32_t flags, std::vector<TPidl> &children
     std::unique_ptr<DIR, TDirCloser> dir(opendir(FPath.constData()));
     if (!dir)
         return false;
-    FEntries.clear();
+    FEntries.clear(); // sizes and times are read again when next asked for
     while (const dirent *e = readdir(dir.get())) {
         const QByteArray name(e->d_name);
         if (name == "." || name == "..")
             continue;
-        TEntry entry;
+        TItemKind kind = ikFile;
         if (e->d_type == DT_DIR)
-            entry.kind = TEntry::Dir;
+            kind = ikFolder;
         else if (e->d_type == DT_LNK)
-            entry.kind = TEntry::Link;
-        else if (e->d_type != DT_UNKNOWN)
-            entry.kind = TEntry::File;
-        const TEntry &known =
-            entry.kind == TEntry::Unknown ? Entry(name, true) : *FEntries.insert(name, entry);
-        if (known.kind == TEntry::Missing)
-            continue;
-        const bool isDir = known.kind == TEntry::Dir;
+            kind = ikLink;
+        else if (e->d_type == DT_UNKNOWN && !KindOf(ChildPath(name), kind))
+            continue; // gone since it was listed
         if (!(flags & SHCONTF_INCLUDEHIDDEN) && name.startsWith('.'))
             continue;
-        if (!(flags & (isDir ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS)))
+        if (!(flags & (kind == ikFolder ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS)))
             continue;
-        children.push_back(TItemIdList::FromNames({name}));
+        children.push_back(TItemIdList::FromItems({{name, kind}}));
     }
     return true;
 }
 
-const TShellFolder::TEntry &TShellFolder::Entry(const QByteArray &name, bool needStat)
+const TShellFolder::TEntry &TShellFolder::Entry(const QByteArray &name)
 {
     auto it = FEntries.find(name);
-    if (it != FEntries.end() && (it->statted || !needStat))
+    if (it != FEntries.end())
         return *it;
     TEntry entry;
     struct stat st {
     };
-    if (lstat(ChildPath(name).constData(), &st) != 0) {
-        entry.kind = TEntry::Missing;
-    } else {
-        entry.kind =
-            S_ISDIR(st.st_mode) ? TEntry::Dir : (S_ISLNK(st.st_mode) ? TEntry::Link : TEntry::File);
+    if (lstat(ChildPath(name).constData(), &st) == 0) {
         entry.size = st.st_size;
         entry.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
         entry.mode = st.st_mode;
     }
-    entry.statted = true;
-    return *FEntries.insert(name, entry);
+    // A deep copy of the key: `name` may refer into a PIDL.
+    return *FEntries.insert(QByteArray(name.constData(), name.size()), entry);
 }
 
 TPidl TShellFolder::ParseDisplayName(const QString &name, std::uint32_t *attributes)
@@ -241,15 +255,20 @@ TPidl TShellFolder::ParseDisplayName(const QString &name, std::uint32_t *attribu
     const QByteArray base = FPath == "/" ? QByteArray() : FPath;
     if (!path.startsWith(base + '/'))
         return nullptr;
-    std::vector<QByteArray> names;
+    std::vector<TItemId> items;
+    QByteArray walked = base;
     for (const QByteArray &part : path.mid(base.size()).split('/')) {
         if (part.isEmpty())
             continue;
         if (part == "." || part == "..")
             return nullptr;
-        names.push_back(part);
+        walked += '/' + part;
+        TItemKind kind = ikFile;
+        if (!KindOf(walked, kind))
+            return nullptr;
+        items.push_back({part, kind});
     }
-    TPidl pidl = TItemIdList::FromNames(names);
+    TPidl pidl = TItemIdList::FromItems(items);
     std::uint32_t found = 0;
     if (!pidl || !LstatAttributes(PathOf(pidl.get()), attributes ? *attributes : 0, found))
         return nullptr;
@@ -294,16 +313,15 @@ bool TShellFolder::GetAttributesOf(const std::uint8_t *const *pidls, int count,
         if (!pidl)
             return false;
         std::uint32_t a = 0;
-        if (TItemIdList::IsSingle(pidl)) {
-            const QByteArray name = TItemIdList::FirstName(pidl);
-            const TEntry &e = Entry(name, false);
-            if (e.kind == TEntry::Missing)
+        if (!TItemIdList::IsSingle(pidl) || (asked & AccessBits)) {
+            // Access bits (or a deeper item) need the object itself.
+            if (!LstatAttributes(PathOf(pidl), asked, a))
                 return false;
-            const bool isDir = e.kind == TEntry::Dir;
-            a = KindAttributes(isDir, e.kind == TEntry::Link, name) |
-                AccessAttributes(ChildPath(name), isDir, asked);
-        } else if (!LstatAttributes(PathOf(pidl), asked, a)) {
-            return false;
+        } else {
+            // The kind recorded in the identifier answers without a system call.
+            const TItemKind kind = TItemIdList::FirstKind(pidl);
+            a = KindAttributes(kind == ikFolder, kind == ikLink, TItemIdList::FirstNameView(pidl)) |
+                (asked & SFGAO_CANLINK);
         }
         common &= a;
     }
@@ -311,54 +329,44 @@ bool TShellFolder::GetAttributesOf(const std::uint8_t *const *pidls, int count,
     return true;
 }
 
-int TShellFolder::CompareChildren(int column, const QByteArray &a, const QByteArray &b)
+int TShellFolder::CompareChildren(int column, const std::uint8_t *a, const std::uint8_t *b)
 {
-    const bool needStat = column != 0 && column != 2;
-    const TEntry ea = Entry(a, needStat), eb = Entry(b, needStat);
-    const bool da = ea.kind == TEntry::Dir, db = eb.kind == TEntry::Dir;
+    const QByteArray na = TItemIdList::FirstNameView(a), nb = TItemIdList::FirstNameView(b);
+    const TItemKind ka = TItemIdList::FirstKind(a), kb = TItemIdList::FirstKind(b);
+    const bool da = ka == ikFolder, db = kb == ikFolder;
     if (da != db)
         return da ? -1 : 1;
     int r = 0;
-    switch (column) {
-    case 1:
-        r = da ? 0 : Sign(ea.size - eb.size);
-        break;
-    case 2:
-        r = da ? 0 : NaturalCompare(ExtensionOf(a), ExtensionOf(b));
-        break;
-    case 3:
-        r = Sign(ea.mtimeNs - eb.mtimeNs);
-        break;
-    case 4: {
-        const auto key = [](const QByteArray &n, const TEntry &e) {
-            return (e.kind == TEntry::Link ? 4 : 0) | (n.startsWith('.') ? 2 : 0) |
-                   ((e.mode & S_IWUSR) ? 0 : 1);
-        };
-        r = Sign(key(a, ea) - key(b, eb));
-        break;
-    }
-    default:
-        break;
+    if (column == 2) {
+        r = da ? 0 : NaturalCompare(ExtensionOf(na), ExtensionOf(nb));
+    } else if (column == 1 || column == 3 || column == 4) {
+        const TEntry ea = Entry(na), eb = Entry(nb); // copies: the second look-up may rehash
+        if (column == 1)
+            r = da ? 0 : Sign(ea.size - eb.size);
+        else if (column == 3)
+            r = Sign(ea.mtimeNs - eb.mtimeNs);
+        else
+            r = Sign(AttributeRank(ka, na, ea.mode) - AttributeRank(kb, nb, eb.mode));
     }
     if (r == 0)
-        r = NaturalCompare(a, b);
+        r = NaturalCompare(na, nb);
     if (r == 0)
-        r = Sign(qint64(a.compare(b)));
+        r = Sign(qint64(na.compare(nb)));
     return r;
 }
 
 int TShellFolder::CompareIDs(int column, const std::uint8_t *a, const std::uint8_t *b)
 {
-    const QByteArray na = TItemIdList::FirstNameView(a), nb = TItemIdList::FirstNameView(b);
-    if (na.isEmpty() || nb.isEmpty())
-        return Sign(qint64(!na.isEmpty()) - qint64(!nb.isEmpty()));
-    if (const int r = CompareChildren(column, na, nb); r != 0)
+    const bool hasA = TItemIdList::Count(a) > 0, hasB = TItemIdList::Count(b) > 0;
+    if (!hasA || !hasB)
+        return Sign(qint64(hasA) - qint64(hasB));
+    if (const int r = CompareChildren(column, a, b); r != 0)
         return r;
     const bool moreA = !TItemIdList::IsSingle(a), moreB = !TItemIdList::IsSingle(b);
     if (!moreA || !moreB)
         return Sign(qint64(moreA) - qint64(moreB));
     // Same first component: compare the rest inside that child folder.
-    TShellFolder child(ChildPath(na));
+    TShellFolder child(ChildPath(TItemIdList::FirstName(a)));
     const std::uint8_t *restA = a + (a[0] | (a[1] << 8));
     const std::uint8_t *restB = b + (b[0] | (b[1] << 8));
     return child.CompareIDs(column, restA, restB);
@@ -374,7 +382,7 @@ TPidl TShellFolder::SetNameOf(const std::uint8_t *child, const QString &name, st
         return nullptr;
     FEntries.remove(oldName);
     FEntries.remove(newName);
-    return TItemIdList::FromNames({newName});
+    return TItemIdList::FromItems({{newName, TItemIdList::FirstKind(child)}});
 }
 
 } // namespace platform

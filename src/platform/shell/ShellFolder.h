@@ -5,9 +5,9 @@
 // folder is reached by binding a PIDL whose identifiers are path components.
 //
 // Threading and ownership: folder objects are shared (std::shared_ptr) and used
-// on the user-interface thread only; each keeps a cache of what it learnt about
-// its children (kind from the enumeration, size and time from lstat) that
-// CompareIDs and GetAttributesOf read, refreshed by every EnumObjects. PIDLs
+// on the user-interface thread only. A child's kind travels in its identifier;
+// sizes, times and modes that CompareIDs reads are cached per folder and read
+// again after every EnumObjects. PIDLs
 // handed in are borrowed; PIDLs handed out belong to the caller.
 #include "platform/shell/ShellAllocator.h"
 
@@ -62,7 +62,9 @@ public:
     // Attributes shared by all `count` PIDLs (relative to this folder): folder and
     // file-system ancestor for a directory, link for a symbolic link, hidden, file
     // system, and, when asked for in `attributes`, can-copy, can-rename/move/delete,
-    // read-only and drop target from access(). False when an object does not exist.
+    // read-only and drop target from access(). The kind bits of a child come from
+    // its identifier; the access bits look at the object, and then a missing one
+    // fails the query.
     bool GetAttributesOf(const std::uint8_t *const *pidls, int count, std::uint32_t &attributes);
 
     // Orders two relative PIDLs by a column (0 name, 1 size, 2 type = extension,
@@ -77,10 +79,8 @@ public:
     TPidl SetNameOf(const std::uint8_t *child, const QString &name, std::uint32_t flags);
 
 private:
+    // What lstat told about a child, for the size, date and attribute columns.
     struct TEntry {
-        enum Kind : std::uint8_t { Unknown, File, Dir, Link, Missing };
-        Kind kind = Unknown;
-        bool statted = false;
         qint64 size = 0;
         qint64 mtimeNs = 0;
         std::uint32_t mode = 0;
@@ -88,8 +88,8 @@ private:
 
     QByteArray ChildPath(const QByteArray &name) const;
     QByteArray PathOf(const std::uint8_t *pidl) const;
-    const TEntry &Entry(const QByteArray &name, bool needStat);
-    int CompareChildren(int column, const QByteArray &a, const QByteArray &b);
+    const TEntry &Entry(const QByteArray &name);
+    int CompareChildren(int column, const std::uint8_t *a, const std::uint8_t *b);
 
     QByteArray FPath;
     QHash<QByteArray, TEntry> FEntries;
