@@ -55,7 +55,8 @@ TEST(DisplayOptions, Defaults)
     EXPECT_EQ(image.DispImage(), 131071u);
     EXPECT_FALSE(image.LookAhead());
     EXPECT_EQ(image.BigIconSize(), 48);
-    // The image utility gets the view image's plug-in list.
+    // The image utility gets the view image's cache object and plug-in list.
+    EXPECT_EQ(image.ImgUtil().Thumbnail(), &image.Thumbnail());
     EXPECT_EQ(image.ImgUtil().SPlugin(), &image.SPlugin());
 
     TDefaultExec exec;

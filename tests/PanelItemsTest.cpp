@@ -6,6 +6,8 @@
 #include "imgshare/PidlRoutines.h"
 #include "imgshare/View.h"
 #include "imgshare/ViewImage.h"
+#include "imgutils/ImgUtil.h"
+#include "imgutils/Thumb.h"
 #include "platform/shell/ItemIdList.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellLauncher.h"
@@ -414,4 +416,24 @@ TEST_F(PanelItemsTest, ImageTypeIsCachedAndFoldersAreDirs)
     items[6]->ClearCaches();
     EXPECT_FALSE(items[6]->ImageTypeValid());
     EXPECT_EQ(items[6]->ImageType(), imgutils::iitJpeg);
+}
+
+TEST_F(PanelItemsTest, PurgeCachedThumbnailsDropsTheRecordsOnlyWithAutoThumb)
+{
+    imgutils::TThumb &cache = panel.viewImage.Thumbnail();
+    cache.SetPathType(imgutils::iptFree);
+    cache.SetPath(root);
+    cache.SetFileName("thumbs.dat");
+    cache.WriteEntry(root + "/a.bmp", "jpeg-bytes");
+    items.FillFromFolder();
+    QByteArray data;
+
+    items.PurgeCachedThumbnails(); // AutoThumb is off: nothing happens
+    EXPECT_EQ(panel.stops, 0);
+    EXPECT_TRUE(cache.ReadEntry(root + "/a.bmp", data));
+
+    panel.viewImage.ImgUtil().SetAutoThumb(true);
+    items.PurgeCachedThumbnails();
+    EXPECT_EQ(panel.stops, 1);
+    EXPECT_FALSE(cache.ReadEntry(root + "/a.bmp", data));
 }

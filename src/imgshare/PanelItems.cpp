@@ -4,7 +4,11 @@
 #include "imgshare/PidlRoutines.h"
 #include "imgshare/View.h"
 #include "imgshare/ViewImage.h"
+#include "imgutils/ImgUtil.h"
+#include "imgutils/Thumb.h"
 #include "platform/shell/ShellFolder.h"
+
+#include <QStringList>
 
 namespace imgshare
 {
@@ -117,6 +121,19 @@ bool TPanelItems::PidlsHaveAttributes(std::uint32_t mask) const
     if (!folder->GetAttributesOf(FSelectionPidls.data(), int(FSelectionPidls.size()), attributes))
         return false;
     return (attributes & mask) != 0 || PidlIsDesktop(FolderPidl());
+}
+
+void TPanelItems::PurgeCachedThumbnails()
+{
+    imgutils::TImgUtil &util = FPanel.ViewImage().ImgUtil();
+    if (!util.AutoThumb())
+        return;
+    FPanel.StopWork();
+    QStringList files;
+    for (int i = 0; i < Count(); ++i)
+        files.append(Item(i)->FullPath());
+    if (util.Thumbnail())
+        util.Thumbnail()->RemoveFiles(files);
 }
 
 } // namespace imgshare

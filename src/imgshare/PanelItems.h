@@ -58,6 +58,8 @@ public:
     bool OwnsPidls() const { return FOwnsPidls; }
     // Whether the folder reports any bit of `mask` for all of SelectionPidls.
     bool PidlsHaveAttributes(std::uint32_t mask) const;
+    // With AutoThumb on: stops the worker and drops the cache records of every item.
+    void PurgeCachedThumbnails();
 
     // Appends the children of the shown folder that View.DispTypes lets through.
     void FillFromFolder();

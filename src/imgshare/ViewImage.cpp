@@ -2,6 +2,7 @@
 
 #include "imgutils/ImgUtil.h"
 #include "imgutils/SPlugin.h"
+#include "imgutils/Thumb.h"
 
 #include <algorithm>
 
@@ -9,7 +10,8 @@ namespace imgshare
 {
 
 TViewImage::TViewImage(platform::TObject *panel)
-    : FPanel(panel), FSPlugin(std::make_unique<imgutils::TSPlugin>()),
+    : FPanel(panel), FThumbnail(std::make_unique<imgutils::TThumb>()),
+      FSPlugin(std::make_unique<imgutils::TSPlugin>()),
       FImgUtil(std::make_unique<imgutils::TImgUtil>()), FFrame(std::make_unique<TFrameStyle>()),
       FSelectFrame(std::make_unique<TFrameStyle>(true, platform::clHighlight, 3)),
       FSmallIcon(std::make_unique<TSmallIcon>()), FBlankSpace(std::make_unique<TBlankSpace>())
@@ -25,6 +27,7 @@ TViewImage::~TViewImage() = default;
 
 void TViewImage::AdoptImgUtil()
 {
+    FImgUtil->SetThumbnail(FThumbnail.get());
     FImgUtil->SetSPlugin(FSPlugin.get());
     FImgUtil->SetOnChange([this](imgutils::TImgUtil *) { Changed(); });
 }

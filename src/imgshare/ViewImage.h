@@ -4,8 +4,8 @@
 // size, and the pixel sizes derived from them. Any change of a firing property,
 // or of an owned sub-object, fires OnChange with the view image as Sender (the
 // panel then lays its grid out again). User-interface thread only; owned by the
-// panel, and owns ImgUtil, Frame, SelectFrame, SmallIcon, BlankSpace and the
-// plug-in list (lent to ImgUtil).
+// panel, and owns ImgUtil, Frame, SelectFrame, SmallIcon, BlankSpace, the
+// thumbnail cache object and the plug-in list (the last two lent to ImgUtil).
 #include "imgshare/BlankSpace.h"
 #include "imgshare/FrameStyle.h"
 #include "imgshare/OptionTypes.h"
@@ -18,6 +18,7 @@ namespace imgutils
 {
 class TImgUtil;
 class TSPlugin;
+class TThumb;
 } // namespace imgutils
 
 namespace imgshare
@@ -34,6 +35,7 @@ public:
     platform::TObject *Panel() const { return FPanel; }
     // The image utility that loads files and renders thumbnails.
     imgutils::TImgUtil &ImgUtil() const { return *FImgUtil; }
+    imgutils::TThumb &Thumbnail() const { return *FThumbnail; }
     imgutils::TSPlugin &SPlugin() const { return *FSPlugin; }
     int ImageWidth() const { return FImageWidth; }
     int ImageHeight() const { return FImageHeight; }
@@ -52,7 +54,7 @@ public:
     int BigIconSize() const { return FBigIconSize; }
 
     // Replaces the image utility (taken over, the old one freed), without an event;
-    // the new one gets this object's plug-in list.
+    // the new one gets this object's thumbnail cache and plug-in list.
     void SetImgUtil(std::unique_ptr<imgutils::TImgUtil> v);
     void SetImageWidth(int v) { SetFiring(FImageWidth, v); }
     void SetImageHeight(int v) { SetFiring(FImageHeight, v); }
@@ -88,7 +90,8 @@ private:
     void AdoptImgUtil();
 
     platform::TObject *FPanel;
-    // Declared before the image utility, which refers to it, so it outlives it.
+    // Declared before the image utility, which refers to them, so they outlive it.
+    std::unique_ptr<imgutils::TThumb> FThumbnail;
     std::unique_ptr<imgutils::TSPlugin> FSPlugin;
     std::unique_ptr<imgutils::TImgUtil> FImgUtil;
     int FImageWidth = 94;
