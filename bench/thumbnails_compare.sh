@@ -6,19 +6,20 @@
 # memory during the JPEG run. Builds the Release tree in ./build first.
 # Targets: ours (JPEG) <= 1.2 x the decode alone and >= 2 x vipsthumbnail;
 # ours (BMP) >= 5 x ImageMagick; JPEG peak memory < 100 MB.
-# COUNT=n uses n files of each kind; DATA=dir keeps the generated files.
+# COUNT=n uses n files of each kind; DATA=dir keeps the generated files;
+# BUILD=dir builds in another Release tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/common.sh
 install_packages tools/packages.txt bench/packages.txt
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target bench_thumbnails
+cmake -S . -B "${BUILD:-build}" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+bench=${BUILD:-build}/bench/bench_thumbnails
+cmake --build "${BUILD:-build}" --target bench_thumbnails
 
 count=${COUNT:-200}
 data=${DATA:-$(mktemp -d)}
 out=$(mktemp -d)
 trap 'rm -rf "$out"; [ -n "${DATA:-}" ] || rm -rf "$data"' EXIT
-bench=build/bench/bench_thumbnails
 
 if [ "$(ls "$data/jpeg" 2>/dev/null | wc -l)" -lt "$count" ]; then
     echo "writing $count JPEG photos and $count BMP files to $data ..."

@@ -490,7 +490,11 @@ TEST_F(RenderTest, MetafilesAreDrawnOnTheBackgroundAndFitted)
     }
     writeFile(path("bad.wmf"), makeWmf().left(40));
     writeFile(path("bad.emf"), makeEmf().left(60));
-    for (const char *name : {"bad.wmf", "bad.emf"}) {
+    // A header whose largest record claims 4 GB: refused, nothing that size allocated.
+    QByteArray hugeRecord = makeWmf();
+    qToLittleEndian(quint32(0x7FFFFFF0), hugeRecord.data() + 22 + 12);
+    writeFile(path("huge.wmf"), hugeRecord);
+    for (const char *name : {"bad.wmf", "bad.emf", "huge.wmf"}) {
         EXPECT_EQ(util.LoadImage(path(name), 70, 51), -1) << name;
         EXPECT_EQ(util.Bitmap().size(), QSize(32, 32)) << name;
     }

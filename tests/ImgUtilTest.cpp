@@ -21,13 +21,6 @@ using testsupport::writeFile;
 namespace
 {
 
-QImage solid(int w, int h, QColor c)
-{
-    QImage img(w, h, QImage::Format_RGB888);
-    img.fill(c);
-    return img;
-}
-
 void writeBmp(const QString &path, const QImage &img)
 {
     ASSERT_TRUE(img.save(path, "BMP"));
@@ -44,16 +37,6 @@ QByteArray bmpWithHeaderSize(QByteArray bmp, qint32 w, qint32 h)
     qToLittleEndian(w, bmp.data() + 18);
     qToLittleEndian(h, bmp.data() + 22);
     return bmp;
-}
-
-QByteArray jpegWithHeaderSize(QByteArray jpeg, int w, int h)
-{
-    const qsizetype at = jpeg.indexOf(QByteArray("\xFF\xC0", 2)) + 5;
-    jpeg[at] = char(h >> 8);
-    jpeg[at + 1] = char(h & 0xFF);
-    jpeg[at + 2] = char(w >> 8);
-    jpeg[at + 3] = char(w & 0xFF);
-    return jpeg;
 }
 
 bool isIconPicture(const TImgUtil &util)
@@ -199,7 +182,7 @@ protected:
 
 TEST_F(ImgUtilLoad, BitmapIsFittedTo24Bit)
 {
-    writeBmp(path("cap.bmp"), solid(720, 540, QColor(10, 200, 30)));
+    writeBmp(path("cap.bmp"), testsupport::solidImage(720, 540, QColor(10, 200, 30)));
     ASSERT_EQ(util.LoadImage(path("cap.bmp"), 70, 51), 0);
     EXPECT_EQ(util.ImageType(), iitBmp);
     EXPECT_EQ(util.Bitmap().size(), QSize(67, 51));
@@ -224,7 +207,7 @@ TEST_F(ImgUtilLoad, BitmapIsFittedTo24Bit)
 
 TEST_F(ImgUtilLoad, LargeJpegIsDecodedReducedAndKeepsItsSourceSize)
 {
-    writeJpeg(path("big.jpg"), solid(4000, 3000, QColor(250, 120, 0)));
+    writeJpeg(path("big.jpg"), testsupport::solidImage(4000, 3000, QColor(250, 120, 0)));
     ASSERT_EQ(util.LoadImage(path("big.jpg"), 70, 51), 0);
     EXPECT_EQ(util.ImageType(), iitJpeg);
     EXPECT_EQ(util.Bitmap().size(), QSize(67, 51));
@@ -283,10 +266,11 @@ TEST_F(ImgUtilLoad, BadInputsGiveTheIconAndAFailure)
 {
     QByteArray bmp;
     {
-        writeBmp(path("ok.bmp"), solid(64, 48, Qt::blue));
+        writeBmp(path("ok.bmp"), testsupport::solidImage(64, 48, Qt::blue));
         bmp = testsupport::readFile(path("ok.bmp"));
     }
-    const QByteArray jpeg = platform::JpegEncoder(90).encode(solid(320, 240, Qt::red));
+    const QByteArray jpeg =
+        platform::JpegEncoder(90).encode(testsupport::solidImage(320, 240, Qt::red));
     QByteArray corruptJpeg = jpeg;
     for (qsizetype i = jpeg.size() / 2; i < jpeg.size() / 2 + 64; ++i)
         corruptJpeg[i] = char(0xFF);
@@ -303,7 +287,7 @@ TEST_F(ImgUtilLoad, BadInputsGiveTheIconAndAFailure)
         {"huge.bmp", bmpWithHeaderSize(bmp, 100000, 100000)},
         {"trunc.jpg", jpeg.left(jpeg.size() / 2)},
         {"corrupt.jpg", corruptJpeg},
-        {"huge.jpg", jpegWithHeaderSize(jpeg, 65535, 65535)},
+        {"huge.jpg", testsupport::withJpegFrameSize(jpeg, 65535, 65535)},
         {"empty.bmp", {}},
         {"empty.jpg", {}},
         {"empty.jpeg", {}},
@@ -327,8 +311,8 @@ TEST_F(ImgUtilLoad, BadInputsGiveTheIconAndAFailure)
 
 TEST_F(ImgUtilLoad, AZeroBoxIsAFailureForEveryDecodedKind)
 {
-    writeBmp(path("a.bmp"), solid(64, 48, Qt::blue));
-    writeJpeg(path("a.jpg"), solid(64, 48, Qt::blue));
+    writeBmp(path("a.bmp"), testsupport::solidImage(64, 48, Qt::blue));
+    writeJpeg(path("a.jpg"), testsupport::solidImage(64, 48, Qt::blue));
     writeFile(path("a.txt"), "text\n");
     writeFile(path("a.html"), "<p>page</p>");
     for (const char *name : {"a.bmp", "a.jpg", "a.txt", "a.html"}) {
@@ -342,8 +326,8 @@ TEST_F(ImgUtilLoad, AZeroBoxIsAFailureForEveryDecodedKind)
 // The worker thread runs the loaders, one file at a time.
 TEST_F(ImgUtilLoad, LoadsRunOnAWorkerThread)
 {
-    writeBmp(path("a.bmp"), solid(200, 100, Qt::blue));
-    writeJpeg(path("b.jpg"), solid(800, 600, Qt::green));
+    writeBmp(path("a.bmp"), testsupport::solidImage(200, 100, Qt::blue));
+    writeJpeg(path("b.jpg"), testsupport::solidImage(800, 600, Qt::green));
     writeFile(path("c.txt"), "line one\nline two\n");
     writeFile(path("d.html"), "<h1>Title</h1>");
     writeFile(path("README"), "x");
@@ -372,7 +356,7 @@ TEST_F(ImgUtilLoad, AutoThumbStoresFittedThumbnailsAndReadsThemBack)
     util.SetAutoThumb(true);
     const QString cap = path("cap.bmp");
     const QString cache = thumb.CacheFileName(cap);
-    writeBmp(cap, solid(720, 540, Qt::red));
+    writeBmp(cap, testsupport::solidImage(720, 540, Qt::red));
     const QDateTime written = QFileInfo(cap).lastModified();
     ASSERT_EQ(util.LoadImage(cap, 70, 51), 0);
     ASSERT_TRUE(QFileInfo::exists(cache));
@@ -380,7 +364,7 @@ TEST_F(ImgUtilLoad, AutoThumbStoresFittedThumbnailsAndReadsThemBack)
     EXPECT_EQ(thumb.Entry().SourceWidth, 720);
 
     // Another picture under the same last-write time: the cached one is used.
-    writeBmp(cap, solid(100, 80, Qt::blue));
+    writeBmp(cap, testsupport::solidImage(100, 80, Qt::blue));
     {
         QFile f(cap);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));

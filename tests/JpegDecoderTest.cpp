@@ -1,4 +1,5 @@
 #include "platform/jpeg/JpegDecoder.h"
+#include "TestSupport.h"
 #include "platform/jpeg/JpegEncoder.h"
 #include "platform/jpeg/JpegError.h"
 
@@ -15,33 +16,9 @@ using platform::JpegDecoder;
 namespace
 {
 
-QImage solid(int w, int h, QColor c)
-{
-    QImage img(w, h, QImage::Format_RGB888);
-    img.fill(c);
-    return img;
-}
-
 QByteArray jpegOf(const QImage &img, int quality = 95)
 {
     return platform::JpegEncoder(quality).encode(img);
-}
-
-// Offset of the first SOF0 marker's height field.
-qsizetype sofSizeOffset(const QByteArray &jpeg)
-{
-    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
-    return sof < 0 ? -1 : sof + 5;
-}
-
-QByteArray withHeaderSize(QByteArray jpeg, int w, int h)
-{
-    const qsizetype at = sofSizeOffset(jpeg);
-    jpeg[at] = char(h >> 8);
-    jpeg[at + 1] = char(h & 0xFF);
-    jpeg[at + 2] = char(w >> 8);
-    jpeg[at + 3] = char(w & 0xFF);
-    return jpeg;
 }
 
 // A CMYK JPEG of one colour (bytes as stored), written with libjpeg itself.
@@ -90,7 +67,7 @@ void expectNear(QRgb got, QColor want, int tolerance, const char *what)
 
 TEST(JpegDecoder, ReducesByTheDecodersOwnScale)
 {
-    const QByteArray jpeg = jpegOf(solid(400, 300, QColor(200, 40, 90)));
+    const QByteArray jpeg = jpegOf(testsupport::solidImage(400, 300, QColor(200, 40, 90)));
     const struct {
         int denom, w, h;
     } cases[] = {{1, 400, 300}, {2, 200, 150}, {4, 100, 75}, {8, 50, 38}, {3, 100, 75}};
@@ -132,7 +109,7 @@ TEST(JpegDecoder, GrayscaleAndCmykBecome24Bit)
 
 TEST(JpegDecoder, RefusesDamagedAndOversizedPictures)
 {
-    const QByteArray good = jpegOf(solid(320, 240, Qt::blue));
+    const QByteArray good = jpegOf(testsupport::solidImage(320, 240, Qt::blue));
     EXPECT_THROW(JpegDecoder{QByteArray()}, platform::JpegError);
     EXPECT_THROW(JpegDecoder(QByteArray("not a jpeg at all")), platform::JpegError);
     // Truncated inside the scan: an error, not a grey patch.
@@ -145,13 +122,13 @@ TEST(JpegDecoder, RefusesDamagedAndOversizedPictures)
     // A header claiming 20000 x 20000 (400 megapixels) full size is refused
     // before allocating; at 1/8 (2500 x 2500) it is accepted and then fails on
     // the missing data at its first scan line.
-    const QByteArray huge = withHeaderSize(good, 20000, 20000);
+    const QByteArray huge = testsupport::withJpegFrameSize(good, 20000, 20000);
     JpegDecoder big(huge);
     EXPECT_EQ(big.Width(), 20000);
     EXPECT_THROW(big.Decode(1, true), platform::JpegError);
     EXPECT_THROW(JpegDecoder(huge).Decode(8, true), platform::JpegError);
     // The largest size the format can state, 65535 x 65535, in a small file.
-    EXPECT_THROW(JpegDecoder(withHeaderSize(good, 65535, 65535)).Decode(8, true),
+    EXPECT_THROW(JpegDecoder(testsupport::withJpegFrameSize(good, 65535, 65535)).Decode(8, true),
                  platform::JpegError);
 }
 
@@ -159,7 +136,7 @@ TEST(JpegDecoder, ReadsFilesAndRefusesFolders)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.jpg");
-    platform::JpegEncoder(90).save(solid(16, 16, Qt::green), path);
+    platform::JpegEncoder(90).save(testsupport::solidImage(16, 16, Qt::green), path);
     EXPECT_EQ(JpegDecoder::FromFile(path).Decode(1, true).size(), QSize(16, 16));
     ASSERT_TRUE(QDir(dir.path()).mkdir("x.jpg"));
     EXPECT_THROW(JpegDecoder::FromFile(dir.filePath("x.jpg")), std::runtime_error);

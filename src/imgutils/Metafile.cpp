@@ -25,6 +25,60 @@ constexpr qint64 MaxPicturePixels = 100'000'000;
 constexpr qint64 MaxMetafileBytes = 64 * 1024 * 1024;
 constexpr double ScreenDpi = 96.0;
 
+// The WMF library sizes some buffers from header fields (a record size of
+// gigabytes in a file of a few hundred bytes). All of its memory therefore
+// comes from this allocator, which refuses to go past a budget; the library
+// reports a refused allocation as its own out-of-memory error.
+constexpr size_t WmfMemoryBudget = 256 * 1024 * 1024;
+constexpr size_t BlockHeader = 16; // keeps the blocks 16-byte aligned
+
+struct WmfBudget {
+    size_t used = 0;
+};
+
+size_t &blockSize(void *mem)
+{
+    return *reinterpret_cast<size_t *>(static_cast<char *>(mem) - BlockHeader);
+}
+
+void *wmfMalloc(void *context, size_t size)
+{
+    auto *budget = static_cast<WmfBudget *>(context);
+    if (size > WmfMemoryBudget - budget->used)
+        return nullptr;
+    auto *block = static_cast<char *>(std::malloc(size + BlockHeader));
+    if (block == nullptr)
+        return nullptr;
+    budget->used += size;
+    *reinterpret_cast<size_t *>(block) = size;
+    return block + BlockHeader;
+}
+
+void wmfFree(void *context, void *mem)
+{
+    if (mem == nullptr)
+        return;
+    static_cast<WmfBudget *>(context)->used -= blockSize(mem);
+    std::free(static_cast<char *>(mem) - BlockHeader);
+}
+
+void *wmfRealloc(void *context, void *mem, size_t size)
+{
+    if (mem == nullptr)
+        return wmfMalloc(context, size);
+    auto *budget = static_cast<WmfBudget *>(context);
+    const size_t old = blockSize(mem);
+    if (size > old && size - old > WmfMemoryBudget - budget->used)
+        return nullptr;
+    auto *block = static_cast<char *>(
+        std::realloc(static_cast<char *>(mem) - BlockHeader, size + BlockHeader));
+    if (block == nullptr)
+        return nullptr;
+    budget->used = budget->used - old + size;
+    *reinterpret_cast<size_t *>(block) = size;
+    return block + BlockHeader;
+}
+
 struct WmfDestroy {
     void operator()(wmfAPI *api) const { wmf_api_destroy(api); }
 };
@@ -45,13 +99,17 @@ QByteArray readWhole(const QString &fileName)
     return file.readAll();
 }
 
-WmfPtr makeWmfApi()
+WmfPtr makeWmfApi(WmfBudget &budget)
 {
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
+    options.context = &budget;
+    options.malloc = wmfMalloc;
+    options.realloc = wmfRealloc;
+    options.free = wmfFree;
     wmfAPI *raw = nullptr;
-    const unsigned long flags =
-        WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_ALLOC | WMF_OPT_IGNORE_NONFATAL |
+                                WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     if (wmf_api_create(&raw, flags, &options) != wmf_E_None) {
         if (raw != nullptr)
             wmf_api_destroy(raw);
@@ -92,7 +150,8 @@ QByteArray WmfToSvg(const QByteArray &wmf)
 {
     if (wmf.isEmpty())
         return {};
-    const WmfPtr api = makeWmfApi();
+    WmfBudget budget; // outlives the API object, which frees into it
+    const WmfPtr api = makeWmfApi(budget);
     if (!api)
         return {};
     QByteArray input = wmf; // the player reads from a mutable buffer

@@ -51,4 +51,24 @@ bool anyPixel(const QImage &image, QRect rect, const std::function<bool(QRgb)> &
     return false;
 }
 
+QImage solidImage(int w, int h, QColor c)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    img.fill(c);
+    return img;
+}
+
+QByteArray withJpegFrameSize(QByteArray jpeg, int w, int h)
+{
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof < 0 || sof + 9 > jpeg.size())
+        return jpeg;
+    const qsizetype at = sof + 5; // after marker, length and precision
+    jpeg[at] = char(h >> 8);
+    jpeg[at + 1] = char(h & 0xFF);
+    jpeg[at + 2] = char(w >> 8);
+    jpeg[at + 3] = char(w & 0xFF);
+    return jpeg;
+}
+
 } // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the tests: temporary folders and file writing.
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -29,5 +30,11 @@ int &beeps();
 
 // Whether some pixel of `rect` (clipped to the image) satisfies `pred`.
 bool anyPixel(const QImage &image, QRect rect, const std::function<bool(QRgb)> &pred);
+
+// A 24-bit (RGB888) picture of one colour.
+QImage solidImage(int w, int h, QColor c);
+
+// A JPEG file image whose first SOF0 frame header states w x h instead.
+QByteArray withJpegFrameSize(QByteArray jpeg, int w, int h);
 
 } // namespace testsupport

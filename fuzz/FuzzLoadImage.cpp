@@ -1,0 +1,63 @@
+// Feeds arbitrary bytes to TImgUtil::LoadImage as a file of each decoded
+// kind. The first input byte picks the extension and the fitting mode; the
+// rest is the file's content. Any crash, sanitizer report, hang or huge
+// allocation is a finding; every result code is fine.
+#include "imgutils/ImgUtil.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+
+const char *const Extensions[] = {"bmp", "jpg", "jpeg", "emf", "wmf", "html",
+                                  "htm", "eml", "txt",  "avi", "ico", "cur"};
+constexpr int ExtensionCount = int(sizeof(Extensions) / sizeof(Extensions[0]));
+
+// Built in one constructor, so that the statics Qt registers while starting
+// are destroyed after it at exit.
+struct Fixture {
+    Fixture(int *argc, char **argv) : app(*argc, argv) {}
+    QGuiApplication app;
+    QTemporaryDir dir;
+    imgutils::TImgUtil util;
+};
+
+Fixture *TheFixture = nullptr;
+
+Fixture &fixture()
+{
+    return *TheFixture;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static Fixture fixture(argc, *argv);
+    TheFixture = &fixture;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    Fixture &f = fixture();
+    const int pick = data[0];
+    const QString path =
+        f.dir.filePath(QStringLiteral("input.") + QLatin1String(Extensions[pick % ExtensionCount]));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+        file.write(reinterpret_cast<const char *>(data + 1), qint64(size - 1));
+    }
+    f.util.SetGetType(imgutils::TGetType((pick / ExtensionCount) % 4));
+    f.util.LoadImage(path, 70, 51);
+    return 0;
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Writes a small seed corpus for fuzz_loadimage into fuzz/corpus: one valid
+# file of each kind, prefixed with the byte that selects its extension
+# (index into the extension list of FuzzLoadImage.cpp).
+set -euo pipefail
+cd "$(dirname "$0")"
+out=corpus
+mkdir -p "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+seed() { # index file name
+    { printf "\\x$(printf %02x "$1")"; cat "$2"; } >"$out/$3"
+}
+convert -size 24x16 gradient:red-blue "$tmp/a.bmp"
+convert -size 24x16 gradient:red-blue -quality 80 "$tmp/a.jpg"
+convert -size 24x16 gradient:red-blue -interlace JPEG "$tmp/p.jpg"
+convert -size 16x16 xc:red "$tmp/a.ico"
+ffmpeg -loglevel error -f lavfi -i testsrc=size=16x12:rate=5 -t 1 -c:v mjpeg "$tmp/a.avi"
+printf '<html><body><p>Hi <b>there</b></p><img src="x.png"><table><tr><td>1</td></tr></table></body></html>' >"$tmp/a.html"
+printf 'From: a@b\r\nMIME-Version: 1.0\r\nContent-Type: multipart/alternative; boundary="X"\r\n\r\n--X\r\nContent-Type: text/plain\r\n\r\nplain\r\n--X\r\nContent-Type: text/html; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n<p>h=C3=A9llo</p>\r\n--X--\r\n' >"$tmp/a.eml"
+printf 'line one\r\n\tline two\nthree\n' >"$tmp/a.txt"
+python3 - "$tmp" <<'PY'
+import struct, sys
+d = sys.argv[1]
+# Placeable WMF: red brush, rectangle, EOF.
+rec = struct.pack('<IHHIH', 7, 0x02FC, 0, 0xFF, 0) + struct.pack('<IHH', 4, 0x012D, 0)
+rec += struct.pack('<IH4h', 7, 0x041B, 100, 200, 0, 0) + struct.pack('<IH', 3, 0)
+head = struct.pack('<IH4hHI', 0x9AC6CDD7, 0, 0, 0, 200, 100, 96, 0)
+s = 0
+for i in range(0, 20, 2):
+    s ^= struct.unpack_from('<H', head, i)[0]
+head += struct.pack('<H', s) + struct.pack('<HHHIHIH', 1, 9, 0x300, 9 + len(rec) // 2, 1, 7, 0)
+open(d + '/a.wmf', 'wb').write(head + rec)
+# EMF: header, brush, select, rectangle, EOF.
+rec = struct.pack('<6I', 39, 24, 1, 0, 0xFF, 0) + struct.pack('<3I', 37, 12, 1)
+rec += struct.pack('<6I', 43, 24, 0, 0, 199, 99) + struct.pack('<5I', 14, 20, 0, 16, 20)
+head = struct.pack('<2I4i4i', 1, 88, 0, 0, 199, 99, 0, 0, 5291, 2645)
+head += struct.pack('<IIIIHHIIIIIII', 0x464D4520, 0x10000, 88 + len(rec), 5, 2, 0, 0, 0, 0,
+                    1024, 768, 271, 203)
+open(d + '/a.emf', 'wb').write(head + rec)
+PY
+seed 0 "$tmp/a.bmp" bmp
+seed 1 "$tmp/a.jpg" jpg
+seed 2 "$tmp/p.jpg" jpeg_progressive
+seed 3 "$tmp/a.emf" emf
+seed 4 "$tmp/a.wmf" wmf
+seed 5 "$tmp/a.html" html
+seed 7 "$tmp/a.eml" eml
+seed 8 "$tmp/a.txt" txt
+seed 9 "$tmp/a.avi" avi
+seed 10 "$tmp/a.ico" ico
+ls -la "$out"
