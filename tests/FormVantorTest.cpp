@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 #include "app/AppForms.h"
 #include "app/MakerSite.h"
+#include "platform/media/TDSTrackBar.h"
+#include "platform/media/TVideoWindow.h"
 #include "platform/widgets/Image.h"
 
 #include <QAction>
@@ -224,17 +226,19 @@ TEST_F(FormVantorTest, WindowsAreCreatedInStartOrderAllHidden)
         if (order.size() == 1)
             foldersBeforeCompanions = QFileInfo(drive.path("qelm/dvdtmp")).isDir();
     });
-    EXPECT_EQ(order, QStringList({"FormVantor", "capviw", "TxtForm", "Versionform"}));
+    EXPECT_EQ(order, QStringList({"FormVantor", "capviw", "TxtForm", "Versionform", "driveform"}));
     EXPECT_TRUE(foldersBeforeCompanions);
     for (QWidget *w :
          {static_cast<QWidget *>(forms.FormVantor.get()),
           static_cast<QWidget *>(forms.capviw.get()), static_cast<QWidget *>(forms.TxtForm.get()),
-          static_cast<QWidget *>(forms.Versionform.get())})
+          static_cast<QWidget *>(forms.Versionform.get()),
+          static_cast<QWidget *>(forms.driveform.get())})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
     const TFormVantor::TCompanions &c = forms.FormVantor->Companions();
     EXPECT_EQ(c.capviw, forms.capviw.get());
     EXPECT_EQ(c.TxtForm, forms.TxtForm.get());
     EXPECT_EQ(c.Versionform, forms.Versionform.get());
+    EXPECT_EQ(c.driveform, forms.driveform.get());
     EXPECT_TRUE(forms.FormVantor->testAttribute(Qt::WA_QuitOnClose));
     EXPECT_FALSE(forms.capviw->testAttribute(Qt::WA_QuitOnClose));
     EXPECT_FALSE(forms.TxtForm->testAttribute(Qt::WA_QuitOnClose));

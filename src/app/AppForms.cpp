@@ -28,10 +28,12 @@ TAppForms::TAppForms(const CreatedHook &created)
     capviw = create<Tcapviw>(created);
     TxtForm = create<TTxtForm>(created);
     Versionform = create<TVersionform>(created);
+    driveform = create<Tdriveform>(created);
     companion(capviw);
     companion(TxtForm);
     companion(Versionform);
-    FormVantor->SetCompanions({capviw.get(), TxtForm.get(), Versionform.get()});
+    companion(driveform);
+    FormVantor->SetCompanions({capviw.get(), TxtForm.get(), Versionform.get(), driveform.get()});
 }
 
 TAppForms::~TAppForms() = default;

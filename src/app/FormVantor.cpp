@@ -9,6 +9,7 @@
 #include "Versionform.h"
 #include "platform/drives/DriveMap.h"
 #include "platform/graphics/TColor.h"
+#include "platform/media/TFilterGraph.h"
 #include "platform/window/WindowGeometry.h"
 
 #include <QAction>
@@ -46,6 +47,9 @@ TFormVantor::TFormVantor(QWidget *parent) : QMainWindow(parent)
     wireStartUp();
     // Each topic connects its handlers here with one setup call.
     wireContactSheet();
+    setupPlayback();
+    setupCapture();
+    setupDrive();
 
     FormCreate();
 }
@@ -73,9 +77,10 @@ void TFormVantor::FormShow()
     WebBrowser->setSource(QUrl(QString::fromLatin1(kStartPage)));
 }
 
-// The window may always close.
+// Clears the media graph, which stops playback; the window may always close.
 bool TFormVantor::FormCloseQuery()
 {
+    FilterGraph->ClearGraph();
     return true;
 }
 

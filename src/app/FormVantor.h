@@ -13,11 +13,14 @@
 #include "app/TContactSheet.h"
 #include "platform/dialogs/FileDialog.h"
 
+#include <QDateTime>
 #include <QIcon>
 #include <QList>
+#include <QLocale>
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <functional>
 
 class QAction;
 class QButtonGroup;
@@ -36,13 +39,17 @@ class QToolButton;
 
 namespace platform
 {
+class TDSTrackBar;
+class TFilterGraph;
 class TImage;
-}
+class TVideoWindow;
+} // namespace platform
 
 namespace app
 {
 
 class Tcapviw;
+class Tdriveform;
 class TTxtForm;
 class TVersionform;
 
@@ -62,6 +69,7 @@ public:
         Tcapviw *capviw = nullptr;
         TTxtForm *TxtForm = nullptr;
         TVersionform *Versionform = nullptr;
+        Tdriveform *driveform = nullptr;
     };
     void SetCompanions(const TCompanions &companions) { FCompanions = companions; }
     const TCompanions &Companions() const { return FCompanions; }
@@ -70,9 +78,9 @@ public:
     QWidget *ClientArea = nullptr;
 
     // ---- Video area -------------------------------------------------------
-    QWidget *VideoWindow = nullptr; // laid out here; the media layer's video window takes its place
-    platform::TImage *SnapShot = nullptr; // the last captured frame, stretched
-    QPushButton *BitBtn1 = nullptr;       // "キャプチャー", lies over the video window
+    platform::TVideoWindow *VideoWindow = nullptr; // video output and frame source
+    platform::TImage *SnapShot = nullptr;          // the last captured frame, stretched
+    QPushButton *BitBtn1 = nullptr; // "キャプチャー", lies over the video window
 
     // ---- Title buttons and the buttons below them -------------------------
     std::array<QToolButton *, 6> SpeedButtons{}; // SpeedButton0 .. SpeedButton5
@@ -99,7 +107,7 @@ public:
     QTextBrowser *WebBrowser = nullptr; // web panel over Bevel1 and Image2
 
     // ---- Bottom-aligned bars (from the bottom edge up: log, StatusBar, ToolBar, TrackBar)
-    QSlider *TrackBar = nullptr; // laid out here; the media layer's seek bar takes its place
+    platform::TDSTrackBar *TrackBar = nullptr; // seek bar of the media graph
     QToolBar *ToolBar = nullptr;
     QToolButton *btPlay = nullptr;
     QToolButton *btPause = nullptr;
@@ -158,7 +166,42 @@ public:
     void version3Click();
     void version4Click();
 
-    // ---- Playback, capture and the DVD title list (FormVantorPlayback.cpp)
+    // ---- Playback (FormVantorPlayback.cpp) --------------------------------
+    platform::TFilterGraph *FilterGraph = nullptr; // the media graph, inactive until the first open
+    void OpenMenuClick();
+    void OpenURLMenuClick();
+    void SpeedButton0Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void btPlayClick();
+    void btPauseClick();
+    void btStopClick();
+    void btFullScreenClick();
+    void SoundLevelChange();
+    void TrackBarTimer(QObject *Sender, qint64 CurrentPos, qint64 StopPos);
+    void FilterGraphDSEvent(int Event, qint64 Param1, qint64 Param2);
+    // A count of milliseconds as the time of day that long after midnight, in
+    // the user's long time format without a time zone.
+    static QString LongTimeText(qint64 ms, const QLocale &locale = QLocale());
+
+    // ---- Frame capture (FormVantorCapture.cpp) ----------------------------
+    // The clock that names captures (tests give a fixed one).
+    std::function<QDateTime()> CaptureClock = [] { return QDateTime::currentDateTime(); };
+    void BitBtn1Click();
+    void BitBtn4Click();
+    // "c:\qelm\dvdtmp\111111yymmddhhnnss.bmp" for the clock's time; when that
+    // file exists, "..._01.bmp", "..._02.bmp", ... (the first free one).
+    QString CaptureName() const;
+
+    // ---- DVD drive and title list (FormVantorDrive.cpp) -------------------
+    void BitBtn2Click();
+    void DdriveClick();
+    void EDdriveClick();
+    void FDdriveClick();
+    void DefaultdriveClick();
 
     // ---- Contact sheet (FormVantorSheet.cpp) ------------------------------
     static constexpr char kSheetFile[] = "C:\\qelm\\dvdimg.jpg";
@@ -190,6 +233,18 @@ private:
     void wireStartUp();
     void wireContactSheet();
     TContactSheet::TSettings sheetSettings() const;
+    void setupPlayback();
+    void setupCapture();
+    void setupDrive();
+
+    // Steps 2 to 7 of opening: activate, clear, render `source`, pop-up menu,
+    // volume bar, play.
+    void OpenSource(const QString &source);
+    void SpeedButtonClick(int index);
+    // Clears the six title buttons, sets the current drive letter and lists
+    // letter + ":\VIDEO_TS\*.VOB" on them.
+    void ListTitles(const QString &letter);
+    void ClearTitles();
 
     TCompanions FCompanions;
     TContactSheet FContactSheet;

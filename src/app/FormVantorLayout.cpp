@@ -4,6 +4,8 @@
 #include "DesignFonts.h"
 #include "FormBuild.h"
 #include "FormVantor.h"
+#include "platform/media/TDSTrackBar.h"
+#include "platform/media/TVideoWindow.h"
 #include "platform/widgets/Image.h"
 
 #include <QAction>
@@ -70,12 +72,8 @@ void TFormVantor::buildControls()
 
 void TFormVantor::buildVideoArea()
 {
-    VideoWindow = Named(new QWidget(ClientArea), "VideoWindow");
+    VideoWindow = Named(new platform::TVideoWindow(ClientArea), "VideoWindow");
     VideoWindow->setGeometry(0, 0, 349, 257);
-    VideoWindow->setAutoFillBackground(true);
-    QPalette black = VideoWindow->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    VideoWindow->setPalette(black);
 
     SnapShot = Named(new platform::TImage(ClientArea), "SnapShot");
     SnapShot->setGeometry(358, 0, 349, 257);
@@ -147,7 +145,7 @@ void TFormVantor::buildSheetArea()
 
 void TFormVantor::buildBottomBars()
 {
-    TrackBar = Named(new QSlider(Qt::Horizontal, ClientArea), "TrackBar");
+    TrackBar = Named(new platform::TDSTrackBar(ClientArea), "TrackBar");
     buildToolBar();
     StatusBar = Named(new QStatusBar(ClientArea), "StatusBar");
     StatusBar->setSizeGripEnabled(false);

@@ -1,0 +1,82 @@
+// Frame capture: the frame on screen becomes the snapshot image and a new BMP
+// file in the capture folder; delete-all empties the folder of its captures.
+#include "FormVantor.h"
+#include "Handler.h"
+#include "platform/drives/DriveMap.h"
+#include "platform/media/TVideoWindow.h"
+#include "platform/sound/Beep.h"
+#include "platform/widgets/Image.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPushButton>
+#include <QSaveFile>
+#include <stdexcept>
+
+namespace app
+{
+
+namespace
+{
+
+const QString kCaptureFolder = QStringLiteral("c:\\qelm\\dvdtmp\\");
+
+// Writes `bytes` under `hostPath` through a temporary file in the same folder,
+// so a failed write never leaves a partial file behind.
+void WriteWhole(const QString &hostPath, const QByteArray &bytes)
+{
+    QSaveFile file(hostPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(file.errorString().toStdString());
+}
+
+} // namespace
+
+void TFormVantor::setupCapture()
+{
+    connect(BitBtn1, &QPushButton::clicked, this, Handler(this, &TFormVantor::BitBtn1Click));
+    connect(BitBtn4, &QPushButton::clicked, this, Handler(this, &TFormVantor::BitBtn4Click));
+}
+
+QString TFormVantor::CaptureName() const
+{
+    const QString stem = kCaptureFolder + QStringLiteral("111111") +
+                         CaptureClock().toString(QStringLiteral("yyMMddHHmmss"));
+    QString name = stem + QStringLiteral(".bmp");
+    // A second capture within the same second must not replace the first.
+    for (int n = 1; QFile::exists(platform::DriveMap::toHost(name)); ++n)
+        name = stem + QStringLiteral("_%1.bmp").arg(n, 2, 10, QLatin1Char('0'));
+    return name;
+}
+
+// Captures the frame on screen. Without a frame (nothing opened, no picture
+// yet) nothing is saved and the snapshot keeps its picture; a failed save
+// beeps once.
+void TFormVantor::BitBtn1Click()
+{
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    if (!VideoWindow->GetCurrentFrame(stream)) {
+        platform::Beep();
+        return;
+    }
+    const QByteArray bmp = stream.data();
+    SnapShot->SetPicture(QImage::fromData(bmp, "BMP"));
+    try {
+        WriteWhole(platform::DriveMap::toHost(CaptureName()), bmp);
+    } catch (const std::exception &) {
+        platform::Beep();
+    }
+}
+
+// Deletes every "*.bmp" of the capture folder (any case); other files stay.
+// A file that cannot be deleted stays; nothing is reported.
+void TFormVantor::BitBtn4Click()
+{
+    const QStringList names = platform::DriveMap::list(QStringLiteral("C:\\qelm\\dvdtmp\\*.bmp"),
+                                                       QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        QFile::remove(platform::DriveMap::toHost(kCaptureFolder + name));
+}
+
+} // namespace app

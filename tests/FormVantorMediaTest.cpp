@@ -1,0 +1,156 @@
+// The main window's playback, capture and title-list handlers on real files:
+// a generated clip opened and captured, capture names, delete-all, the title
+// buttons of a fake DVD drive and the default drive file.
+#include "TestSupport.h"
+#include "app/AppForms.h"
+#include "app/Driveform.h"
+#include "platform/media/SampleVideo.h"
+#include "platform/media/TFilterGraph.h"
+#include "platform/widgets/RadioGroup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <optional>
+
+using app::TAppForms;
+
+namespace
+{
+
+class FormVantorMediaTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir root;
+    QTemporaryDir disc;
+    std::optional<TAppForms> forms;
+    app::TFormVantor *form = nullptr;
+
+    void SetUp() override
+    {
+        qputenv("VOSTREL_DRIVE_C", root.path().toUtf8());
+        qputenv("VOSTREL_DRIVE_D", disc.path().toUtf8());
+        qputenv("VOSTREL_DRIVE_E", disc.path().toUtf8());
+        testsupport::errorBoxes().clear();
+        testsupport::beeps() = 0;
+        forms.emplace();
+        form = forms->FormVantor.get();
+        form->CaptureClock = [] { return QDateTime(QDate(2026, 12, 15), QTime(1, 2, 3)); };
+    }
+    void TearDown() override
+    {
+        forms.reset();
+        for (const char *name : {"VOSTREL_DRIVE_C", "VOSTREL_DRIVE_D", "VOSTREL_DRIVE_E"})
+            qunsetenv(name);
+    }
+
+    QString host(const QString &rel) const { return root.path() + "/qelm/" + rel; }
+    QStringList captures() const { return QDir(host("dvdtmp")).entryList(QDir::Files, QDir::Name); }
+    QStringList titles() const
+    {
+        QStringList texts;
+        for (QToolButton *b : form->SpeedButtons)
+            texts << b->text();
+        return texts;
+    }
+    void makeTitles(const QStringList &names)
+    {
+        QDir(disc.path()).mkpath("VIDEO_TS");
+        for (const QString &n : names)
+            testsupport::writeFile(disc.path() + "/VIDEO_TS/" + n, "x");
+    }
+};
+
+TEST_F(FormVantorMediaTest, CaptureNamesNeverReplaceAnEarlierCapture)
+{
+    const QString plain = "c:\\qelm\\dvdtmp\\111111261215010203.bmp";
+    EXPECT_EQ(form->CaptureName(), plain);
+    testsupport::writeFile(host("dvdtmp/111111261215010203.bmp"), "x");
+    EXPECT_EQ(form->CaptureName(), "c:\\qelm\\dvdtmp\\111111261215010203_01.bmp");
+    testsupport::writeFile(host("dvdtmp/111111261215010203_01.bmp"), "x");
+    EXPECT_EQ(form->CaptureName(), "c:\\qelm\\dvdtmp\\111111261215010203_02.bmp");
+}
+
+TEST_F(FormVantorMediaTest, CaptureWithoutFrameBeepsAndSavesNothing)
+{
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(testsupport::beeps(), 1);
+    EXPECT_TRUE(captures().isEmpty());
+    EXPECT_TRUE(testsupport::errorBoxes().isEmpty());
+}
+
+TEST_F(FormVantorMediaTest, CapturesTheFrameOfAnOpenedClipAtItsOwnSize)
+{
+    const QString clip = disc.path() + "/clip.avi";
+    platform::SampleVideo::Write(clip, platform::SampleVideoFormat{});
+    form->OpenDialog.SetRunner(
+        [clip](const platform::TFileDialog &) { return std::optional<QString>(clip); });
+    form->show();
+    form->OpenMenuClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->FilterGraph->Position() > 300; }, 10000));
+    form->FilterGraph->Pause();
+    QTest::qWait(300);
+    form->BitBtn1Click();
+    form->BitBtn1Click(); // same second: a second file, not a replacement
+    ASSERT_EQ(captures(), QStringList({"111111261215010203.bmp", "111111261215010203_01.bmp"}));
+    const QImage bmp(host("dvdtmp/111111261215010203.bmp"), "BMP");
+    ASSERT_EQ(bmp.size(), QSize(720, 480));
+    const QColor expected = platform::SampleVideo::QuadrantColour(0);
+    const QColor got = bmp.pixelColor(40, 40);
+    EXPECT_NEAR(got.red(), expected.red(), 24);
+    EXPECT_NEAR(got.green(), expected.green(), 24);
+    EXPECT_NEAR(got.blue(), expected.blue(), 24);
+    EXPECT_EQ(testsupport::beeps(), 0);
+}
+
+TEST_F(FormVantorMediaTest, DeleteAllRemovesBitmapsOfAnyCaseAndKeepsOtherFiles)
+{
+    for (const char *name : {"a.bmp", "B.BMP", "c.Bmp", "sheet.jpg"})
+        testsupport::writeFile(host(QString("dvdtmp/") + name), "x");
+    form->BitBtn4Click();
+    EXPECT_EQ(captures(), QStringList({"sheet.jpg"}));
+}
+
+TEST_F(FormVantorMediaTest, TitleButtonsListTheDriveAndBlankWhatALaterListingLacks)
+{
+    makeTitles({"VTS_02_1.VOB", "VTS_01_1.VOB", "vts_01_2.vob", "VTS_03_1.VOB", "VTS_04_1.VOB",
+                "notes.txt"});
+    form->DdriveClick();
+    EXPECT_EQ(titles(), QStringList({"VTS_01_1.VOB", "vts_01_2.vob", "VTS_02_1.VOB", "VTS_03_1.VOB",
+                                     "VTS_04_1.VOB", ""}));
+    for (const char *gone : {"VTS_03_1.VOB", "VTS_04_1.VOB"})
+        QFile::remove(disc.path() + "/VIDEO_TS/" + gone);
+    form->DdriveClick();
+    EXPECT_EQ(titles(), QStringList({"VTS_01_1.VOB", "vts_01_2.vob", "VTS_02_1.VOB", "", "", ""}));
+    makeTitles({"VTS_05_1.VOB", "VTS_06_1.VOB", "VTS_07_1.VOB", "VTS_08_1.VOB"});
+    form->DdriveClick();
+    EXPECT_EQ(titles().last(), "VTS_07_1.VOB"); // the first six names; the rest ignored
+}
+
+TEST_F(FormVantorMediaTest, DefaultDriveWrittenByTheDialogIsReadByDvdLoad)
+{
+    makeTitles({"VTS_01_1.VOB"});
+    app::Tdriveform &dialog = *forms->driveform;
+    dialog.show();
+    dialog.RadioGroup1->SetItemIndex(1); // E:
+    QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(testsupport::readFile(host("Drive.txt")).trimmed(), "1");
+    QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(form->DVDDriveLetter, "E");
+    EXPECT_EQ(titles().first(), "VTS_01_1.VOB");
+    EXPECT_TRUE(testsupport::errorBoxes().isEmpty());
+}
+
+TEST_F(FormVantorMediaTest, InvalidDefaultDriveFileIsReported)
+{
+    testsupport::writeFile(host("Drive.txt"), "drive E\r\n");
+    QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+    ASSERT_EQ(testsupport::errorBoxes().size(), 1);
+    EXPECT_TRUE(testsupport::errorBoxes().first().contains("drive E"));
+}
+
+} // namespace
