@@ -1,0 +1,94 @@
+#include "TDemo.h"
+
+#include "AppForms.h"
+#include "FormVantor.h"
+#include "platform/dialogs/FileDialog.h"
+#include "platform/drives/DriveMap.h"
+#include "platform/media/SampleVideo.h"
+#include "platform/media/TFilterGraph.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace app
+{
+
+namespace
+{
+
+// Runs the event loop until `done` holds or `ms` milliseconds have passed.
+bool WaitFor(const std::function<bool()> &done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void Settle(int ms)
+{
+    WaitFor([] { return false; }, ms);
+}
+
+QStringList CaptureNames()
+{
+    return platform::DriveMap::list(QStringLiteral("c:\\qelm\\dvdtmp\\*.bmp"), QDir::Files);
+}
+
+} // namespace
+
+TDemo::TResult TDemo::Run(const QString &workFolder, QTextStream &out)
+{
+    const QString clip = QDir(workFolder).filePath(QStringLiteral("vostrel-sample.avi"));
+    platform::SampleVideoFormat format;
+    format.frames = 125; // five seconds at 25 frames a second
+    platform::SampleVideo::Write(clip, format);
+
+    TAppForms forms;
+    TFormVantor &form = *forms.FormVantor;
+    form.show();
+    form.OpenDialog.SetRunner(
+        [clip](const platform::TFileDialog &) { return std::optional<QString>(clip); });
+    form.OpenMenuClick();
+    platform::TFilterGraph &graph = *form.FilterGraph;
+    if (!WaitFor([&] { return graph.Duration() > 0 && graph.Position() > 0; }, 15000))
+        throw std::runtime_error("the sample clip did not start playing");
+    graph.Pause();
+
+    const QStringList before = CaptureNames();
+    const qint64 duration = graph.Duration();
+    TResult result;
+    for (int n = 0; n < CaptureCount; ++n) {
+        const qint64 at = duration * (2 * n + 1) / (2 * CaptureCount);
+        graph.SetPosition(at);
+        WaitFor([&] { return std::abs(graph.Position() - at) <= 60; }, 10000);
+        Settle(150);
+        form.BitBtn1Click();
+    }
+    for (const QString &name : CaptureNames())
+        if (!before.contains(name))
+            result.Captures << platform::DriveMap::toHost(QStringLiteral("c:\\qelm\\dvdtmp\\") +
+                                                          name);
+    if (result.Captures.size() != CaptureCount)
+        throw std::runtime_error("expected ten captures, got " +
+                                 std::to_string(result.Captures.size()));
+    for (const QString &path : result.Captures)
+        out << "capture: " << path << Qt::endl;
+
+    form.BitBtn5Click();
+    result.Sheet = platform::DriveMap::toHost(QStringLiteral("C:\\qelm\\dvdimg.jpg"));
+    if (!QFileInfo::exists(result.Sheet))
+        throw std::runtime_error("the contact sheet was not written");
+    out << "contact sheet: " << result.Sheet << Qt::endl;
+    return result;
+}
+
+} // namespace app
