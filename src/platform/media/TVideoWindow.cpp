@@ -94,7 +94,10 @@ void TVideoWindow::SetFullScreen(bool value)
 
 bool TVideoWindow::GetCurrentFrame(QIODevice &stream) const
 {
-    return FFilterGraph && CurrentFrame::Write(FFilterGraph->Handle(), stream);
+    // The player may still hold the last picture of a file that was unloaded
+    // or failed to open; only an open file has a current frame.
+    return FFilterGraph && FFilterGraph->HasMedia() &&
+           CurrentFrame::Write(FFilterGraph->Handle(), stream);
 }
 
 void TVideoWindow::resizeEvent(QResizeEvent *event)
