@@ -21,8 +21,19 @@ namespace app
 namespace
 {
 
-// Runs the event loop until `done` holds or `ms` milliseconds have passed.
-bool WaitFor(const std::function<bool()> &done, int ms)
+void Settle(int ms)
+{
+    TDemo::WaitFor([] { return false; }, ms);
+}
+
+QStringList CaptureNames()
+{
+    return platform::DriveMap::list(QStringLiteral("c:\\qelm\\dvdtmp\\*.bmp"), QDir::Files);
+}
+
+} // namespace
+
+bool TDemo::WaitFor(const std::function<bool()> &done, int ms)
 {
     QDeadlineTimer deadline(ms);
     while (!done()) {
@@ -32,18 +43,6 @@ bool WaitFor(const std::function<bool()> &done, int ms)
     }
     return true;
 }
-
-void Settle(int ms)
-{
-    WaitFor([] { return false; }, ms);
-}
-
-QStringList CaptureNames()
-{
-    return platform::DriveMap::list(QStringLiteral("c:\\qelm\\dvdtmp\\*.bmp"), QDir::Files);
-}
-
-} // namespace
 
 TDemo::TResult TDemo::Run(const QString &workFolder, QTextStream &out)
 {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 
 namespace app
 {
@@ -26,6 +27,10 @@ public:
     static TResult Run(const QString &workFolder, QTextStream &out);
 
     static constexpr int CaptureCount = 10;
+
+    // Runs the event loop until `done` holds or `ms` milliseconds have passed;
+    // true when `done` held.
+    static bool WaitFor(const std::function<bool()> &done, int ms);
 };
 
 } // namespace app
