@@ -4,13 +4,16 @@
 #include "TestSupport.h"
 #include "app/AppForms.h"
 #include "app/Driveform.h"
+#include "platform/media/GraphEvents.h"
 #include "platform/media/SampleVideo.h"
 #include "platform/media/TFilterGraph.h"
 #include "platform/widgets/RadioGroup.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -151,6 +154,20 @@ TEST_F(FormVantorMediaTest, InvalidDefaultDriveFileIsReported)
     QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
     ASSERT_EQ(testsupport::errorBoxes().size(), 1);
     EXPECT_TRUE(testsupport::errorBoxes().first().contains("drive E"));
+}
+
+TEST_F(FormVantorMediaTest, PositionTextAndEventLog)
+{
+    const QLocale c = QLocale::c();
+    EXPECT_EQ(app::TFormVantor::LongTimeText(61000, c), "00:01:01");
+    EXPECT_EQ(app::TFormVantor::LongTimeText(25LL * 3600 * 1000, c), "01:00:00"); // wraps
+    form->TrackBarTimer(form, 5000, 65000);
+    EXPECT_EQ(form->StatusBar->currentMessage(),
+              "Position: " + app::TFormVantor::LongTimeText(5000) +
+                  " Duration: " + app::TFormVantor::LongTimeText(65000));
+    form->FilterGraphDSEvent(platform::EC_COMPLETE, 0, 0);
+    EXPECT_EQ(form->log->toPlainText().split('\n').last(),
+              platform::GetEventCodeText(platform::EC_COMPLETE));
 }
 
 } // namespace
