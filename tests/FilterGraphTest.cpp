@@ -47,6 +47,19 @@ protected:
         return QTest::qWaitFor([&] { return std::abs(graph.Position() - ms) <= 60; }, 15000);
     }
 
+    // Seeks to `ms` and waits until the player is there. A seek asked for while
+    // the player is still settling after an open can be overtaken, so it is
+    // asked again after a while.
+    bool SeekTo(qint64 ms)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            graph.SetPosition(ms);
+            if (QTest::qWaitFor([&] { return std::abs(graph.Position() - ms) <= 60; }, 3000))
+                return true;
+        }
+        return false;
+    }
+
     TVideoWindow window;
     TFilterGraph graph; // destroyed first: the window frees its render context then
 };
@@ -190,8 +203,7 @@ TEST_F(FilterGraphTest, CaptureIsBmpOfCodedSizeMatchingTheFrame)
         SCOPED_TRACE(clip.path.toStdString());
         graph.ClearGraph();
         graph.RenderFile(clip.path);
-        graph.SetPosition(1000); // frame 25 of 50
-        ASSERT_TRUE(WaitForPosition(1000));
+        ASSERT_TRUE(SeekTo(1000)); // frame 25 of 50
         QTest::qWait(200);
         int64_t dwidth = 0;
         mpv_get_property(graph.Handle(), "dwidth", MPV_FORMAT_INT64, &dwidth);
