@@ -31,4 +31,21 @@ inline constexpr TContextMenuType ContextMenuBit(TContextMenuTypeMember m)
     return TContextMenuType(1) << int(m);
 }
 
+// Kinds of folder change the watcher reports, one bit per ordinal.
+enum TNotifyType : int {
+    intFileName,
+    intDirName,
+    intAttributes,
+    intSize,
+    intLastWrite,
+    intLastAccess,
+    intCreation,
+    intSecurity
+};
+using TNotifyTypes = std::uint32_t;
+inline constexpr TNotifyTypes NotifyTypeBit(TNotifyType t)
+{
+    return TNotifyTypes(1) << int(t);
+}
+
 } // namespace imgshare

@@ -1,0 +1,185 @@
+// The panel's folder watcher option: what is watched, when reports arrive on the
+// user-interface thread, and that stopping and destroying never lose or leak one.
+#include "imgshare/ShellChangeNotification.h"
+#include "TestSupport.h"
+#include "imgshare/ShellChangeThread.h"
+#include "platform/notify/ChangeNotification.h"
+#include "platform/shell/ShellFolder.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace imgshare;
+using platform::TShellFolder;
+
+namespace
+{
+
+class ShellChangeNotificationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        pidl = TShellFolder::Desktop()->ParseDisplayName(dir.path());
+        ASSERT_TRUE(pidl);
+        notification.OnChange = [this](platform::TObject *sender) {
+            EXPECT_EQ(sender, &notification);
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            ++reports;
+        };
+    }
+
+    void Touch(const QString &name) { testsupport::writeFile(dir.path() + "/" + name, "x"); }
+    bool WaitForReport(int count = 1)
+    {
+        return QTest::qWaitFor([&] { return reports >= count; }, 10000);
+    }
+    // Lets a report that should not come have its chance to arrive.
+    void Settle() { QTest::qWait(300); }
+    bool ThreadEnded() const { return notification.Thread() && notification.Thread()->Finished(); }
+
+    QTemporaryDir dir;
+    platform::TPidl pidl;
+    TShellChangeNotification notification;
+    int reports = 0;
+    const std::thread::id mainThread = std::this_thread::get_id();
+};
+
+} // namespace
+
+TEST_F(ShellChangeNotificationTest, DefaultsAndFilter)
+{
+    EXPECT_TRUE(notification.Enabled());
+    EXPECT_EQ(notification.NotifyTypes(), 3u);
+    EXPECT_EQ(notification.NotifyFilter(), 0x3u);
+    notification.SetNotifyTypes(NotifyTypeBit(intAttributes) | NotifyTypeBit(intSecurity) |
+                                NotifyTypeBit(intCreation));
+    EXPECT_EQ(notification.NotifyFilter(), 0x4u | 0x100u | 0x40u);
+    notification.SetNotifyTypes(0xFF);
+    EXPECT_EQ(notification.NotifyFilter(), 0x17Fu);
+}
+
+TEST_F(ShellChangeNotificationTest, ReportsAChangeOnTheUserInterfaceThread)
+{
+    notification.Watch(pidl.get());
+    ASSERT_TRUE(notification.Thread());
+    EXPECT_EQ(notification.Thread()->Filter(), 0x3u);
+    Touch("a.bmp");
+    ASSERT_TRUE(WaitForReport());
+    // The watcher is armed again after a report.
+    QDir(dir.path()).mkdir("sub");
+    EXPECT_TRUE(WaitForReport(2));
+}
+
+TEST_F(ShellChangeNotificationTest, WatchingAnotherFolderReplacesTheWatcher)
+{
+    QTemporaryDir other;
+    notification.Watch(pidl.get());
+    notification.Watch(TShellFolder::Desktop()->ParseDisplayName(other.path()).get());
+    ASSERT_TRUE(notification.Thread());
+    EXPECT_EQ(notification.Thread()->Path(), QFile::encodeName(other.path()));
+    Touch("old-folder.bmp");
+    Settle();
+    EXPECT_EQ(reports, 0);
+    testsupport::writeFile(other.path() + "/new-folder.bmp", "x");
+    EXPECT_TRUE(WaitForReport());
+}
+
+TEST_F(ShellChangeNotificationTest, DisabledWatchesNothing)
+{
+    notification.SetEnabled(false);
+    notification.Watch(pidl.get());
+    EXPECT_FALSE(notification.Thread());
+
+    // Turning it on again starts nothing by itself.
+    notification.SetEnabled(true);
+    EXPECT_FALSE(notification.Thread());
+    Touch("a.bmp");
+    Settle();
+    EXPECT_EQ(reports, 0);
+}
+
+TEST_F(ShellChangeNotificationTest, DisablingStopsTheWatcherAtOnce)
+{
+    notification.Watch(pidl.get());
+    ASSERT_TRUE(notification.Thread());
+    notification.SetEnabled(false);
+    EXPECT_FALSE(notification.Thread());
+    Touch("a.bmp");
+    Settle();
+    EXPECT_EQ(reports, 0);
+}
+
+TEST_F(ShellChangeNotificationTest, NothingToWatchEndsQuietly)
+{
+    // No PIDL: no watcher at all.
+    notification.Watch(nullptr);
+    EXPECT_FALSE(notification.Thread());
+
+    // No kinds of change, or a folder that is gone: the thread ends at once.
+    notification.SetNotifyTypes(0);
+    notification.Watch(pidl.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ThreadEnded(); }, 10000));
+    notification.SetNotifyTypes(3);
+    QTemporaryDir gone;
+    const platform::TPidl gonePidl = TShellFolder::Desktop()->ParseDisplayName(gone.path());
+    gone.remove();
+    notification.Watch(gonePidl.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ThreadEnded(); }, 10000));
+    Touch("a.bmp");
+    Settle();
+    EXPECT_EQ(reports, 0);
+
+    // The next Watch reaps the ended thread and watches again.
+    notification.Watch(pidl.get());
+    Touch("b.bmp");
+    EXPECT_TRUE(WaitForReport());
+}
+
+// The watcher is stopped while a change is pending and no event loop runs: the
+// change is reported before the stop returns or not at all, and nothing arrives
+// afterwards. A report that watches again (as the panel's reload does) while the
+// old watcher stops leaves one watcher, the one the outer call made.
+TEST_F(ShellChangeNotificationTest, StoppingDeliversAPendingReportFirst)
+{
+    notification.OnChange = [this](platform::TObject *) {
+        ++reports;
+        notification.Watch(pidl.get());
+    };
+    notification.Watch(pidl.get());
+    Touch("a.bmp");
+    QThread::msleep(100);
+    notification.Watch(pidl.get());
+    const int afterWatch = reports;
+    EXPECT_LE(afterWatch, 1);
+    ASSERT_TRUE(notification.Thread());
+    notification.StopWatching();
+    EXPECT_FALSE(notification.Thread());
+    Touch("b.bmp");
+    Settle();
+    EXPECT_EQ(reports, afterWatch);
+}
+
+TEST_F(ShellChangeNotificationTest, DestroyingWithAPendingReportLeavesNothingBehind)
+{
+    int late = 0;
+    {
+        TShellChangeNotification watcher;
+        watcher.OnChange = [&](platform::TObject *) {
+            ++late;
+            watcher.Watch(pidl.get()); // refused while it is being destroyed
+        };
+        watcher.Watch(pidl.get());
+        Touch("a.bmp");
+        QThread::msleep(100);
+    }
+    EXPECT_LE(late, 1);
+    const int delivered = late;
+    Touch("b.bmp");
+    Settle();
+    EXPECT_EQ(late, delivered);
+}
