@@ -3,6 +3,7 @@
 // this interface; tests use a double. Called on the user-interface thread only.
 #include "imgshare/PanelTypes.h"
 
+#include <QFont>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,8 @@ namespace imgshare
 {
 
 class TIconCache;
+class TImgInplaceEdit;
+class TPanelItem;
 class TView;
 class TViewImage;
 
@@ -62,6 +65,24 @@ public:
     // The thumbnail worker pool.
     virtual void QueueThumbnail(int id, bool atEnd) = 0;
     virtual void StopWork() = 0;
+
+    // Caption editing.
+    // Whether the user may change the panel's items (no renaming when true).
+    virtual bool ReadOnly() const = 0;
+    // Height of the panel's client area, in pixels.
+    virtual int ClientHeight() const = 0;
+    // The font the panel draws its captions with.
+    virtual QFont Font() const = 0;
+    // The item at `index`; nullptr when there is none.
+    virtual TPanelItem *Item(int index) const = 0;
+    // Makes the item at `index` the only selected item and the selected item
+    // (-1: clears the selection); the focus mark stays; no event fires.
+    virtual void SelectOnly(int index) = 0;
+    // Asks the panel's OnEditing handler whether `item` may be renamed; true
+    // when no handler is set.
+    virtual bool Editing(TPanelItem &item) = 0;
+    // The panel's caption editor; nullptr when the panel has none.
+    virtual TImgInplaceEdit *Editor() = 0;
 };
 
 } // namespace imgshare

@@ -1,12 +1,16 @@
 #include "imgshare/PanelItem.h"
 
 #include "imgshare/IconCache.h"
+#include "imgshare/ImgInplaceEdit.h"
 #include "imgshare/PanelHost.h"
 #include "imgshare/PanelItems.h"
+#include "imgshare/PidlRoutines.h"
 #include "imgshare/View.h"
 #include "imgshare/ViewImage.h"
 #include "imgutils/ImgUtil.h"
 #include "imgutils/Resize.h"
+#include "platform/shell/ShellFolder.h"
+#include "platform/shell/ShellTypes.h"
 #include "platform/shell/SystemImageList.h"
 
 #include <QPainter>
@@ -116,6 +120,25 @@ QImage TPanelItem::IconBitmap()
         panel.IconCache().Add(key, picture);
     SetBitmapShared(folderMode);
     return picture;
+}
+
+bool TPanelItem::BeginEdit()
+{
+    IPanelHost &panel = Items().Panel();
+    TImgInplaceEdit *editor = panel.Editor();
+    if (!editor || panel.ReadOnly() || !panel.View().ShowCaptions() ||
+        !HasAttributes(platform::SFGAO_CANRENAME))
+        return false;
+    const QRect rect = CaptionRect();
+    if (!panel.Editing(*this))
+        return false;
+    const int index = Index();
+    panel.SelectOnly(index);
+    const std::shared_ptr<platform::TShellFolder> folder = ParentFolder();
+    const QString name =
+        folder ? GetItemName(*folder, Pidl(), platform::SHGDN_FOREDITING) : QString();
+    editor->Open(index, rect.adjusted(-2, -2, 2, 2), name);
+    return true;
 }
 
 imgutils::TImageType TPanelItem::QueryImageType()

@@ -48,6 +48,10 @@ public:
     // folder mode one picture per icon index and overlay, shared through the
     // panel's icon cache (BitmapShared).
     QImage IconBitmap();
+    // Opens the panel's caption editor on the item, with the item's editing
+    // name all selected; false when the panel is read-only, captions are
+    // hidden, the shell cannot rename the item or the panel's OnEditing refuses.
+    bool BeginEdit();
 
 protected:
     // The kind of the item's file, as the panel's image utility detects it.

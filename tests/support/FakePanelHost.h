@@ -4,6 +4,7 @@
 // model asks of it. Header only, so tests and benchmarks can share it.
 #include "imgshare/IconCache.h"
 #include "imgshare/PanelHost.h"
+#include "imgshare/PanelItems.h"
 #include "imgshare/PidlRoutines.h"
 #include "imgshare/View.h"
 #include "imgshare/ViewImage.h"
@@ -55,6 +56,20 @@ public:
         (atEnd ? queuedAtEnd : queued).push_back(id);
     }
     void StopWork() override { ++stops; }
+    bool ReadOnly() const override { return readOnly; }
+    int ClientHeight() const override { return clientHeight; }
+    QFont Font() const override { return font; }
+    TPanelItem *Item(int index) const override
+    {
+        return items && index >= 0 && index < items->Count() ? items->Item(index) : nullptr;
+    }
+    void SelectOnly(int index) override { selectedOnly.push_back(index); }
+    bool Editing(TPanelItem &item) override
+    {
+        editingAsked.push_back(item.Index());
+        return allowEdit;
+    }
+    TImgInplaceEdit *Editor() override { return editor; }
 
     // Shows a host folder in folder mode.
     void Show(const QString &path)
@@ -82,6 +97,13 @@ public:
     QString openedPidl, openedPath;
     std::vector<int> scrolledTo, repainted, queued, queuedAtEnd;
     int stops = 0;
+    // Caption editing: the test sets the item list and editor it uses.
+    bool readOnly = false, allowEdit = true;
+    int clientHeight = 150;
+    QFont font;
+    TPanelItems *items = nullptr;
+    TImgInplaceEdit *editor = nullptr;
+    std::vector<int> selectedOnly, editingAsked;
 };
 
 } // namespace testsupport
