@@ -3,8 +3,8 @@
 // runs on the user-interface thread, so this is also how long a capture blocks
 // it. Prints the median of several captures for each size.
 #include "app/AppForms.h"
-#include "app/Application.h"
 #include "app/FormVantor.h"
+#include "app/HeadlessStart.h"
 #include "app/TDemo.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/media/SampleVideo.h"
@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -56,11 +55,7 @@ double MedianCaptureMs(const QString &clip, const QString &captureFolder)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    app::TApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    const auto application = app::HeadlessStart(argc, argv);
     QTemporaryDir root;
     QTemporaryDir work;
     qputenv("VOSTREL_DRIVE_C", root.path().toUtf8());

@@ -1,22 +1,17 @@
 // vostrel-demo: the end-to-end demo for machines without a display. Opens a
 // generated sample clip, captures ten frames, builds the contact sheet and
 // prints the paths it wrote.
-#include "app/Application.h"
+#include "app/HeadlessStart.h"
 #include "app/TDemo.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <clocale>
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    app::TApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    const auto application = app::HeadlessStart(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir work;
     try {
