@@ -1,16 +1,11 @@
 #include "AviFrame.h"
 
+#include "platform/media/FfmpegPtr.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <cstring>
-#include <memory>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
 
 namespace imgutils
 {
@@ -24,35 +19,20 @@ constexpr qint64 MaxFramePixels = 100'000'000;
 constexpr int BmpFileHeaderSize = 14;
 constexpr int BmpInfoHeaderSize = 40;
 
-struct FormatClose {
-    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
-};
-struct CodecFree {
-    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
-};
-struct ScaleFree {
-    void operator()(SwsContext *s) const { sws_freeContext(s); }
-};
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatClose>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
-using ScalePtr = std::unique_ptr<SwsContext, ScaleFree>;
+using platform::CodecContextPtr;
+using platform::FramePtr;
+using platform::InputFormatPtr;
+using platform::PacketPtr;
+using platform::ScalePtr;
 
-FormatPtr openAvi(const QString &fileName)
+InputFormatPtr openAvi(const QString &fileName)
 {
     const AVInputFormat *avi = av_find_input_format("avi");
     AVFormatContext *raw = nullptr;
     if (avi == nullptr ||
         avformat_open_input(&raw, QFile::encodeName(fileName).constData(), avi, nullptr) < 0)
         return nullptr;
-    FormatPtr format(raw);
+    InputFormatPtr format(raw);
     if (avformat_find_stream_info(format.get(), nullptr) < 0)
         return nullptr;
     return format;
@@ -69,12 +49,12 @@ int firstVideoStream(const AVFormatContext *format)
     return -1;
 }
 
-CodecPtr openDecoder(const AVStream *stream)
+CodecContextPtr openDecoder(const AVStream *stream)
 {
     const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (codec == nullptr)
         return nullptr;
-    CodecPtr ctx(avcodec_alloc_context3(codec));
+    CodecContextPtr ctx(avcodec_alloc_context3(codec));
     if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0)
         return nullptr;
     ctx->thread_count = 1;
@@ -218,12 +198,12 @@ int GrabAviFrame(const QString &fileName, int framePos, QImage &bitmap)
 {
     if (!QFileInfo(fileName).isFile())
         return -1;
-    const FormatPtr format = openAvi(fileName);
+    const InputFormatPtr format = openAvi(fileName);
     const int index = format ? firstVideoStream(format.get()) : -1;
     if (index < 0)
         return -1;
     AVStream *stream = format->streams[index];
-    const CodecPtr codec = openDecoder(stream);
+    const CodecContextPtr codec = openDecoder(stream);
     if (!codec)
         return -1;
     qint64 target = AV_NOPTS_VALUE;

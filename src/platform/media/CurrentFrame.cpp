@@ -1,14 +1,10 @@
 #include "CurrentFrame.h"
 
 #include "BmpFile.h"
+#include "FfmpegPtr.h"
 
 #include <cstring>
-#include <memory>
 #include <mpv/client.h>
-
-extern "C" {
-#include <libswscale/swscale.h>
-}
 
 namespace platform
 {
@@ -23,10 +19,6 @@ struct NodeContents {
     NodeContents(const NodeContents &) = delete;
     NodeContents &operator=(const NodeContents &) = delete;
     ~NodeContents() { mpv_free_node_contents(&node); }
-};
-
-struct SwsDeleter {
-    void operator()(SwsContext *c) const { sws_freeContext(c); }
 };
 
 // The raw screenshot as the player gives it: bgr0 pixels at the display size.
@@ -72,9 +64,8 @@ QImage Convert(const RawShot &shot, QSize target)
 {
     const int sw = static_cast<int>(shot.w), sh = static_cast<int>(shot.h);
     const int flags = target == QSize(sw, sh) ? SWS_POINT : SWS_BICUBIC;
-    std::unique_ptr<SwsContext, SwsDeleter> sws(
-        sws_getContext(sw, sh, AV_PIX_FMT_BGR0, target.width(), target.height(), AV_PIX_FMT_BGR24,
-                       flags, nullptr, nullptr, nullptr));
+    ScalePtr sws(sws_getContext(sw, sh, AV_PIX_FMT_BGR0, target.width(), target.height(),
+                                AV_PIX_FMT_BGR24, flags, nullptr, nullptr, nullptr));
     if (!sws)
         return {};
     QImage out(target, QImage::Format_BGR888);

@@ -1,14 +1,13 @@
 #include "SampleVideo.h"
 
+#include "FfmpegPtr.h"
+
 #include <array>
 #include <cmath>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/mathematics.h>
 }
@@ -18,28 +17,6 @@ namespace platform
 
 namespace
 {
-
-struct CodecDeleter {
-    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
-};
-struct OutputDeleter {
-    void operator()(AVFormatContext *oc) const
-    {
-        if (oc->pb && !(oc->oformat->flags & AVFMT_NOFILE))
-            avio_closep(&oc->pb);
-        avformat_free_context(oc);
-    }
-};
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-using OutputPtr = std::unique_ptr<AVFormatContext, OutputDeleter>;
 
 constexpr std::array<std::array<int, 3>, 4> kQuadrants{{
     {200, 40, 40},  // red
@@ -68,18 +45,18 @@ std::array<uint8_t, 3> ToYuv(int r, int g, int b)
 }
 
 struct Stream {
-    CodecPtr codec;
+    CodecContextPtr codec;
     AVStream *stream = nullptr;
     int64_t nextPts = 0;
     bool done = false;
 };
 
-CodecPtr OpenEncoder(const QString &name, AVFormatContext *oc, AVStream **stream)
+CodecContextPtr OpenEncoder(const QString &name, AVFormatContext *oc, AVStream **stream)
 {
     const AVCodec *codec = avcodec_find_encoder_by_name(name.toUtf8().constData());
     if (!codec)
         throw std::runtime_error("no encoder " + name.toStdString());
-    CodecPtr c(avcodec_alloc_context3(codec));
+    CodecContextPtr c(avcodec_alloc_context3(codec));
     *stream = avformat_new_stream(oc, nullptr);
     if (!c || !*stream)
         throw std::runtime_error("out of memory");
@@ -217,7 +194,7 @@ void SampleVideo::Write(const QString &path, const SampleVideoFormat &f)
     Check(avformat_alloc_output_context2(&raw, nullptr, f.container.toUtf8().constData(),
                                          file.constData()),
           "output");
-    OutputPtr oc(raw);
+    OutputFormatPtr oc(raw);
     Stream video = AddVideo(oc.get(), f);
     Stream audio;
     audio.done = f.audioCodec.isEmpty();
