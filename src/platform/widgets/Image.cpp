@@ -1,5 +1,8 @@
 #include "Image.h"
 
+#include "platform/jpeg/JpegDecoder.h"
+#include "platform/jpeg/JpegError.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +32,7 @@ QByteArray readWholeFile(const QString &hostPath)
     return file.readAll();
 }
 
-// The decoder a file name asks for; empty lets the reader look at the content.
+// The decoder a file name asks for; empty leaves the choice to the content.
 QByteArray formatOfName(const QString &hostPath)
 {
     const QString ext = QFileInfo(hostPath).suffix().toLower();
@@ -40,20 +43,50 @@ QByteArray formatOfName(const QString &hostPath)
     return {};
 }
 
-QImage decode(const QByteArray &bytes, const QByteArray &format, const QString &hostPath)
+// A JPEG file starts with the start-of-image marker.
+bool isJpegData(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xFF\xD8");
+}
+
+// JPEG pictures are decoded at full size with our libjpeg decoder, then kept
+// in the 32-bit format that painting draws without converting each time.
+// Returns a null image and sets `error` when the data cannot be decoded.
+QImage decodeJpeg(const QByteArray &bytes, QString &error)
+{
+    try {
+        return JpegDecoder(bytes).Decode(1, false).convertToFormat(QImage::Format_RGB32);
+    } catch (const JpegError &e) {
+        error = QString::fromUtf8(e.what());
+        return {};
+    }
+}
+
+// The other formats, by the image reader; failures as in decodeJpeg.
+QImage decodeWithReader(const QByteArray &bytes, const QByteArray &format, QString &error)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     QImage image = reader.read();
+    if (image.isNull())
+        error = reader.errorString();
+    return image;
+}
+
+QImage decode(const QByteArray &bytes, const QByteArray &format, const QString &hostPath)
+{
+    const bool jpeg = format == "jpeg" || (format.isEmpty() && isJpegData(bytes));
+    QString error;
+    QImage image = jpeg ? decodeJpeg(bytes, error) : decodeWithReader(bytes, format, error);
     if (!image.isNull())
         return image;
     if (format == "bmp")
         fail(QStringLiteral("Bitmap image is not valid (%1).").arg(hostPath));
     if (format == "jpeg")
         fail(QStringLiteral("JPEG image is not valid (%1).").arg(hostPath));
-    fail(QStringLiteral("Cannot read the picture \"%1\": %2").arg(hostPath, reader.errorString()));
+    fail(QStringLiteral("Cannot read the picture \"%1\": %2").arg(hostPath, error));
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // TImage: a picture control. It shows one picture, either stretched over the
 // whole control or drawn at its own size from the top-left corner and clipped
 // to the control. A picture loaded from a file keeps that file's bytes, so
-// SaveToFile writes them back unchanged (a JPEG stays the same JPEG).
+// SaveToFile writes them back unchanged (a JPEG stays the same JPEG). JPEG
+// files are decoded by JpegDecoder, other formats by Qt's image reader.
 // Double-clicking the control emits DblClick. A QWidget owned by its parent;
 // user-interface thread only.
 #include <QByteArray>
