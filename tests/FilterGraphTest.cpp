@@ -42,22 +42,23 @@ protected:
         return buffer.data();
     }
 
-    bool WaitForPosition(qint64 ms)
+    // Waits until the last seek shows its frame. Only then does the position
+    // tell where the seek ended: while it runs, it reads the target.
+    bool WaitForSeek()
     {
-        return QTest::qWaitFor([&] { return std::abs(graph.Position() - ms) <= 60; }, 15000);
+        return QTest::qWaitFor([&] { return !graph.Seeking(); }, 15000);
     }
 
-    // Seeks to `ms` and waits until the player is there. A seek asked for while
-    // the player is still settling after an open can be overtaken, so it is
-    // asked again after a while.
-    bool SeekTo(qint64 ms)
+    // The frame number of the captured frame, from the bar that moves through it.
+    int64_t CapturedFrame(const QImage &image, int frames)
     {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            graph.SetPosition(ms);
-            if (QTest::qWaitFor([&] { return std::abs(graph.Position() - ms) <= 60; }, 3000))
-                return true;
+        for (int64_t frame = 1; frame < frames; ++frame) {
+            const int bar = SampleVideo::BarLeft(static_cast<int>(frame), frames, 720);
+            if (mediaclips::Near(image.pixelColor(bar + 3, 220), Qt::white) &&
+                !mediaclips::Near(image.pixelColor(bar - 4, 220), Qt::white))
+                return frame;
         }
-        return false;
+        return -1;
     }
 
     TVideoWindow window;
@@ -203,8 +204,10 @@ TEST_F(FilterGraphTest, CaptureIsBmpOfCodedSizeMatchingTheFrame)
         SCOPED_TRACE(clip.path.toStdString());
         graph.ClearGraph();
         graph.RenderFile(clip.path);
-        ASSERT_TRUE(SeekTo(1000)); // frame 25 of 50
-        QTest::qWait(200);
+        graph.SetPosition(1000); // frame 25 of 50, asked for straight after the open
+        EXPECT_TRUE(graph.Seeking());
+        ASSERT_TRUE(WaitForSeek());
+        EXPECT_NEAR(graph.Position(), 1000, 20);
         int64_t dwidth = 0;
         mpv_get_property(graph.Handle(), "dwidth", MPV_FORMAT_INT64, &dwidth);
         EXPECT_EQ(dwidth, clip.displayWidth);
@@ -222,15 +225,8 @@ TEST_F(FilterGraphTest, CaptureIsBmpOfCodedSizeMatchingTheFrame)
             EXPECT_TRUE(
                 mediaclips::Near(image.pixelColor(centres[q]), SampleVideo::QuadrantColour(q)))
                 << q << " " << image.pixelColor(centres[q]).name().toStdString();
-        // The bar of the frame on screen (the program stream starts its video a
-        // little after its audio, so this is not always frame 25).
-        int64_t frame = -1;
-        mpv_get_property(graph.Handle(), "estimated-frame-number", MPV_FORMAT_INT64, &frame);
-        EXPECT_NEAR(frame, 25, 12);
-        const int bar = SampleVideo::BarLeft(static_cast<int>(frame), 50, 720) + 36;
-        EXPECT_TRUE(mediaclips::Near(image.pixelColor(bar, 220), Qt::white)) << bar;
-        EXPECT_TRUE(mediaclips::Near(image.pixelColor(bar, 150),
-                                     SampleVideo::QuadrantColour(bar < 360 ? 0 : 1)));
+        // The frame on screen is the one sought.
+        EXPECT_EQ(CapturedFrame(image, 50), 25);
     }
 }
 
@@ -336,7 +332,27 @@ TEST_F(FilterGraphTest, SeekBarFollowsPlaybackAndSeeksWhenMoved)
     EXPECT_EQ(ticks.size(), count);
 
     bar.setValue(15); // the user drags the bar
-    EXPECT_TRUE(WaitForPosition(1500));
+    EXPECT_TRUE(graph.Seeking());
+    ASSERT_TRUE(WaitForSeek());
+    EXPECT_NEAR(graph.Position(), 1500, 20);
+}
+
+TEST_F(FilterGraphTest, SeekingLastsUntilTheFrameOfTheLastSeekIsShown)
+{
+    graph.SetPosition(1000); // nothing open: no seek
+    EXPECT_FALSE(graph.Seeking());
+    graph.RenderFile(mediaclips::Plain());
+    graph.SetPosition(400);
+    graph.SetPosition(1480); // frame 37, while the first seek still runs
+    ASSERT_TRUE(WaitForSeek());
+    const QImage image = QImage::fromData(Capture(), "BMP");
+    ASSERT_EQ(image.size(), QSize(720, 480));
+    EXPECT_EQ(CapturedFrame(image, 50), 37);
+
+    graph.SetPosition(500);
+    EXPECT_TRUE(graph.Seeking());
+    graph.ClearGraph();
+    EXPECT_FALSE(graph.Seeking());
 }
 
 } // namespace

@@ -1,22 +1,29 @@
 // The main window's playback, capture and title-list handlers on real files:
-// a generated clip opened and captured, capture names, delete-all, the title
-// buttons of a fake DVD drive and the default drive file.
+// a generated clip opened and captured, the Open URL dialog, capture names,
+// delete-all, the title buttons of a fake DVD drive and the default drive file.
 #include "TestSupport.h"
 #include "app/AppForms.h"
 #include "app/Driveform.h"
+#include "app/FormSelectURL.h"
 #include "platform/media/GraphEvents.h"
 #include "platform/media/SampleVideo.h"
 #include "platform/media/TFilterGraph.h"
+#include "platform/media/TVideoWindow.h"
 #include "platform/widgets/RadioGroup.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <mpv/client.h>
 #include <optional>
 
 using app::TAppForms;
@@ -58,6 +65,26 @@ protected:
         for (QToolButton *b : form->SpeedButtons)
             texts << b->text();
         return texts;
+    }
+    // Runs "Open URL"; once its dialog shows, records the address it offers,
+    // types `address` (unless null) and closes it with `button`.
+    QString openUrl(const QString &address, QPushButton *app::TFormSelectURL::*button)
+    {
+        QString offered;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<app::TFormSelectURL *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answer.stop();
+            offered = dialog->URL->text();
+            if (!address.isNull())
+                dialog->URL->setText(address);
+            QTest::mouseClick(dialog->*button, Qt::LeftButton);
+        });
+        answer.start(10);
+        form->OpenURLMenu->trigger();
+        return offered;
     }
     void makeTitles(const QStringList &names)
     {
@@ -107,6 +134,42 @@ TEST_F(FormVantorMediaTest, CapturesTheFrameOfAnOpenedClipAtItsOwnSize)
     EXPECT_NEAR(got.green(), expected.green(), 24);
     EXPECT_NEAR(got.blue(), expected.blue(), 24);
     EXPECT_EQ(testsupport::beeps(), 0);
+}
+
+TEST_F(FormVantorMediaTest, OpenUrlRendersTheAddressGivenWithOkAndCancelChangesNothing)
+{
+    const QString clip = disc.path() + "/stream.avi";
+    platform::SampleVideo::Write(clip, platform::SampleVideoFormat{});
+    platform::TFilterGraph &graph = *form->FilterGraph;
+    EXPECT_EQ(openUrl(clip, &app::TFormSelectURL::btOK), "mms://");
+    EXPECT_TRUE(graph.HasMedia());
+    EXPECT_EQ(graph.State(), platform::TFilterGraph::gsPlaying);
+    EXPECT_EQ(form->VideoWindow->PopupMenu(), form->PopupMenu);
+    EXPECT_EQ(form->SoundLevel->value(), 10000);
+
+    const auto openPath = [&] {
+        char *path = mpv_get_property_string(graph.Handle(), "path");
+        const QString text = QString::fromUtf8(path);
+        mpv_free(path);
+        return text;
+    };
+    EXPECT_EQ(openPath(), clip);
+    graph.Pause();
+    EXPECT_EQ(openUrl(disc.path() + "/other.avi", &app::TFormSelectURL::btCancel), "mms://");
+    EXPECT_TRUE(graph.HasMedia());
+    EXPECT_EQ(graph.State(), platform::TFilterGraph::gsPaused);
+    EXPECT_EQ(openPath(), clip);
+    EXPECT_TRUE(testsupport::errorBoxes().isEmpty());
+}
+
+TEST_F(FormVantorMediaTest, OpenUrlThatCannotBeRenderedIsReportedAndPlaysNothing)
+{
+    openUrl(disc.path() + "/missing.avi", &app::TFormSelectURL::btOK);
+    ASSERT_EQ(testsupport::errorBoxes(), QStringList({"loading failed ($FFFFFFF3)."}));
+    EXPECT_TRUE(form->FilterGraph->Active());
+    EXPECT_FALSE(form->FilterGraph->HasMedia());
+    EXPECT_EQ(form->VideoWindow->PopupMenu(), nullptr);
+    EXPECT_EQ(form->SoundLevel->value(), 0);
 }
 
 TEST_F(FormVantorMediaTest, DeleteAllRemovesBitmapsOfAnyCaseAndKeepsOtherFiles)

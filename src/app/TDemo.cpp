@@ -21,11 +21,6 @@ namespace app
 namespace
 {
 
-void Settle(int ms)
-{
-    TDemo::WaitFor([] { return false; }, ms);
-}
-
 QStringList CaptureNames()
 {
     return platform::DriveMap::list(QStringLiteral("c:\\qelm\\dvdtmp\\*.bmp"), QDir::Files);
@@ -68,8 +63,9 @@ TDemo::TResult TDemo::Run(const QString &workFolder, QTextStream &out)
     for (int n = 0; n < CaptureCount; ++n) {
         const qint64 at = duration * (2 * n + 1) / (2 * CaptureCount);
         graph.SetPosition(at);
-        WaitFor([&] { return std::abs(graph.Position() - at) <= 60; }, 10000);
-        Settle(150);
+        // The capture takes the frame on screen, so it waits for the seek's frame.
+        if (!WaitFor([&] { return !graph.Seeking(); }, 10000))
+            throw std::runtime_error("a seek of the sample clip did not finish");
         form.BitBtn1Click();
     }
     for (const QString &name : CaptureNames())

@@ -16,8 +16,8 @@ namespace platform
 namespace
 {
 
-// Reply ids of the observed properties.
-enum ObservedProperty : uint64_t { opPause = 1, opEof, opBuffering };
+// Reply ids of the observed properties and of the seek command.
+enum ReplyId : uint64_t { opPause = 1, opEof, opBuffering, rpSeek };
 
 // Defaults of every player: video drawn through the render API, software
 // decoding (so the current frame can always be read back), the last frame kept
@@ -37,6 +37,12 @@ constexpr const char *kDefaultOptions[][2] = {
     {"input-default-bindings", "no"},
     {"input-vo-keyboard", "no"},
     {"pause", "yes"},
+    // An exact seek lets the demuxer find a keyframe before the target and
+    // decodes on from there. The program-stream demuxer (DVD title files) can land
+    // on the keyframe after the target instead, and the seek then ends up to half
+    // a second late; asking the demuxer for a point this much earlier keeps
+    // exact seeks exact at the cost of decoding a little more.
+    {"hr-seek-demuxer-offset", "1"},
 };
 
 int GetFlag(mpv_handle *h, const char *name)
@@ -95,6 +101,8 @@ void TFilterGraph::SetActive(bool value)
     FHandle.reset();
     FPending.clear();
     FHasMedia = false;
+    FSeek = skNone;
+    FSeeksUnanswered = 0;
     FState = gsStopped;
 }
 
@@ -138,6 +146,7 @@ void TFilterGraph::ClearGraph()
         TranslateEvent(*event);
     }
     FHasMedia = false;
+    FSeek = skNone;
     QMetaObject::invokeMethod(this, &TFilterGraph::DeliverPending, Qt::QueuedConnection);
 }
 
@@ -253,13 +262,49 @@ qint64 TFilterGraph::Duration() const
     return FHasMedia ? GetMilliseconds(FHandle.get(), "duration") : 0;
 }
 
+// The seek is sent without waiting for the player; the player answers it once
+// queued, which marks where the events of this seek start (see FollowSeek).
 void TFilterGraph::SetPosition(qint64 ms)
 {
     if (!FHasMedia)
         return;
     const QByteArray seconds = QByteArray::number(static_cast<double>(ms) / 1000.0, 'f', 3);
     const char *cmd[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
-    mpv_command(FHandle.get(), cmd);
+    if (mpv_command_async(FHandle.get(), rpSeek, cmd) < 0)
+        return;
+    ++FSeeksUnanswered;
+    if (GetFlag(FHandle.get(), "seekable"))
+        FSeek = skSent;
+}
+
+// Follows the last seek: once every seek command is answered, the player has
+// queued it, so the next seek event is its start and the next playback restart
+// after that shows its frame. Events of earlier seeks come before the answer.
+void TFilterGraph::FollowSeek(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_COMMAND_REPLY:
+        if (event.reply_userdata != rpSeek)
+            break;
+        FSeeksUnanswered = std::max(0, FSeeksUnanswered - 1);
+        if (FSeeksUnanswered == 0 && FSeek == skSent)
+            FSeek = event.error < 0 ? skNone : skQueued;
+        break;
+    case MPV_EVENT_SEEK:
+        if (FSeek == skQueued)
+            FSeek = skStarted;
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        if (FSeek == skStarted)
+            FSeek = skNone;
+        break;
+    case MPV_EVENT_START_FILE:
+    case MPV_EVENT_END_FILE:
+        FSeek = skNone;
+        break;
+    default:
+        break;
+    }
 }
 
 void TFilterGraph::SetVolume(int level)
@@ -315,6 +360,7 @@ void TFilterGraph::Queue(int code, qint64 param1, qint64 param2)
 
 void TFilterGraph::TranslateEvent(const mpv_event &event)
 {
+    FollowSeek(event);
     switch (event.event_id) {
     case MPV_EVENT_START_FILE:
         FEof = false;
@@ -368,6 +414,9 @@ void TFilterGraph::TranslateProperty(const mpv_event &event)
     case opEof:
         if (flag && !FEof && FHasMedia)
             Queue(EC_COMPLETE);
+        // A seek that runs into the end restarts no playback.
+        if (flag && FSeek == skStarted)
+            FSeek = skNone;
         FEof = flag;
         break;
     case opBuffering:

@@ -9,6 +9,11 @@
 // and signalled on the UI thread, one at a time. Video windows create their render
 // context on HandleCreated and must free it on HandleDestroying, which is emitted
 // before the handle goes away.
+//
+// Seeking: SetPosition sends an exact seek that the player runs in its own loop;
+// Seeking() follows that seek through the player's events (command done, seek
+// started, playback restarted) so that a caller can wait for the frame at the
+// new position instead of guessing a delay.
 #include <QObject>
 #include <QString>
 #include <deque>
@@ -56,8 +61,14 @@ public:
     // Position and duration in milliseconds; 0 when unknown.
     qint64 Position() const;
     qint64 Duration() const;
-    // Seeks exactly to `ms`.
+    // Seeks exactly to `ms`; works as soon as RenderFile has returned. Once the
+    // player has started the seek, Position() reads `ms` even before the frame
+    // there is shown; Seeking() tells when it is.
     void SetPosition(qint64 ms);
+    // True from SetPosition on a seekable source until the player shows the frame
+    // at the new position; false again as soon as the source is cleared, ends or
+    // is replaced. A seek on a source that cannot seek is sent but not followed.
+    bool Seeking() const { return FSeek != skNone; }
 
     // Linear volume level 0 (silence) to 10000 (full); kept across renders and
     // while inactive, applied at once when active.
@@ -80,6 +91,9 @@ private:
     struct HandleDeleter {
         void operator()(mpv_handle *h) const;
     };
+    // How far the last seek has got: sent, run by the player's command loop
+    // (every seek command answered), started (its seek event seen).
+    enum TSeekStage { skNone, skSent, skQueued, skStarted };
     struct PendingEvent {
         int code;
         qint64 param1;
@@ -94,6 +108,7 @@ private:
     void DeliverPending();
     void TranslateEvent(const mpv_event &event);
     void TranslateProperty(const mpv_event &event);
+    void FollowSeek(const mpv_event &event);
     void Queue(int code, qint64 param1 = 0, qint64 param2 = 0);
     int WaitForLoad();
 
@@ -107,6 +122,8 @@ private:
     int FVideoWidth = 0;
     int FVideoHeight = 0;
     int FVolume = 10000;
+    TSeekStage FSeek = skNone;
+    int FSeeksUnanswered = 0;
 };
 
 } // namespace platform
