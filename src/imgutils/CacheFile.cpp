@@ -36,10 +36,11 @@ int Flags(CacheFile::Mode mode)
 
 } // namespace
 
-CacheFile::CacheFile(const QString &Path, Mode OpenMode) : FPath(Path)
+CacheFile::CacheFile(const QString &Path, Mode OpenMode)
+    : FPath(Path),
+      FFile(::open(QFile::encodeName(Path).constData(), Flags(OpenMode) | O_CLOEXEC, 0666))
 {
-    FFd = ::open(QFile::encodeName(Path).constData(), Flags(OpenMode) | O_CLOEXEC, 0666);
-    if (FFd < 0)
+    if (!FFile.Valid())
         Fail("open");
 }
 
@@ -54,12 +55,6 @@ std::unique_ptr<CacheFile> CacheFile::OpenExisting(const QString &Path, Mode Ope
     }
 }
 
-CacheFile::~CacheFile()
-{
-    if (FFd >= 0)
-        ::close(FFd);
-}
-
 void CacheFile::Fail(const char *what) const
 {
     throw std::system_error(errno, std::generic_category(),
@@ -70,7 +65,7 @@ std::int64_t CacheFile::Size() const
 {
     struct stat st {
     };
-    if (::fstat(FFd, &st) != 0)
+    if (::fstat(FFile.Get(), &st) != 0)
         Fail("stat");
     return st.st_size;
 }
@@ -79,7 +74,7 @@ FileStamp CacheFile::CreationStamp() const
 {
     struct statx st {
     };
-    if (::statx(FFd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_CTIME, &st) != 0)
+    if (::statx(FFile.Get(), "", AT_EMPTY_PATH, STATX_BTIME | STATX_CTIME, &st) != 0)
         Fail("statx");
     const statx_timestamp &t = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_ctime;
     return {t.tv_sec, t.tv_nsec};
@@ -99,7 +94,7 @@ void CacheFile::Fill(std::int64_t Position, std::size_t Length)
     FWindowPos = Position;
     FWindowLen = 0;
     while (FWindowLen < want) {
-        const ssize_t n = ::pread(FFd, FWindow.data() + FWindowLen, want - FWindowLen,
+        const ssize_t n = ::pread(FFile.Get(), FWindow.data() + FWindowLen, want - FWindowLen,
                                   Position + std::int64_t(FWindowLen));
         if (n < 0 && errno == EINTR)
             continue;
@@ -127,7 +122,8 @@ bool CacheFile::ReadAt(std::int64_t Position, char *Buffer, std::size_t Length)
     }
     std::size_t done = 0;
     while (done < Length) {
-        const ssize_t n = ::pread(FFd, Buffer + done, Length - done, Position + std::int64_t(done));
+        const ssize_t n =
+            ::pread(FFile.Get(), Buffer + done, Length - done, Position + std::int64_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -145,7 +141,7 @@ void CacheFile::WriteAt(std::int64_t Position, const char *Buffer, std::size_t L
     std::size_t done = 0;
     while (done < Length) {
         const ssize_t n =
-            ::pwrite(FFd, Buffer + done, Length - done, Position + std::int64_t(done));
+            ::pwrite(FFile.Get(), Buffer + done, Length - done, Position + std::int64_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -176,7 +172,7 @@ std::int64_t CacheFile::Appended() const
 bool CacheFile::Truncate(std::int64_t Length) noexcept
 {
     DiscardBuffer();
-    return ::ftruncate(FFd, Length) == 0;
+    return ::ftruncate(FFile.Get(), Length) == 0;
 }
 
 } // namespace imgutils

@@ -4,6 +4,8 @@
 // records needs few system calls; appends are buffered until Flush.
 // Owns its descriptor (closed by the destructor, which does not flush). Used by
 // one thread at a time.
+#include "platform/core/UniqueFd.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -35,7 +37,6 @@ public:
     CacheFile(const QString &Path, Mode OpenMode);
     // The same, but nullptr for a file that does not exist (Read or ReadWrite).
     static std::unique_ptr<CacheFile> OpenExisting(const QString &Path, Mode OpenMode);
-    ~CacheFile();
     CacheFile(const CacheFile &) = delete;
     CacheFile &operator=(const CacheFile &) = delete;
 
@@ -63,8 +64,8 @@ private:
     [[noreturn]] void Fail(const char *what) const;
     void Fill(std::int64_t Position, std::size_t Length);
 
-    int FFd = -1;
     QString FPath;
+    platform::TUniqueFd FFile;
     std::vector<char> FWindow;
     std::int64_t FWindowPos = 0;
     std::size_t FWindowLen = 0;
