@@ -1,0 +1,23 @@
+#pragma once
+// Checks that a name refers to a regular file before anything reads it. A FIFO,
+// socket or device named like a picture would otherwise block a reader (an open
+// of a FIFO waits for a writer) or feed it bytes for ever. Any thread.
+#include "UniqueFd.h"
+
+#include <QString>
+
+namespace platform
+{
+
+// True when `path` (after following symbolic links) is a regular file. Uses
+// stat only, so it never blocks on a FIFO.
+bool IsRegularFile(const QString &path);
+
+// Opens `path` for reading when it is a regular file; an invalid descriptor
+// otherwise (missing, not regular, no access). The open itself cannot block:
+// it is made non-blocking, the type is checked on the open descriptor (so a
+// name swapped between check and open is caught too), then blocking reads are
+// restored.
+TUniqueFd OpenRegularFile(const QString &path);
+
+} // namespace platform
