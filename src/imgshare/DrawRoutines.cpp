@@ -1,6 +1,6 @@
 #include "imgshare/DrawRoutines.h"
 
-#include <cmath>
+#include "imgutils/ImgUtil.h"
 
 namespace imgshare
 {
@@ -14,31 +14,10 @@ std::pair<platform::TColor, platform::TColor> BevelColors(TBevelCut cut)
 
 QRect FitRect(int w, int h, int W, int H)
 {
-    int width = w, height = h;
-    if (w > W || h > H) {
-        if (w <= 0 || h <= 0) {
-            width = W;
-            height = H;
-        } else {
-            const double r = double(w) / double(h);
-            if (h < w) {
-                width = W;
-                height = int(std::trunc(W / r));
-                if (height > H) {
-                    height = H;
-                    width = int(std::trunc(H * r));
-                }
-            } else {
-                height = H;
-                width = int(std::trunc(H * r));
-                if (width > W) {
-                    width = W;
-                    height = int(std::trunc(W / r));
-                }
-            }
-        }
-    }
-    return QRect((W - width) / 2, (H - height) / 2, width, height);
+    // The size follows the loader's own fit, whose ratios are formed in extended
+    // precision: 720 x 540 into 70 x 51 is 67 wide, as the thumbnails are.
+    const QSize size = imgutils::TImgUtil::FitInside(w, h, W, H);
+    return QRect((W - size.width()) / 2, (H - size.height()) / 2, size.width(), size.height());
 }
 
 } // namespace imgshare

@@ -58,6 +58,24 @@ TImgUtil::TImgUtil()
 
 TImgUtil::~TImgUtil() = default;
 
+std::unique_ptr<TImgUtil> TImgUtil::CloneSettings() const
+{
+    auto copy = std::make_unique<TImgUtil>();
+    copy->FQuality = FQuality;
+    copy->FPerformance = FPerformance;
+    copy->FTextExt = FTextExt;
+    copy->FTextExtList = FTextExtList;
+    copy->FSusiePriority = FSusiePriority;
+    copy->FAutoThumb = FAutoThumb;
+    copy->FFont = FFont;
+    copy->FThumbnail = FThumbnail;
+    copy->FSPlugin = FSPlugin;
+    copy->FGetType = FGetType;
+    copy->FBKColor = platform::ColorToRGB(FBKColor);
+    copy->FAviFramePos = FAviFramePos;
+    return copy;
+}
+
 void TImgUtil::SetQuality(int value)
 {
     if (value >= 1 && value <= 100)

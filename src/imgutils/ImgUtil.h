@@ -20,6 +20,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace platform
 {
@@ -69,6 +70,12 @@ public:
     void SetAviFramePos(int value);
     const TNotifyEvent &OnChange() const { return FOnChange; }
     void SetOnChange(TNotifyEvent value) { FOnChange = std::move(value); }
+
+    // A new utility with this one's settings, for a worker thread that loads on
+    // its own: the same cache and plug-in objects, the background colour
+    // resolved to a plain colour (the palette is read here, on the calling
+    // thread), no OnChange and no result. Call on the user-interface thread.
+    std::unique_ptr<TImgUtil> CloneSettings() const;
 
     // The normalised text extension list built from TextExt (";.log;.ini;").
     QString TextExtList() const { return FTextExtList; }

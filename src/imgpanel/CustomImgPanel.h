@@ -1,0 +1,313 @@
+#pragma once
+// The image panel: a grid of thumbnail cells, each with a caption, showing the
+// items of one shell folder (folder mode) or of files added one by one
+// (file-list mode), with a vertical scroll bar. Thumbnails are rendered by the
+// worker pool (TFileImage) off the user-interface thread; the panel follows
+// changes of the shown folder through its watcher.
+//
+// Drawing: everything is drawn into the off-screen picture FBitmap (24 bits a
+// pixel, the size of the client area); the client widget's paint only copies
+// the invalidated rectangles of it to the screen.
+//
+// Layout of the widget: a frame (a sunken 2-pixel edge with BorderStyle
+// bsSingle), inside it the client area (a child widget: all client coordinates
+// are its coordinates) and the vertical scroll bar at the right. The scroll bar
+// never moves by itself: after each of its actions the panel sets its position
+// from the top index.
+//
+// Threading: user-interface thread only. The worker reports by posting a
+// TThumbnailEvent to the panel; the watcher reaches it through the platform's
+// synchronised call. Ownership: the panel owns its items, option objects, worker
+// pool, watcher, editor, icon cache and off-screen picture, and stops the
+// watcher and then the worker before it frees anything they use.
+#include "imgpanel/PanelGrid.h"
+#include "imgpanel/PanelSelection.h"
+#include "imgshare/IconCache.h"
+#include "imgshare/OptionTypes.h"
+#include "imgshare/PanelHost.h"
+#include "imgshare/PanelTypes.h"
+#include "imgshare/ThumbnailHost.h"
+#include "platform/core/Persistent.h"
+#include "platform/graphics/TColor.h"
+#include "platform/shell/ShellAllocator.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QScrollBar;
+
+namespace imgshare
+{
+class TDefaultExec;
+class TFileDataObject;
+class TFileImage;
+class TImgPopupMenu;
+class TPanelItem;
+class TPanelItems;
+class TShellChangeNotification;
+class TThumbnailEvent;
+class TView;
+class TViewImage;
+} // namespace imgshare
+
+namespace imgpanel
+{
+
+using imgshare::TPanelItem;
+
+class TCustomImgPanel : public QWidget,
+                        public platform::TObject,
+                        public imgshare::IPanelHost,
+                        public imgshare::IThumbnailHost
+{
+public:
+    // Event types; Sender is always the panel.
+    using TImgEvent = std::function<void(platform::TObject *Sender, TPanelItem *PanelItem)>;
+    using TImgEditingEvent =
+        std::function<void(platform::TObject *Sender, TPanelItem *Item, bool &AllowEdit)>;
+    using TImgEditedEvent =
+        std::function<void(platform::TObject *Sender, TPanelItem *Item, QString &S)>;
+    using TImgDrawItemEvent =
+        std::function<void(platform::TObject *Sender, TPanelItem *Item, const QRect &Rect)>;
+    using TFileDropTargetEvent = std::function<void(
+        platform::TObject *Sender, imgshare::TFileDataObject *FileDataObject,
+        Qt::KeyboardModifiers Shift, Qt::MouseButtons Buttons, const QPoint &Point, bool &Accept)>;
+
+    // Drag states.
+    enum : int { dsIdle, dsLeftPressed, dsRightPressed, dsLeftDrag, dsRightDrag };
+
+    explicit TCustomImgPanel(QWidget *parent = nullptr);
+    ~TCustomImgPanel() override;
+    TCustomImgPanel(const TCustomImgPanel &) = delete;
+    TCustomImgPanel &operator=(const TCustomImgPanel &) = delete;
+
+    // ---- Properties ----
+    imgshare::TPanelItems &Items() const { return *FItems; }
+    imgshare::TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(imgshare::TBorderStyle value);
+    bool Ctl3D() const { return FCtl3D; }
+    void SetCtl3D(bool value);
+    imgshare::TDefaultExec &DefaultExec() const { return *FDefaultExec; }
+    bool Descend() const override { return FDescend; }
+    void SetDescend(bool value);
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool value);
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool value) { FMultiSelect = value; }
+    bool ReadOnly() const override { return FReadOnly; }
+    void SetReadOnly(bool value);
+    bool ScrollBar() const { return FScrollBar; }
+    void SetScrollBar(bool value);
+    imgshare::TShellChangeNotification &ShellChangeNotification() const
+    {
+        return *FShellChangeNotification;
+    }
+    imgshare::TSortTypeEx SortType() const override { return FSortType; }
+    void SetSortType(imgshare::TSortTypeEx value);
+    imgshare::TView &View() override { return *FView; }
+    imgshare::TViewImage &ViewImage() override { return *FViewImage; }
+    imgshare::TViewMode ViewMode() const override { return FViewMode; }
+    void SetViewMode(imgshare::TViewMode value);
+    imgshare::TImgPopupMenu &ImgPopupMenu() const { return *FImgPopupMenu; }
+    // The panel colour (a plain or system colour).
+    platform::TColor Color() const { return FColor; }
+    void SetColor(platform::TColor value);
+    // The caption colour (a plain or system colour); the font is QWidget::font.
+    platform::TColor FontColor() const { return FFontColor; }
+    void SetFontColor(platform::TColor value);
+
+    // ---- Public operations ----
+    TPanelItem *AddFile(const QString &path);
+    void ClearItems();
+    void SetFolder(const QString &path);
+    void SetFolderPidl(const std::uint8_t *pidl);
+    void Reload();
+    TPanelItem *SelectedItem() const;
+    bool ShowLastItem();
+    bool ScrollRowDown();
+    bool ScrollRowUp();
+    bool PageDown();
+    bool PageUp();
+    bool ScrollHome();
+    // The shown folder's path (or display name); empty in file-list mode.
+    QString GetFolderPath() const;
+
+    // ---- State for the application, tests and the input handlers ----
+    // The window exists: the view mode was entered and option changes take effect.
+    bool HandleAllocated() const { return FWindowCreated; }
+    // Creates the window now (it is otherwise created when the panel is first shown).
+    void HandleNeeded();
+    const TPanelGrid &Grid() const { return FGrid; }
+    TPanelSelection &Selection() { return FSelection; }
+    const QImage &OffscreenBitmap() const { return FBitmap; }
+    // The off-screen canvas, prepared for an OnDrawItem handler (brush in the
+    // panel colour, the panel's font and font colour); null outside OnDrawItem.
+    QPainter *Canvas() const { return FCanvas; }
+    imgshare::TFileImage &FileImage() const { return *FFileImage; }
+    QWidget *Client() const { return FClient.get(); }
+    QScrollBar *VerticalScrollBar() const { return FScrollBarWidget.get(); }
+    int DragState() const { return FDragState; }
+    void SetDragState(int state) { FDragState = state; }
+    int DropTargetIndex() const { return FDropTargetIndex; }
+    void SetDropTargetIndex(int index) { FDropTargetIndex = index; }
+
+    // ---- Events ----
+    TImgEvent OnImageLoad;
+    TImgEvent OnImageLoaded;
+    TImgEvent OnSelectItem;
+    platform::TNotifyEvent OnChangeFolder;
+    TFileDropTargetEvent OnFileDragEnter;
+    TFileDropTargetEvent OnFileDragOver;
+    platform::TNotifyEvent OnFileDragLeave;
+    TFileDropTargetEvent OnFileDragDrop;
+    TImgEditingEvent OnEditing;
+    TImgEditedEvent OnEdited;
+    TImgDrawItemEvent OnDrawItem;
+
+    // ---- IPanelHost (the item model's view of the panel) ----
+    std::shared_ptr<platform::TShellFolder> Folder() override { return FFolder; }
+    const std::uint8_t *FolderPidl() const override { return FFolderPidl.get(); }
+    void OpenFolderPidl(const std::uint8_t *absolutePidl) override;
+    void OpenFolderPath(const QString &path) override;
+    int Columns() const override { return FGrid.Columns(); }
+    int Rows() const override { return FGrid.Rows(); }
+    int TopIndex() const override { return FGrid.TopIndex(); }
+    int VisibleCount() const override { return FGrid.VisibleCount(); }
+    int TextLineHeight() const override { return FLineHeight; }
+    void ScrollToRowOf(int index) override;
+    void RepaintItem(int index) override;
+    const std::vector<int> &SelectionList() const override { return FSelection.List(); }
+    imgshare::TIconCache &IconCache() override { return FIconCache; }
+    platform::TSystemImageList &LargeImages() override;
+    platform::TSystemImageList &SmallImages() override;
+    void QueueThumbnail(int id, bool atEnd) override;
+    void StopWork() override;
+    int ClientHeight() const override;
+    QFont Font() const override { return font(); }
+    TPanelItem *Item(int index) const override;
+    void SelectOnly(int index) override;
+    bool Editing(TPanelItem &item) override;
+    imgshare::TImgInplaceEdit *Editor() override { return FEditor.get(); }
+
+    // ---- IThumbnailHost (the worker pool's view of the panel) ----
+    imgshare::TPanelItems &ThumbnailItems() override { return *FItems; }
+    imgshare::TViewImage &ThumbnailOptions() override { return *FViewImage; }
+    void ImageLoad(TPanelItem &item) override;
+    QObject *ThumbnailReceiver() override { return this; }
+
+    // ---- Painting (client coordinates, into the off-screen picture) ----
+    void Relayout(int width, int height);
+    void UpdateScrollBar(bool resetPosition);
+    void SetTopIndex(int index);
+    bool AtBottom() const;
+    void PaintBackground();
+    void PaintFrame(int index);
+    void PaintCellBorder(int index);
+    void PaintImage(int index);
+    void PaintCaption(int index);
+    // Part 0: the whole cell; part 1: its inner area.
+    void InvalidateCell(int index, int part);
+    // Closes the in-place editor without applying its text.
+    void CancelEdit();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+    // Window creation and destruction: entering the view mode, the drop target.
+    virtual void CreateWnd();
+    virtual void DestroyWnd();
+    // Registers or revokes the drop target (drag and drop handlers).
+    virtual void RegisterDropTarget() {}
+    virtual void RevokeDropTarget() {}
+
+private:
+    // Creation and option plumbing.
+    void ConnectOptions();
+    void RecreateWnd();
+    void LayoutWidgets();
+    int FrameWidth() const;
+    void MeasureFont();
+    void RefreshView();
+    void LayoutOptionsChanged();
+    void DropTargetChanged();
+    void FolderChanged();
+    void OnScrollAction(int action);
+    void FinishScrollAction();
+    void PaintClient(const QRect &rect);
+    QColor PanelColor() const;
+
+    // Painting helpers.
+    void UpdateGridMetrics();
+    void FillOffscreen(const QRect &rect, const QColor &color);
+    void DrawBand(const QRect &rect, int width, const QColor &color);
+    void Draw3DRing(const QRect &rect, int width, platform::TColor topLeft,
+                    platform::TColor bottomRight);
+    bool ShownSelected(int index) const;
+    void Invalidate(const QRect &rect);
+    // Thumbnail arrival.
+    void ThumbnailReady(imgshare::TThumbnailEvent &event);
+    void AcceptThumbnail(int index, int result, QImage picture);
+    void DrawSmallIconBadge(int index);
+
+    // Folder loading.
+    bool BindFolder(const std::uint8_t *pidl, std::shared_ptr<platform::TShellFolder> &folder);
+    void EnterFolderMode();
+    void EnterFileMode();
+    void ReadFolder(bool reset);
+    void SortItems();
+    void ResetThumbnails();
+    TPanelItem *InsertFile(const QString &path);
+    void SetCurrentDirectory();
+    void ClearList();
+    void ShowEmptyGrid();
+
+    // Owned objects; the order of declaration is the order of creation.
+    std::unique_ptr<imgshare::TPanelItems> FItems;
+    std::unique_ptr<imgshare::TView> FView;
+    std::unique_ptr<imgshare::TViewImage> FViewImage;
+    std::unique_ptr<imgshare::TDefaultExec> FDefaultExec;
+    QImage FBitmap;
+    std::unique_ptr<imgshare::TImgPopupMenu> FImgPopupMenu;
+    std::unique_ptr<imgshare::TShellChangeNotification> FShellChangeNotification;
+    std::unique_ptr<imgshare::TFileImage> FFileImage;
+    imgshare::TIconCache FIconCache;
+    std::unique_ptr<QWidget> FClient;
+    std::unique_ptr<QScrollBar> FScrollBarWidget;
+    std::unique_ptr<imgshare::TImgInplaceEdit> FEditor;
+
+    imgshare::TBorderStyle FBorderStyle = imgshare::bsSingle;
+    bool FCtl3D = true;
+    TPanelGrid FGrid;
+    TPanelSelection FSelection;
+    bool FMultiSelect = false;
+    bool FScrollBar = true;
+    bool FLayoutLock = false;
+    bool FHideSelection = true;
+    bool FReadOnly = false;
+    int FPaintedColumns = -1;
+    int FPaintedRows = -1;
+    bool FFontMeasured = false;
+    int FLineHeight = 0;
+    imgshare::TViewMode FViewMode = imgshare::ivmFolder;
+    bool FDescend = false;
+    imgshare::TSortTypeEx FSortType = imgshare::istName;
+    platform::TPidl FFolderPidl;
+    platform::TPidl FDesktopPidl;
+    std::shared_ptr<platform::TShellFolder> FFolder;
+    int FDragState = dsIdle;
+    int FDropTargetIndex = -1;
+    platform::TColor FColor = platform::clWhite;
+    platform::TColor FFontColor = platform::clWindowText;
+    bool FWindowCreated = false;
+    QPainter *FCanvas = nullptr;
+};
+
+} // namespace imgpanel
