@@ -66,6 +66,7 @@ TCustomImgPanel::TCustomImgPanel(QWidget *parent) : QWidget(parent)
 
     FEditor = std::make_unique<imgshare::TImgInplaceEdit>(*this, FClient.get());
     FEditor->hide();
+    FEditor->OnDone = [this](platform::TObject *) { EditDone(); };
 
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(DefaultWidth, DefaultHeight);
@@ -74,6 +75,11 @@ TCustomImgPanel::TCustomImgPanel(QWidget *parent) : QWidget(parent)
 
 TCustomImgPanel::~TCustomImgPanel()
 {
+    // No more events reach the panel's handlers while it is taken apart (the
+    // child widgets going away move the focus).
+    FWindowCreated = false;
+    FClient->removeEventFilter(this);
+    clearFocus();
     // The watcher first, then the worker: both must be gone before anything
     // they use is freed. The editor goes before the items it may name.
     FShellChangeNotification.reset();
@@ -323,7 +329,7 @@ bool TCustomImgPanel::eventFilter(QObject *watched, QEvent *event)
         Relayout(FClient->width(), FClient->height());
         return false;
     default:
-        return false;
+        return ClientEvent(event);
     }
 }
 
@@ -468,14 +474,6 @@ int TCustomImgPanel::ClientHeight() const
 TPanelItem *TCustomImgPanel::Item(int index) const
 {
     return index >= 0 && index < FItems->Count() ? FItems->Item(index) : nullptr;
-}
-
-void TCustomImgPanel::SelectOnly(int index)
-{
-    FSelection.Clear(*FItems);
-    FSelection.SetSelectedIndex(index);
-    if (index >= 0)
-        FSelection.Add(*FItems, index);
 }
 
 bool TCustomImgPanel::Editing(TPanelItem &item)

@@ -76,6 +76,14 @@ public:
         platform::TObject *Sender, imgshare::TFileDataObject *FileDataObject,
         Qt::KeyboardModifiers Shift, Qt::MouseButtons Buttons, const QPoint &Point, bool &Accept)>;
 
+    using TMouseWheelEvent =
+        std::function<void(platform::TObject *Sender, Qt::KeyboardModifiers Shift, int WheelDelta,
+                           const QPoint &MousePos, bool &Handled)>;
+    using TKeyEvent =
+        std::function<void(platform::TObject *Sender, int &Key, Qt::KeyboardModifiers Shift)>;
+    using TContextPopupEvent =
+        std::function<void(platform::TObject *Sender, const QPoint &MousePos, bool &Handled)>;
+
     // Drag states.
     enum : int { dsIdle, dsLeftPressed, dsRightPressed, dsLeftDrag, dsRightDrag };
 
@@ -166,6 +174,11 @@ public:
     TImgEditingEvent OnEditing;
     TImgEditedEvent OnEdited;
     TImgDrawItemEvent OnDrawItem;
+    // Inherited control events.
+    platform::TNotifyEvent OnDblClick;
+    TKeyEvent OnKeyDown;
+    TMouseWheelEvent OnMouseWheel;
+    TContextPopupEvent OnContextPopup;
 
     // ---- IPanelHost (the item model's view of the panel) ----
     std::shared_ptr<platform::TShellFolder> Folder() override { return FFolder; }
@@ -198,6 +211,29 @@ public:
     void ImageLoad(TPanelItem &item) override;
     QObject *ThumbnailReceiver() override { return this; }
 
+    // ---- Selection, keyboard and mouse ----
+    // The item under a client point, or none.
+    TPanelItem *HitTest(int x, int y) const;
+    // The one routine through which clicks and keys change focus, anchor,
+    // selection and the selected index.
+    void SelectIndex(int index, Qt::KeyboardModifiers shift, bool focusOnly);
+    void ClearSelection();
+    void SelectAll();
+    void InvertSelection();
+    int SelectedCount() const { return int(FSelection.List().size()); }
+    void KeyNavigate(int key, Qt::KeyboardModifiers shift);
+    void KeyCommand(int key, Qt::KeyboardModifiers shift);
+    void ClickCaption(int index, const QPoint &point);
+    // Remembers a press on a selected item as the start of a drag.
+    void ArmDrag(const QPoint &point, Qt::MouseButton button);
+    // Applies a finished edit (the editor's OnDone): renames the item.
+    void EditDone();
+    // Runs a shell verb ("copy", "cut", "paste", "delete") on the selection or
+    // the shown folder; true when the shell ran it.
+    virtual bool InvokeVerb(const QString &verb);
+    // File-list mode: adds the files on the clipboard; false when there are none.
+    virtual bool PasteFiles();
+
     // ---- Painting (client coordinates, into the off-screen picture) ----
     void Relayout(int width, int height);
     void UpdateScrollBar(bool resetPosition);
@@ -220,6 +256,20 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+    // The client area's mouse input (client coordinates).
+    virtual void MouseDown(QMouseEvent &event);
+    virtual void MouseUp(QMouseEvent &event);
+    virtual void MouseMove(QMouseEvent &event);
+    virtual void DblClick(QMouseEvent &event);
+    virtual void MouseWheel(QWheelEvent &event);
+    // The context menu request at a client point; the panel's own handling
+    // (the shell's menu for the selection) in the drag-and-drop part.
+    virtual void DoContextPopup(const QPoint &point, bool &handled);
 
     // Window creation and destruction: entering the view mode, the drop target.
     virtual void CreateWnd();
@@ -240,6 +290,8 @@ private:
     void DropTargetChanged();
     void FolderChanged();
     void OnScrollAction(int action);
+    void RepaintMarkedCells();
+    bool ClientEvent(QEvent *event);
     void FinishScrollAction();
     void PaintClient(const QRect &rect);
     QColor PanelColor() const;
@@ -303,6 +355,7 @@ private:
     platform::TPidl FDesktopPidl;
     std::shared_ptr<platform::TShellFolder> FFolder;
     int FDragState = dsIdle;
+    QPoint FDragOrigin;
     int FDropTargetIndex = -1;
     platform::TColor FColor = platform::clWhite;
     platform::TColor FFontColor = platform::clWindowText;

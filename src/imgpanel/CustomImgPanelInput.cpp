@@ -1,0 +1,498 @@
+// TCustomImgPanel: hit testing, the selection, the key tables, the mouse
+// buttons, focus marks and the end of an in-place edit.
+#include "imgpanel/CustomImgPanel.h"
+
+#include "imgshare/DefaultExec.h"
+#include "imgshare/ImgInplaceEdit.h"
+#include "imgshare/PanelItems.h"
+#include "imgshare/ShellChangeNotification.h"
+#include "imgshare/View.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+namespace imgpanel
+{
+
+namespace
+{
+
+bool IsNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Without MultiSelect a click is always plain.
+Qt::KeyboardModifiers ClickShift(Qt::KeyboardModifiers shift, bool multiSelect)
+{
+    return multiSelect ? shift : shift & ~(Qt::ShiftModifier | Qt::ControlModifier);
+}
+
+} // namespace
+
+// ---- Hit testing ----
+
+TPanelItem *TCustomImgPanel::HitTest(int x, int y) const
+{
+    const TGridMetrics &m = FGrid.Metrics();
+    if (FItems->Count() == 0 || x < m.SpacingX || y < m.SpacingY)
+        return nullptr;
+    int column = -1;
+    for (int k = 0; k < FGrid.Columns(); ++k) {
+        const int left = m.ColumnPitch() * k + m.SpacingX;
+        if (left > x)
+            return nullptr; // in the spacing between two boxes
+        if (left + m.CellWidth >= x) {
+            column = k;
+            break;
+        }
+    }
+    int row = -1;
+    for (int r = 0; r < FGrid.Rows(); ++r) {
+        const int top = m.RowPitch() * r + m.SpacingY;
+        if (top > y)
+            return nullptr;
+        if (top + m.RowPitch() - m.SpacingY >= y) {
+            row = r;
+            break;
+        }
+    }
+    if (column < 0 || row < 0)
+        return nullptr;
+    const int index = row * FGrid.Columns() + column + std::max(FGrid.TopIndex(), 0);
+    if (index >= FItems->Count())
+        return nullptr;
+    TPanelItem *item = FItems->Item(index);
+    const QRect caption = item->CaptionRect();
+    if (FView->ShowCaptions() && y > caption.top()) {
+        // Beside a short caption nothing is hit (right and bottom exclusive).
+        if (x < caption.left() || x >= caption.left() + caption.width() ||
+            y >= caption.top() + caption.height())
+            return nullptr;
+    }
+    return item;
+}
+
+// ---- Selection ----
+
+void TCustomImgPanel::SelectIndex(int index, Qt::KeyboardModifiers shift, bool focusOnly)
+{
+    if (index < 0 || index >= FItems->Count())
+        return;
+    if (const int old = FSelection.FocusIndex(); old != -1) {
+        FSelection.SetFocusIndex(-1);
+        PaintCaption(old);
+        InvalidateCell(old, 0);
+    }
+    FSelection.SetFocusIndex(index);
+    const bool withShift = shift & Qt::ShiftModifier;
+    const bool withCtrl = shift & Qt::ControlModifier;
+    if (withShift) {
+        const int anchor = std::max(FSelection.AnchorIndex(), 0);
+        FSelection.Clear(*FItems);
+        for (int i = std::min(anchor, index); i <= std::max(anchor, index); ++i)
+            FSelection.Add(*FItems, i);
+    } else if (withCtrl) {
+        if (!focusOnly) {
+            if (FItems->Item(index)->Selected())
+                FSelection.Remove(*FItems, index);
+            else
+                FSelection.Add(*FItems, index);
+        }
+    } else {
+        FSelection.Clear(*FItems);
+        FSelection.Add(*FItems, index);
+    }
+    FItems->Item(index)->MakeVisible();
+    if (!withShift)
+        FSelection.SetAnchorIndex(index);
+    if (focusOnly && withCtrl && !withShift) {
+        PaintCaption(index);
+        InvalidateCell(index, 0);
+        return;
+    }
+    FSelection.SetSelectedIndex(index);
+    if (OnSelectItem)
+        OnSelectItem(this, FItems->Item(index));
+}
+
+void TCustomImgPanel::ClearSelection()
+{
+    FSelection.Clear(*FItems);
+    FSelection.SetSelectedIndex(-1);
+}
+
+void TCustomImgPanel::SelectAll()
+{
+    if (!FMultiSelect)
+        return;
+    for (int i = 0; i < FItems->Count(); ++i)
+        FSelection.Add(*FItems, i);
+}
+
+void TCustomImgPanel::InvertSelection()
+{
+    if (!FMultiSelect)
+        return;
+    FSelection.Forget();
+    for (int i = 0; i < FItems->Count(); ++i) {
+        if (FItems->Item(i)->Selected())
+            FItems->Item(i)->SetSelected(false);
+        else
+            FSelection.Add(*FItems, i);
+    }
+}
+
+void TCustomImgPanel::SelectOnly(int index)
+{
+    ClearSelection();
+    if (index < 0 || index >= FItems->Count())
+        return;
+    FSelection.SetSelectedIndex(index);
+    FSelection.Add(*FItems, index);
+}
+
+// ---- Keys ----
+
+void TCustomImgPanel::keyPressEvent(QKeyEvent *event)
+{
+    int key = event->key();
+    const Qt::KeyboardModifiers shift = event->modifiers();
+    if (OnKeyDown)
+        OnKeyDown(this, key, shift);
+    if (key == 0)
+        return;
+    if (IsNavigationKey(key))
+        KeyNavigate(key, shift);
+    else
+        KeyCommand(key, shift);
+}
+
+bool TCustomImgPanel::focusNextPrevChild(bool)
+{
+    // The panel wants every key, Tab included, as a list control in a dialog does.
+    return false;
+}
+
+void TCustomImgPanel::KeyNavigate(int key, Qt::KeyboardModifiers shift)
+{
+    const int n = FItems->Count();
+    const int columns = FGrid.Columns();
+    if (n == 0 || columns == 0)
+        return;
+    // Shift and Ctrl together count as Shift alone.
+    if (shift & Qt::ShiftModifier)
+        shift &= ~Qt::ControlModifier;
+    const int f = std::max(FSelection.FocusIndex(), 0);
+    const auto go = [&](int target) { SelectIndex(target, shift, true); };
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (TPanelItem *item = SelectedItem())
+            item->Execute();
+        break;
+    case Qt::Key_Space:
+        SelectIndex(f, shift, false);
+        break;
+    case Qt::Key_PageUp: {
+        int t = f - FGrid.VisibleCount();
+        if (t < 0)
+            t = f % columns;
+        go(t);
+        break;
+    }
+    case Qt::Key_PageDown: {
+        const int t = f + FGrid.VisibleCount();
+        if (t < n) {
+            go(t);
+            break;
+        }
+        const int lastRow = n / columns;
+        const int lastRowStart = lastRow * columns;
+        if (f / columns == lastRow) {
+            PageDown();
+        } else if (f + columns >= n) {
+            ScrollToRowOf(f);
+        } else {
+            const int m = f % columns;
+            const int below = lastRowStart + m;
+            go(below < n ? below : below - columns);
+        }
+        break;
+    }
+    case Qt::Key_End:
+        go(n - 1);
+        break;
+    case Qt::Key_Home:
+        go(0);
+        break;
+    case Qt::Key_Left:
+        if (f % columns != 0)
+            go(f - 1);
+        break;
+    case Qt::Key_Up:
+        if (f >= columns)
+            go(f - columns);
+        break;
+    case Qt::Key_Right:
+        if (f < n - 1 && (f + 1) % columns != 0)
+            go(f + 1);
+        break;
+    case Qt::Key_Down:
+        if (f <= n - columns - 1)
+            go(f + columns);
+        break;
+    case Qt::Key_Delete:
+        if (!FReadOnly && !(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            InvokeVerb(QStringLiteral("delete"));
+            SelectOnly(-1);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TCustomImgPanel::KeyCommand(int key, Qt::KeyboardModifiers shift)
+{
+    if (shift & Qt::ControlModifier) {
+        switch (key) {
+        case Qt::Key_A:
+            SelectAll();
+            break;
+        case Qt::Key_C:
+            InvokeVerb(QStringLiteral("copy"));
+            break;
+        case Qt::Key_I:
+            InvertSelection();
+            break;
+        case Qt::Key_V:
+            if (FReadOnly)
+                break;
+            if (FViewMode == imgshare::ivmFolder)
+                InvokeVerb(QStringLiteral("paste"));
+            else
+                PasteFiles();
+            break;
+        case Qt::Key_X:
+            if (!FReadOnly)
+                InvokeVerb(QStringLiteral("cut"));
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (key == Qt::Key_F2 && !FReadOnly)
+        if (TPanelItem *item = SelectedItem())
+            item->BeginEdit();
+}
+
+// ---- Mouse ----
+
+bool TCustomImgPanel::ClientEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto &mouse = static_cast<QMouseEvent &>(*event);
+        // A press of any button gives the panel the focus.
+        if (!hasFocus())
+            setFocus(Qt::MouseFocusReason);
+        MouseDown(mouse);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        MouseUp(static_cast<QMouseEvent &>(*event));
+        return true;
+    case QEvent::MouseMove:
+        MouseMove(static_cast<QMouseEvent &>(*event));
+        return true;
+    case QEvent::MouseButtonDblClick:
+        DblClick(static_cast<QMouseEvent &>(*event));
+        return true;
+    case QEvent::Wheel:
+        MouseWheel(static_cast<QWheelEvent &>(*event));
+        return true;
+    case QEvent::ContextMenu: {
+        auto &menu = static_cast<QContextMenuEvent &>(*event);
+        bool handled = false;
+        DoContextPopup(menu.pos(), handled);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TCustomImgPanel::MouseDown(QMouseEvent &event)
+{
+    const QPoint point = event.position().toPoint();
+    const Qt::KeyboardModifiers shift = ClickShift(event.modifiers(), FMultiSelect);
+    if (event.button() == Qt::LeftButton) {
+        TPanelItem *item = HitTest(point.x(), point.y());
+        if (!item) {
+            ClearSelection();
+            CancelEdit();
+            return;
+        }
+        const int index = item->Index();
+        const bool wasSelected = item->Selected();
+        const bool skip = item->SkipNextEditClick();
+        SelectIndex(index, shift, false);
+        ArmDrag(point, Qt::LeftButton);
+        if (wasSelected && !(shift & (Qt::ShiftModifier | Qt::ControlModifier))) {
+            if (skip)
+                FItems->Item(index)->SetSkipNextEditClick(false);
+            else
+                ClickCaption(index, point);
+            return;
+        }
+        CancelEdit();
+    } else if (event.button() == Qt::RightButton) {
+        TPanelItem *item = HitTest(point.x(), point.y());
+        if (!item) {
+            ClearSelection();
+            return;
+        }
+        // A right press on a selected item keeps the whole selection.
+        if (!item->Selected())
+            SelectIndex(item->Index(), shift, false);
+        ArmDrag(point, Qt::RightButton);
+    }
+}
+
+void TCustomImgPanel::MouseUp(QMouseEvent &)
+{
+    FDragState = dsIdle;
+}
+
+void TCustomImgPanel::MouseMove(QMouseEvent &) {}
+
+void TCustomImgPanel::DblClick(QMouseEvent &)
+{
+    FDragState = dsIdle;
+    if (OnDblClick)
+        OnDblClick(this);
+    if (FDefaultExec->DblClick())
+        if (TPanelItem *item = SelectedItem())
+            item->Execute();
+}
+
+void TCustomImgPanel::MouseWheel(QWheelEvent &event)
+{
+    bool handled = false;
+    if (OnMouseWheel)
+        OnMouseWheel(this, event.modifiers(), event.angleDelta().y(), event.position().toPoint(),
+                     handled);
+    event.setAccepted(handled);
+}
+
+void TCustomImgPanel::ClickCaption(int index, const QPoint &point)
+{
+    if (FReadOnly)
+        return;
+    TPanelItem *item = Item(index);
+    if (!item)
+        return;
+    const QRect caption = item->CaptionRect();
+    // All four edges count as inside.
+    if (point.x() >= caption.left() && point.x() <= caption.left() + caption.width() &&
+        point.y() >= caption.top() && point.y() <= caption.top() + caption.height())
+        item->BeginEdit();
+    else
+        CancelEdit();
+}
+
+void TCustomImgPanel::ArmDrag(const QPoint &point, Qt::MouseButton button)
+{
+    if (!FDefaultExec->DropSource() || !SelectedItem())
+        return;
+    TPanelItem *item = HitTest(point.x(), point.y());
+    if (item && item->Selected()) {
+        FDragState = button == Qt::LeftButton ? dsLeftPressed : dsRightPressed;
+        FDragOrigin = point;
+    } else {
+        FDragState = dsIdle;
+        FDragOrigin = QPoint(0, 0);
+    }
+}
+
+// ---- Focus ----
+
+void TCustomImgPanel::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (FWindowCreated)
+        RepaintMarkedCells();
+}
+
+void TCustomImgPanel::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    if (FWindowCreated)
+        RepaintMarkedCells();
+}
+
+void TCustomImgPanel::RepaintMarkedCells()
+{
+    const int first = std::max(FGrid.TopIndex(), 0);
+    for (int slot = 0; slot < FGrid.VisibleCount() && first + slot < FItems->Count(); ++slot) {
+        const int index = first + slot;
+        if (FItems->Item(index)->Selected() || index == FSelection.FocusIndex()) {
+            PaintFrame(index);
+            PaintCaption(index);
+            InvalidateCell(index, 0);
+        }
+    }
+}
+
+// ---- Renaming ----
+
+void TCustomImgPanel::EditDone()
+{
+    if (!FEditor->Modified())
+        return;
+    const int index = FEditor->ItemIndex();
+    TPanelItem *item = Item(index);
+    if (!item)
+        return;
+    QString name = FEditor->Text();
+    if (OnEdited)
+        OnEdited(this, item, name);
+    // The panel's own rename must not make the watcher read the folder again.
+    const auto watchAgain = [this] {
+        if (FViewMode == imgshare::ivmFolder)
+            FShellChangeNotification->Watch(FFolderPidl.get());
+    };
+    FShellChangeNotification->StopWatching();
+    bool renamed = false;
+    try {
+        renamed = item->Rename(name);
+    } catch (...) {
+        watchAgain();
+        throw;
+    }
+    watchAgain();
+    if (renamed)
+        PaintCaption(index);
+}
+
+} // namespace imgpanel
