@@ -338,6 +338,35 @@ TEST_F(FolderTest, ViewModeBeforeTheWindowIsOnlyStored)
     EXPECT_EQ(changes, 0);
 }
 
+TEST_F(FolderTest, ColourFontAndBorderChangesReadTheFolderAgain)
+{
+    Pictures(20);
+    Show(dir.path());
+    const std::function<void()> changesOf[] = {
+        [&] { panel->SetColor(platform::clSilver); },
+        [&] {
+            QFont font = panel->font();
+            font.setPixelSize(font.pixelSize() > 0 ? font.pixelSize() + 3 : 20);
+            panel->setFont(font);
+        },
+        [&] { panel->SetBorderStyle(imgshare::bsNone); },
+    };
+    for (const auto &change : changesOf) {
+        panel->ScrollRowDown();
+        panel->SelectOnly(5);
+        const int before = changes;
+        change();
+        EXPECT_EQ(changes, before + 1);
+        EXPECT_EQ(panel->TopIndex(), 0);
+        EXPECT_EQ(panel->SelectedItem(), nullptr);
+        EXPECT_EQ(panel->Items().Count(), 20);
+    }
+    // The new colour is the panel's background, the new font sets the row pitch.
+    EXPECT_EQ(panel->OffscreenBitmap().pixelColor(panel->Client()->width() - 1, 0),
+              platform::ToQColor(platform::clSilver));
+    EXPECT_EQ(panel->Grid().Metrics().LineHeight, lineHeight(*panel));
+}
+
 TEST_F(FolderTest, NewPanelDefaults)
 {
     TImgPanel fresh;
