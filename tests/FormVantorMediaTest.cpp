@@ -5,6 +5,8 @@
 #include "app/AppForms.h"
 #include "app/Driveform.h"
 #include "app/FormSelectURL.h"
+#include "imgpanel/ImgPanel.h"
+#include "imgshare/PanelItems.h"
 #include "platform/media/GraphEvents.h"
 #include "platform/media/SampleVideo.h"
 #include "platform/media/TFilterGraph.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -234,3 +237,29 @@ TEST_F(FormVantorMediaTest, PositionTextAndEventLog)
 }
 
 } // namespace
+
+TEST_F(FormVantorMediaTest, CapturesAppearAsTheLastCellsScrolledIntoView)
+{
+    for (int i = 0; i < 20; ++i)
+        QImage(72, 48, QImage::Format_RGB888)
+            .save(host(QStringLiteral("dvdtmp/111111%1.bmp").arg(261214000000 + i)), "BMP");
+    const QString clip = disc.path() + "/clip.avi";
+    platform::SampleVideo::Write(clip, platform::SampleVideoFormat{});
+    form->OpenDialog.SetRunner(
+        [clip](const platform::TFileDialog &) { return std::optional<QString>(clip); });
+    form->show();
+    ASSERT_EQ(form->ImgPanel1->Items().Count(), 20);
+    ASSERT_EQ(form->ImgPanel1->TopIndex(), 0);
+    form->OpenMenuClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->FilterGraph->Position() > 300; }, 10000));
+    form->BitBtn1Click();
+    form->BitBtn1Click(); // the same second: two files, two cells
+    EXPECT_EQ(captures().size(), 22);
+    imgpanel::TImgPanel &panel = *form->ImgPanel1;
+    ASSERT_EQ(panel.Items().Count(), 22);
+    EXPECT_EQ(panel.Items()[20]->DisplayName(), "111111261215010203.bmp");
+    EXPECT_EQ(panel.Items()[21]->DisplayName(), "111111261215010203_01.bmp");
+    EXPECT_GT(panel.TopIndex(), 0);
+    EXPECT_NE(panel.Grid().VisibleSlot(21), -1);
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("上記キャプチャーは、22 個あります。"));
+}

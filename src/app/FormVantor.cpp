@@ -7,6 +7,8 @@
 #include "MakerSite.h"
 #include "TxtForm.h"
 #include "Versionform.h"
+#include "imgpanel/ImgPanel.h"
+#include "imgshare/DefaultExec.h"
 #include "platform/drives/DriveMap.h"
 #include "platform/graphics/TColor.h"
 #include "platform/media/TFilterGraph.h"
@@ -49,6 +51,7 @@ TFormVantor::TFormVantor(QWidget *parent) : QMainWindow(parent)
     wireContactSheet();
     setupPlayback();
     setupCapture();
+    setupThumbnails();
     setupDrive();
 
     FormCreate();
@@ -70,10 +73,15 @@ void TFormVantor::FormCreate()
 {
     QDir().mkdir(platform::DriveMap::toHost(QStringLiteral("c:\\qelm\\")));
     QDir().mkdir(platform::DriveMap::toHost(QStringLiteral("c:\\qelm\\dvdtmp")));
+    ImgPanel1->SetMultiSelect(false);
+    ImgPanel1->SetHideSelection(false);
+    ImgPanel1->DefaultExec().SetDblClick(false);
 }
 
 void TFormVantor::FormShow()
 {
+    ImgPanel1->SetFolder(platform::DriveMap::toHost(QStringLiteral("c:\\qelm\\dvdtmp")));
+    WriteCaptureCount();
     WebBrowser->setSource(QUrl(QString::fromLatin1(kStartPage)));
 }
 

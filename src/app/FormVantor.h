@@ -37,6 +37,11 @@ class QTextBrowser;
 class QToolBar;
 class QToolButton;
 
+namespace imgpanel
+{
+class TImgPanel;
+}
+
 namespace platform
 {
 class TDSTrackBar;
@@ -97,7 +102,7 @@ public:
     QPushButton *BitBtn5 = nullptr; // "一覧作成"
 
     // ---- Thumbnails -------------------------------------------------------
-    QFrame *ImgPanel1 = nullptr; // laid out here; the image panel takes its place
+    imgpanel::TImgPanel *ImgPanel1 = nullptr; // the captures as thumbnails
 
     // ---- Contact sheet ----------------------------------------------------
     QListWidget *ListBox2 = nullptr;    // hidden name list
@@ -196,6 +201,14 @@ public:
     // file exists, "..._01.bmp", "..._02.bmp", ... (the first free one).
     QString CaptureName() const;
 
+    // ---- Capture thumbnails (FormVantorThumbnails.cpp) ---------------------
+    // Rewrites Label1 with the number of cells the panel holds.
+    void WriteCaptureCount();
+    void N1Click();
+    void N2Click();
+    void ImgPanel1DblClick();
+    void ImgPanel1MouseWheel(int WheelDelta);
+
     // ---- DVD drive and title list (FormVantorDrive.cpp) -------------------
     void BitBtn2Click();
     void DdriveClick();
@@ -235,6 +248,7 @@ private:
     TContactSheet::TSettings sheetSettings() const;
     void setupPlayback();
     void setupCapture();
+    void setupThumbnails();
     void setupDrive();
 
     // Steps 2 to 7 of opening: activate, clear, render `source`, pop-up menu,

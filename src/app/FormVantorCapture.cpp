@@ -2,6 +2,7 @@
 // file in the capture folder; delete-all empties the folder of its captures.
 #include "FormVantor.h"
 #include "Handler.h"
+#include "imgpanel/ImgPanel.h"
 #include "platform/drives/DriveMap.h"
 #include "platform/media/TVideoWindow.h"
 #include "platform/sound/Beep.h"
@@ -49,34 +50,42 @@ QString TFormVantor::CaptureName() const
     return name;
 }
 
-// Captures the frame on screen. Without a frame (nothing opened, no picture
-// yet) nothing is saved and the snapshot keeps its picture; a failed save
-// beeps once.
+// Captures the frame on screen and adds it to the thumbnails. Without a frame
+// (nothing opened, no picture yet) nothing is saved and the snapshot keeps its
+// picture; a failed save beeps once. Either way the last cell is scrolled into
+// view and the count line rewritten.
 void TFormVantor::BitBtn1Click()
 {
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
-    if (!VideoWindow->GetCurrentFrame(stream)) {
+    if (VideoWindow->GetCurrentFrame(stream)) {
+        const QByteArray bmp = stream.data();
+        SnapShot->SetPicture(QImage::fromData(bmp, "BMP"));
+        try {
+            const QString hostPath = platform::DriveMap::toHost(CaptureName());
+            WriteWhole(hostPath, bmp);
+            ImgPanel1->AddFile(hostPath);
+        } catch (const std::exception &) {
+            platform::Beep();
+        }
+    } else {
         platform::Beep();
-        return;
     }
-    const QByteArray bmp = stream.data();
-    SnapShot->SetPicture(QImage::fromData(bmp, "BMP"));
-    try {
-        WriteWhole(platform::DriveMap::toHost(CaptureName()), bmp);
-    } catch (const std::exception &) {
-        platform::Beep();
-    }
+    ImgPanel1->ShowLastItem();
+    WriteCaptureCount();
 }
 
 // Deletes every "*.bmp" of the capture folder (any case); other files stay.
-// A file that cannot be deleted stays; nothing is reported.
+// A file that cannot be deleted stays; nothing is reported. The thumbnails
+// then list the folder anew.
 void TFormVantor::BitBtn4Click()
 {
     const QStringList names = platform::DriveMap::list(QStringLiteral("C:\\qelm\\dvdtmp\\*.bmp"),
                                                        QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names)
         QFile::remove(platform::DriveMap::toHost(kCaptureFolder + name));
+    ImgPanel1->Reload();
+    WriteCaptureCount();
 }
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include "DesignFonts.h"
 #include "FormBuild.h"
 #include "FormVantor.h"
+#include "imgpanel/ImgPanel.h"
 #include "platform/media/TDSTrackBar.h"
 #include "platform/media/TVideoWindow.h"
 #include "platform/widgets/Image.h"
@@ -115,8 +116,7 @@ void TFormVantor::buildTitleButtons()
                          QRect(8, 440, 113, 25));
     BitBtn5 = makeButton(ClientArea, "BitBtn5", QStringLiteral("一覧作成"), QRect(8, 464, 113, 25));
 
-    ImgPanel1 = Named(new QFrame(ClientArea), "ImgPanel1");
-    ImgPanel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    ImgPanel1 = Named(new imgpanel::TImgPanel(ClientArea), "ImgPanel1");
     ImgPanel1->setGeometry(128, 264, 577, 225);
 }
 

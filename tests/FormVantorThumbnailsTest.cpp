@@ -1,0 +1,183 @@
+// The capture thumbnails on the main window: the panel pointed at the capture
+// folder, the count line, delete one and delete all, the preview, the double
+// click and the mouse wheel.
+#include "PanelTestSupport.h"
+#include "app/AppForms.h"
+#include "imgshare/ImgPopupMenu.h"
+#include "platform/shell/ShellLauncher.h"
+#include "platform/widgets/Image.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <optional>
+
+using app::TAppForms;
+using namespace testsupport;
+
+namespace
+{
+
+class ThumbnailsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(drive.isValid());
+        qputenv("VOSTREL_DRIVE_C", drive.path().toUtf8());
+        captures = drive.filePath("qelm/dvdtmp");
+        beeps() = 0;
+        previousLauncher = platform::TShellLauncher::SetLauncher([this](const QUrl &url) {
+            launched << url.toLocalFile();
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        forms.reset();
+        platform::TShellLauncher::SetLauncher(previousLauncher);
+        qunsetenv("VOSTREL_DRIVE_C");
+    }
+
+    // Creates the windows and shows the main one (its first showing points
+    // the panel at the capture folder).
+    void Start()
+    {
+        forms.emplace();
+        forms->FormVantor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(forms->FormVantor.get()));
+    }
+    app::TFormVantor &Form() { return *forms->FormVantor; }
+    imgpanel::TImgPanel &Panel() { return *Form().ImgPanel1; }
+    QString CountLine() const { return forms->FormVantor->Label1->text(); }
+    static QString CountOf(int n)
+    {
+        return QStringLiteral("上記キャプチャーは、%1 個あります。").arg(n);
+    }
+    QString Capture(int i) const
+    {
+        return captures + QStringLiteral("/111111%1.bmp").arg(261215100000 + i);
+    }
+    void MakeCaptures(int n, int w = 72, int h = 48)
+    {
+        for (int i = 0; i < n; ++i)
+            writeBmp(Capture(i), w, h, QColor::fromHsv(i * 40 % 360, 200, 200));
+    }
+    void Wheel(int delta)
+    {
+        QWheelEvent event(QPointF(10, 10), Panel().Client()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Panel().Client(), &event);
+    }
+
+    QTemporaryDir drive;
+    QString captures;
+    std::optional<TAppForms> forms;
+    QStringList launched;
+    platform::TShellLauncher::TLaunchFn previousLauncher;
+};
+
+} // namespace
+
+TEST_F(ThumbnailsTest, FirstStartWithoutCapturesCountsZero)
+{
+    Start();
+    EXPECT_EQ(Panel().Items().Count(), 0);
+    EXPECT_EQ(CountLine(), CountOf(0));
+    EXPECT_EQ(Panel().GetFolderPath(), captures);
+}
+
+TEST_F(ThumbnailsTest, ThePanelHasTheCaptureSettings)
+{
+    Start();
+    EXPECT_EQ(Panel().Columns(), 7); // client width 557 with 78-pixel columns
+    EXPECT_FALSE(Panel().MultiSelect());
+    EXPECT_FALSE(Panel().HideSelection());
+    EXPECT_EQ(Panel().ViewImage().ImageWidth(), 70);
+    EXPECT_EQ(Panel().ViewImage().ImageHeight(), 51);
+    EXPECT_EQ(Panel().ImgPopupMenu().PopupMenu(), Form().PopupMenu1);
+}
+
+TEST_F(ThumbnailsTest, OnlyBmpCapturesAreListedAndCounted)
+{
+    MakeCaptures(3);
+    writeFile(captures + "/photo.jpg", "not shown");
+    Start();
+    EXPECT_EQ(Panel().Items().Count(), 3);
+    EXPECT_EQ(CountLine(), CountOf(3));
+    ASSERT_TRUE(waitForIdle(Panel()));
+    EXPECT_TRUE(Panel().Items()[0]->ThumbnailDone());
+}
+
+TEST_F(ThumbnailsTest, DeleteAllEmptiesThePanel)
+{
+    MakeCaptures(3);
+    Start();
+    Form().BitBtn4->click();
+    EXPECT_EQ(Panel().Items().Count(), 0);
+    EXPECT_EQ(CountLine(), CountOf(0));
+    EXPECT_TRUE(QDir(captures).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ThumbnailsTest, DeleteRemovesTheSelectedCaptureOnly)
+{
+    MakeCaptures(3);
+    Start();
+    Panel().SelectIndex(1, Qt::NoModifier, false);
+    Form().N2->trigger();
+    EXPECT_FALSE(QFile::exists(Capture(1)));
+    EXPECT_TRUE(QFile::exists(Capture(0)));
+    EXPECT_TRUE(QFile::exists(Capture(2)));
+    EXPECT_EQ(Panel().Items().Count(), 2);
+    EXPECT_EQ(CountLine(), CountOf(2));
+    // Without a selection it does nothing.
+    Form().N2->trigger();
+    EXPECT_EQ(Panel().Items().Count(), 2);
+}
+
+TEST_F(ThumbnailsTest, PreviewShowsTheTopLeftOfALargeCaptureUnscaled)
+{
+    writeBmp(Capture(0), 1000, 800, Qt::green);
+    Start();
+    Form().N1->trigger(); // nothing selected: one beep
+    EXPECT_EQ(beeps(), 1);
+    Panel().SelectIndex(0, Qt::NoModifier, false);
+    Form().N1->trigger();
+    EXPECT_EQ(beeps(), 1);
+    app::Tcapviw &preview = *forms->capviw;
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_EQ(preview.Image1->size(), QSize(720, 540));
+    EXPECT_EQ(preview.Image1->Picture().size(), QSize(1000, 800));
+    EXPECT_FALSE(preview.Image1->Stretch());
+}
+
+TEST_F(ThumbnailsTest, DoubleClickPreviewsAndNeverOpensTheFile)
+{
+    MakeCaptures(2);
+    Start();
+    const QPoint at = Panel().Grid().ImageArea(1).center();
+    QTest::mouseClick(Panel().Client(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(Panel().Client(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(forms->capviw->isVisible());
+    EXPECT_EQ(forms->capviw->Image1->Picture().size(), QSize(72, 48));
+    EXPECT_TRUE(launched.isEmpty());
+}
+
+TEST_F(ThumbnailsTest, OneWheelEventMovesOneRowWhateverItsSize)
+{
+    MakeCaptures(40);
+    Start();
+    ASSERT_EQ(Panel().TopIndex(), 0);
+    Wheel(-120 * 5);
+    EXPECT_EQ(Panel().TopIndex(), 7);
+    Wheel(-1);
+    EXPECT_EQ(Panel().TopIndex(), 14);
+    Wheel(0);
+    EXPECT_EQ(Panel().TopIndex(), 14);
+    Wheel(120 * 9);
+    EXPECT_EQ(Panel().TopIndex(), 7);
+}
