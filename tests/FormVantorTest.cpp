@@ -312,3 +312,20 @@ TEST_F(FormVantorTest, PreviewScrollsOnlyWhenThePictureIsLargerThanTheWindow)
 } // namespace
 
 #include "FormVantorTest.moc"
+
+TEST_F(FormVantorTest, TheCaptureButtonStaysOverTheVideoAfterFullScreen)
+{
+    TFormVantor form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QPoint centre = form.BitBtn1->geometry().center();
+    ASSERT_EQ(form.ClientArea->childAt(centre), form.BitBtn1);
+    form.VideoWindow->SetFullScreen(true);
+    form.VideoWindow->SetFullScreen(false);
+    EXPECT_EQ(form.VideoWindow->parentWidget(), form.ClientArea);
+    EXPECT_EQ(form.ClientArea->childAt(centre), form.BitBtn1);
+    int clicks = 0;
+    QObject::connect(form.BitBtn1, &QPushButton::clicked, [&] { ++clicks; });
+    QTest::mouseClick(form.ClientArea->childAt(centre), Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}

@@ -2,6 +2,7 @@
 // kind switch, the colour pick and "Bmp読込" with its file cases.
 #include "app/TxtForm.h"
 #include "TestSupport.h"
+#include "app/Driveform.h"
 #include "platform/graphics/TColor.h"
 #include "platform/widgets/ColorBox.h"
 #include "platform/widgets/Image.h"
@@ -216,3 +217,20 @@ TEST_F(TxtFormTest, BadChoiceIsReportedAndTheOldLogoStays)
 }
 
 } // namespace
+
+TEST_F(TxtFormTest, EnterInTheTextBoxOrTheRadioGroupPressesNoButton)
+{
+    TTxtForm form;
+    app::Tdriveform drives;
+    int presses = 0;
+    for (QPushButton *button : {form.BitBtn1, form.BitBtn2, drives.BitBtn1})
+        QObject::connect(button, &QPushButton::clicked, [&] { ++presses; });
+    form.show();
+    drives.show();
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    QTest::keyClick(form.RadioGroup1->Button(1), Qt::Key_Return);
+    QTest::keyClick(drives.RadioGroup1->Button(0), Qt::Key_Enter);
+    EXPECT_EQ(presses, 0);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(drives.isVisible());
+}

@@ -29,6 +29,7 @@ Tdriveform::Tdriveform(QWidget *parent) : QDialog(parent)
     RadioGroup1->SetItemIndex(0);
 
     BitBtn1 = Named(new QPushButton(QStringLiteral("閉じる"), this), "BitBtn1");
+    BitBtn1->setAutoDefault(false); // Enter in an edit or radio control presses nothing
     BitBtn1->setGeometry(88, 120, 75, 25);
     connect(BitBtn1, &QPushButton::clicked, this, Handler(this, &Tdriveform::BitBtn1Click));
 }

@@ -65,8 +65,10 @@ void TTxtForm::buildControls()
     ColorBox1->setGeometry(16, 248, 145, 22);
 
     BitBtn1 = Named(new QPushButton(QStringLiteral("Bmp読込"), this), "BitBtn1");
+    BitBtn1->setAutoDefault(false); // Enter in an edit or radio control presses nothing
     BitBtn1->setGeometry(456, 288, 75, 25);
     BitBtn2 = Named(new QPushButton(QStringLiteral("閉じる"), this), "BitBtn2");
+    BitBtn2->setAutoDefault(false); // Enter in an edit or radio control presses nothing
     BitBtn2->setGeometry(536, 288, 75, 25);
 
     OpenPictureDialog1.DefaultExt = QStringLiteral("*.bmp");

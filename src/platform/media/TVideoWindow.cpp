@@ -83,13 +83,29 @@ void TVideoWindow::SetFullScreen(bool value)
     if (value) {
         FHomeParent = parentWidget();
         FHomeGeometry = geometry();
+        FHomeAbove = SiblingAbove();
         setParent(nullptr, Qt::Window);
         showFullScreen();
     } else {
         setParent(FHomeParent, Qt::Widget);
         setGeometry(FHomeGeometry);
+        if (FHomeAbove && FHomeAbove->parentWidget() == FHomeParent)
+            stackUnder(FHomeAbove);
         show();
     }
+}
+
+QWidget *TVideoWindow::SiblingAbove() const
+{
+    // Children are stacked in the order of the parent's child list, the last on top.
+    if (!parentWidget())
+        return nullptr;
+    const QObjectList &siblings = parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(this) + 1; i > 0 && i < siblings.size(); ++i) {
+        if (auto *widget = qobject_cast<QWidget *>(siblings[i]); widget && !widget->isWindow())
+            return widget;
+    }
+    return nullptr;
 }
 
 bool TVideoWindow::GetCurrentFrame(QIODevice &stream) const

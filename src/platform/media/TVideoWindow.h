@@ -57,6 +57,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    QWidget *SiblingAbove() const;
     static bool OpenGLAvailable();
     void OnHandleCreated();
     void OnHandleDestroying();
@@ -69,6 +70,9 @@ private:
     bool FFullScreen = false;
     QPointer<QWidget> FHomeParent;
     QRect FHomeGeometry;
+    // The sibling drawn right above the window before full screen: it goes
+    // back under it, so controls lying over the video stay on top.
+    QPointer<QWidget> FHomeAbove;
 };
 
 } // namespace platform
