@@ -1,16 +1,17 @@
 #pragma once
-// Bitmap files (.bmp) through Qt's BMP reader. Plain function; any thread.
+// Bitmap files (.bmp) read by name through BmpDecoder. Plain function; any thread.
 #include <QImage>
 #include <QString>
 
 namespace imgutils
 {
 
-// The picture of a BMP file at its own size and in the pixel format the reader
-// gives. The header is checked before any pixel memory is taken: a picture
-// above 100 megapixels is refused. Throws std::runtime_error when the file is
-// no readable BMP file (missing, truncated, corrupt, oversized); an
-// uncompressed file shorter than its rows is truncated.
+// The picture of the BMP file `fileName` at its own size (QImage::Format_BGR888).
+// Only a regular file is opened, and the open cannot block (a FIFO named like
+// a bitmap is refused at once). Throws std::runtime_error when the file is
+// missing, no regular file, or no usable BMP file (truncated, corrupt, more
+// than 100 million pixels); std::bad_alloc when the picture memory cannot be
+// had.
 QImage LoadBmpFile(const QString &fileName);
 
 } // namespace imgutils
