@@ -1,10 +1,12 @@
 #include "TestSupport.h"
 #include "app/TContactSheet.h"
+#include "platform/media/BmpFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using app::TContactSheet;
@@ -261,5 +263,71 @@ TEST_F(ContactSheetTest, FailedBuildLeavesThePreviousSheetIntact)
         FAIL() << "no exception";
     } catch (const TContactSheet::EContactSheetError &e) {
         EXPECT_TRUE(QString(e.what()).contains("missing/dvdimg.jpg")) << e.what();
+    }
+}
+
+// Captures of HD video (1920 x 1080) are reduced to 720 x 405 at their tile's
+// top-left corner, so all ten show, each in its own slot.
+TEST_F(ContactSheetTest, HdCapturesAreReducedIntoTheirOwnTiles)
+{
+    for (int i = 9; i >= 0; --i)
+        capture(QStringLiteral("111111261215%1.bmp").arg(i, 6, 10, QLatin1Char('0')), kColours[i],
+                {1920, 1080});
+    const QImage page = built();
+    const QImage &work = sheet.WorkPicture();
+    const QRgb white = qRgb(255, 255, 255);
+    for (int k = 0; k < TContactSheet::SlotCount; ++k) {
+        const QPoint at = TContactSheet::TilePosition(k);
+        EXPECT_TRUE(near(work.pixel(at), kColours[k], 2)) << k;
+        EXPECT_TRUE(near(work.pixel(at + QPoint(719, 404)), kColours[k], 2)) << k;
+        EXPECT_EQ(work.pixel(at + QPoint(360, 405)), white) << k;
+        EXPECT_EQ(work.pixel(at + QPoint(360, 539)), white) << k;
+        EXPECT_TRUE(near(page.pixel(tileProbe(page, k) - QPoint(0, 40)), kColours[k])) << k;
+    }
+}
+
+// A capture the checked bitmap reader refuses ends the build with an error
+// naming it and leaves the previous sheet: a truncated file, a header that
+// claims more rows than the file holds, and a FIFO, which must not block.
+TEST_F(ContactSheetTest, UnreadableCapturesFailTheBuildAndKeepTheOldSheet)
+{
+    captures(2);
+    built();
+    const QByteArray before = testsupport::readFile(host("dvdimg.jpg"));
+    ASSERT_FALSE(before.isEmpty());
+    const QByteArray bmp =
+        platform::BmpFile::Encode(testsupport::solidImage(720, 540, QColor(kColours[3])));
+    QByteArray taller = bmp;
+    qToLittleEndian<qint32>(600, taller.data() + 22);
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {{"truncated", bmp.left(bmp.size() / 2)}, {"taller than its rows", taller}};
+    for (const auto &c : cases) {
+        testsupport::writeFile(host("dvdtmp/zz.bmp"), c.bytes);
+        try {
+            sheet.Build(settings);
+            ADD_FAILURE() << c.what << ": no exception";
+        } catch (const TContactSheet::EContactSheetError &e) {
+            EXPECT_TRUE(QString(e.what()).contains("zz.bmp")) << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(testsupport::readFile(host("dvdimg.jpg")), before) << c.what;
+        ASSERT_TRUE(QFile::remove(host("dvdtmp/zz.bmp")));
+    }
+
+    for (const char *fifo : {"dvdtmp/zz.bmp", "logo.bmp"}) {
+        testsupport::makeFifo(host(fifo));
+        settings.LogoKind = QByteArray(fifo) == "logo.bmp" ? Kind::lkBitmap : Kind::lkText;
+        bool refused = false;
+        EXPECT_TRUE(testsupport::endsWithin(1000, host(fifo), [&] {
+            try {
+                sheet.Build(settings);
+            } catch (const TContactSheet::EContactSheetError &) {
+                refused = true;
+            }
+        })) << fifo;
+        EXPECT_TRUE(refused) << fifo;
+        EXPECT_EQ(testsupport::readFile(host("dvdimg.jpg")), before) << fifo;
+        ASSERT_TRUE(QFile::remove(host(fifo)));
     }
 }

@@ -1,5 +1,8 @@
 #include "TContactSheet.h"
 
+#include "imgutils/BmpFile.h"
+#include "imgutils/ImgUtil.h"
+#include "imgutils/Resize.h"
 #include "platform/drives/DriveMap.h"
 #include "platform/jpeg/JpegEncoder.h"
 #include "platform/jpeg/JpegError.h"
@@ -7,9 +10,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <new>
 
 namespace app
 {
@@ -19,17 +22,24 @@ using platform::DriveMap;
 namespace
 {
 
-// Reads the BMP file at `hostPath` strictly as a bitmap into `into`, whose
-// memory is reused when it already has the picture's size and format.
-void ReadBitmap(const QString &hostPath, const char *what, QImage &into)
+// Reads the BMP file at `hostPath` with the checked bitmap reader the image
+// loader uses: a truncated file, a header claiming more pixels than the file
+// holds, or a name that is no regular file (a FIFO would block) is an error.
+QImage ReadBitmap(const QString &hostPath, const char *what)
 {
-    QImageReader reader(hostPath, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    if (!reader.read(&into))
+    try {
+        return imgutils::LoadBmpFile(hostPath);
+    } catch (const std::bad_alloc &) {
+        throw TContactSheet::EContactSheetError(
+            QStringLiteral("Not enough memory to read the %1 %2")
+                .arg(QLatin1String(what), hostPath)
+                .toStdString());
+    } catch (const std::exception &e) {
         throw TContactSheet::EContactSheetError(
             QStringLiteral("Cannot read the %1 %2 as a bitmap: %3")
-                .arg(QLatin1String(what), hostPath, reader.errorString())
+                .arg(QLatin1String(what), hostPath, QString::fromLocal8Bit(e.what()))
                 .toStdString());
+    }
 }
 
 // `image` with every pixel of its bottom-left pixel's colour made transparent.
@@ -72,7 +82,7 @@ QString TContactSheet::CreditLine()
 QPoint TContactSheet::TilePosition(int slot)
 {
     // Slots 0 to 4 run down the left column, 5 to 9 down the right one.
-    return {slot / StampRows * 720, slot % StampRows * 540};
+    return {slot / StampRows * TileWidth, slot % StampRows * TileHeight};
 }
 
 QPoint TContactSheet::LogoPosition(TLogoKind kind, int row)
@@ -98,9 +108,21 @@ void TContactSheet::DrawTiles(const QString &captureFolder)
     QPainter painter(&FWork);
     const int used = std::min<int>(SlotCount, int(FNames.size()));
     for (int k = 0; k < used; ++k) {
-        ReadBitmap(DriveMap::toHost(captureFolder + FNames[k]), "capture", FSlot);
-        painter.drawImage(TilePosition(k), FSlot);
+        QImage slot = TileOf(ReadBitmap(DriveMap::toHost(captureFolder + FNames[k]), "capture"));
+        painter.drawImage(TilePosition(k), slot);
     }
+}
+
+QImage TContactSheet::TileOf(QImage capture)
+{
+    if (capture.width() <= MaxOwnSizeWidth && capture.height() <= MaxOwnSizeHeight)
+        return capture;
+    // Larger captures (HD video) would cover their neighbours: they are
+    // reduced to fit the 720 x 540 grid cell, keeping their aspect.
+    const QSize fit =
+        imgutils::TImgUtil::FitInside(capture.width(), capture.height(), TileWidth, TileHeight);
+    imgutils::ResizeBitmap(&capture, fit.width(), fit.height());
+    return capture;
 }
 
 void TContactSheet::StampTextLogo(QImage &page, const TSettings &settings) const
@@ -114,13 +136,12 @@ void TContactSheet::StampTextLogo(QImage &page, const TSettings &settings) const
 
 void TContactSheet::StampBitmapLogo(QImage &page, const TSettings &settings) const
 {
-    // A missing logo file is no error: the page simply has no logo.
+    // A missing logo file is no error: the page simply has no logo. Anything
+    // else of that name (also a FIFO or a folder) must read as a bitmap.
     const QString path = DriveMap::toHost(settings.LogoBitmap);
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo::exists(path))
         return;
-    QImage logo;
-    ReadBitmap(path, "logo bitmap", logo);
-    logo = WithBottomLeftTransparent(logo);
+    const QImage logo = WithBottomLeftTransparent(ReadBitmap(path, "logo bitmap"));
     QPainter painter(&page);
     for (int row = 0; row < StampRows; ++row)
         painter.drawImage(LogoPosition(TLogoKind::lkBitmap, row), logo);

@@ -49,6 +49,13 @@ public:
     };
 
     static constexpr int SlotCount = 10;
+    // The grid cell of one tile. Captures up to 720 x 576 are drawn at their
+    // own size (a 720 x 576 one runs 36 rows into the tile below, which covers
+    // them); larger ones are reduced to fit the cell, keeping their aspect.
+    static constexpr int TileWidth = 720;
+    static constexpr int TileHeight = 540;
+    static constexpr int MaxOwnSizeWidth = 720;
+    static constexpr int MaxOwnSizeHeight = 576;
     static constexpr int WorkWidth = 1440;
     static constexpr int WorkHeight = 2700;
     static constexpr int PageWidth = 600;
@@ -71,6 +78,10 @@ public:
     static QString CreditLine();
     // Top-left corner of slot `slot`'s tile on the work picture.
     static QPoint TilePosition(int slot);
+    // The picture drawn for `capture` at its tile's top-left corner: the
+    // capture itself up to 720 x 576, otherwise the capture resampled (with
+    // the thumbnails' resampler) to fit 720 x 540.
+    static QImage TileOf(QImage capture);
     // Top-left corner of logo stamp `row` (0..4) on the page.
     static QPoint LogoPosition(TLogoKind kind, int row);
     // Top-left corners of the credit lines of `row` (0..4): column 0 or 1.
@@ -92,7 +103,6 @@ public:
 private:
     QStringList FNames;
     QImage FWork;
-    QImage FSlot; // the slot picture, reused from capture to capture
 
     void DrawTiles(const QString &captureFolder);
     void StampTextLogo(QImage &page, const TSettings &settings) const;

@@ -34,6 +34,15 @@ bool anyPixel(const QImage &image, QRect rect, const std::function<bool(QRgb)> &
 // A 24-bit (RGB888) picture of one colour.
 QImage solidImage(int w, int h, QColor c);
 
+// Makes a FIFO (named pipe) at `path`; fails the test on error.
+void makeFifo(const QString &path);
+
+// Runs `work` on another thread and tells whether it ended within `ms`
+// milliseconds. When it did not (a reader blocked on the FIFO `fifo`), the FIFO
+// is opened for writing and closed again, which wakes the reader, so the test
+// fails instead of hanging. `work` must not throw.
+bool endsWithin(int ms, const QString &fifo, const std::function<void()> &work);
+
 // A JPEG file image whose first SOF0 frame header states w x h instead.
 QByteArray withJpegFrameSize(QByteArray jpeg, int w, int h);
 
