@@ -2,8 +2,8 @@
 // good files match their reference renderings, questionable and bad files are
 // read or refused as listed, and no file depends on what memory held before.
 #include "TestSupport.h"
-#include "imgutils/BmpDecoder.h"
 #include "imgutils/ImgUtil.h"
+#include "platform/graphics/BmpDecoder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -202,9 +202,9 @@ TEST(BmpSuite, OversizedOrShortFilesAreRefused)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         try {
-            imgutils::BmpDecoder(buffer).Decode();
+            platform::BmpDecoder(buffer).Decode();
             return true;
-        } catch (const imgutils::BmpDecoder::EBmpError &) {
+        } catch (const platform::BmpDecoder::EBmpError &) {
             return false;
         }
     };

@@ -78,3 +78,30 @@ TEST_F(ImageTest, UndecodableFileKeepsTheOldPictureAndSaysWhy)
 }
 
 } // namespace
+
+// Previews and the logo dialog read bitmaps through the checked bitmap reader
+// (a top-down file shows upright) and never open a FIFO named like a picture.
+TEST_F(ImageTest, BitmapsUseTheCheckedReaderAndFifosAreRefusedAtOnce)
+{
+    platform::TImage image;
+    image.LoadFromFile(testsupport::dataPath("bmpsuite/g/pal8topdown.bmp"));
+    const QImage reference(testsupport::dataPath("bmpsuite/ref/pal8.png"));
+    ASSERT_EQ(image.Picture().size(), reference.size());
+    EXPECT_EQ(image.Picture().pixel(0, 0), reference.pixel(0, 0));
+    EXPECT_EQ(image.Picture().pixel(126, 63), reference.pixel(126, 63));
+
+    for (const char *name : {"fifo.bmp", "fifo.jpg"}) {
+        const QString fifo = dir.filePath(name);
+        testsupport::makeFifo(fifo);
+        bool refused = false;
+        EXPECT_TRUE(testsupport::endsWithin(1000, fifo, [&] {
+            try {
+                QByteArray bytes;
+                platform::TImage::ReadPicture(fifo, bytes);
+            } catch (const std::runtime_error &) {
+                refused = true;
+            }
+        })) << name;
+        EXPECT_TRUE(refused) << name;
+    }
+}

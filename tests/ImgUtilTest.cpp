@@ -1,6 +1,10 @@
 #include "imgutils/ImgUtil.h"
 #include "TestSupport.h"
+#include "imgutils/AviFrame.h"
+#include "imgutils/BmpFile.h"
+#include "imgutils/Metafile.h"
 #include "imgutils/SPlugin.h"
+#include "imgutils/TextRender.h"
 #include "imgutils/Thumb.h"
 #include "platform/jpeg/JpegDecoder.h"
 #include "platform/jpeg/JpegEncoder.h"
@@ -12,6 +16,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -37,6 +42,17 @@ QByteArray bmpWithHeaderSize(QByteArray bmp, qint32 w, qint32 h)
     qToLittleEndian(w, bmp.data() + 18);
     qToLittleEndian(h, bmp.data() + 22);
     return bmp;
+}
+
+// Whether `work` throws an exception of any kind.
+bool throws(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (...) {
+        return true;
+    }
+    return false;
 }
 
 bool isIconPicture(const TImgUtil &util)
@@ -403,4 +419,50 @@ TEST_F(ImgUtilLoad, AutoThumbStoresFittedThumbnailsAndReadsThemBack)
     ASSERT_EQ(util.LoadImage(cap, 70, 51), 0);
     EXPECT_EQ(util.Bitmap().size(), QSize(63, 51));
     EXPECT_GT(util.Bitmap().pixelColor(30, 25).blue(), 200);
+}
+
+// A FIFO named like any kind of file is never opened for its content: the
+// load ends at once (a reader would otherwise wait for a writer for ever) with
+// the icon, a failure for the decoded kinds and 0 for the icon kinds.
+TEST_F(ImgUtilLoad, FifosOfEveryKindGiveTheIconWithoutBlocking)
+{
+    const struct {
+        const char *name;
+        int result;
+    } cases[] = {{"x.bmp", -1}, {"x.jpg", -1}, {"x.txt", -1},  {"x.emf", -1},
+                 {"x.wmf", -1}, {"x.avi", -1}, {"x.html", -1}, {"x.eml", -1},
+                 {"x.ico", 0},  {"x.cur", 0},  {"README", 0}};
+    for (const auto &c : cases) {
+        const QString fifo = path(c.name);
+        testsupport::makeFifo(fifo);
+        int result = 99;
+        EXPECT_TRUE(testsupport::endsWithin(1000, fifo, [&] {
+            result = util.LoadImage(fifo, 70, 51);
+        })) << c.name;
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_TRUE(isIconPicture(util)) << c.name;
+    }
+
+    // The readers behind the loaders refuse it on their own as well, so a
+    // name swapped for a FIFO after the check cannot block them either.
+    const QString fifo = path("x.bmp");
+    const QFont font;
+    QImage out;
+    const struct {
+        const char *reader;
+        std::function<bool()> refuses;
+    } readers[] = {
+        {"bitmap", [&] { return throws([&] { LoadBmpFile(fifo); }); }},
+        {"jpeg", [&] { return throws([&] { platform::JpegDecoder::FromFile(fifo); }); }},
+        {"text lines", [&] { return throws([&] { ReadTextLines(fifo, 10, 10); }); }},
+        {"text", [&] { return RenderTextFile(fifo, 70, 51, font, platform::clWhite, out) == 1; }},
+        {"metafile", [&] { return throws([&] { LoadMetafile(fifo, platform::clWhite); }); }},
+        {"video", [&] { return GrabAviFrame(fifo, 20, out) == -1; }},
+    };
+    for (const auto &r : readers) {
+        bool refused = false;
+        EXPECT_TRUE(testsupport::endsWithin(1000, fifo, [&] { refused = r.refuses(); }))
+            << r.reader;
+        EXPECT_TRUE(refused) << r.reader;
+    }
 }

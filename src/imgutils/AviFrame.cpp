@@ -1,9 +1,9 @@
 #include "AviFrame.h"
 
+#include "platform/core/RegularFile.h"
 #include "platform/media/FfmpegPtr.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 #include <cstring>
 
@@ -196,7 +196,8 @@ QByteArray MakeBmpFileImage(const uchar *pixels, int stride, int width, int heig
 
 int GrabAviFrame(const QString &fileName, int framePos, QImage &bitmap)
 {
-    if (!QFileInfo(fileName).isFile())
+    // The demuxer opens the name itself: a FIFO named like a video would block it.
+    if (!platform::IsRegularFile(fileName))
         return -1;
     const InputFormatPtr format = openAvi(fileName);
     const int index = format ? firstVideoStream(format.get()) : -1;

@@ -1,7 +1,7 @@
 #include "BmpFile.h"
 
-#include "BmpDecoder.h"
 #include "platform/core/RegularFile.h"
+#include "platform/graphics/BmpDecoder.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -18,7 +18,7 @@ QImage LoadBmpFile(const QString &fileName)
     QFile file;
     if (!file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         throw std::runtime_error("cannot read the bitmap file: " + fileName.toStdString());
-    return BmpDecoder(file).Decode();
+    return platform::BmpDecoder(file).Decode();
 }
 
 } // namespace imgutils

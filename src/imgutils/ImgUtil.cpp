@@ -1,6 +1,7 @@
 #include "ImgUtil.h"
 
 #include "FilledBitmap.h"
+#include "platform/core/RegularFile.h"
 #include "platform/shell/ShellIcon.h"
 
 #include <QFileInfo>
@@ -145,6 +146,12 @@ int TImgUtil::LoadImage(const QString &FileName, int Width, int Height, int Icon
     if (IsIconKind(kind)) {
         LoadIcon(FileName, IconIndex);
         return 0;
+    }
+    // A FIFO, socket or device named like a picture is never opened: a reader
+    // would block on it or read it for ever. The cell shows its icon.
+    if (!platform::IsRegularFile(FileName)) {
+        LoadIcon(FileName, IconIndex);
+        return -1;
     }
     if (FGetType != igtNormal && CacheInUse() && ReadFromCache(FileName, Width, Height))
         return 0;

@@ -1,6 +1,7 @@
 #include "Metafile.h"
 
 #include "FilledBitmap.h"
+#include "platform/core/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -90,13 +91,11 @@ struct CFree {
 
 QByteArray readWhole(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.isFile() || info.size() > MaxMetafileBytes)
-        throw std::runtime_error("metafile missing or too large");
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot open metafile");
-    return file.readAll();
+    // Only a regular file is read, so a FIFO named like a metafile cannot block.
+    std::optional<QByteArray> bytes = platform::ReadRegularFile(fileName, MaxMetafileBytes);
+    if (!bytes)
+        throw std::runtime_error("metafile missing, no regular file, or too large");
+    return std::move(*bytes);
 }
 
 WmfPtr makeWmfApi(WmfBudget &budget)

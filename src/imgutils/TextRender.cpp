@@ -1,9 +1,9 @@
 #include "TextRender.h"
 
 #include "FilledBitmap.h"
+#include "platform/core/RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextOption>
@@ -63,8 +63,10 @@ QByteArray ReadTextLines(const QString &fileName, int maxLines, int maxColumn)
     QByteArray result;
     if (maxLines <= 0)
         return result;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is read, so a FIFO named like a text file cannot block.
+    const platform::TUniqueFd fd = platform::OpenRegularFile(fileName);
+    QFile file;
+    if (!fd.Valid() || !file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         throw std::runtime_error("cannot open " + fileName.toStdString());
     LineState state{maxLines, maxColumn};
     char chunk[ChunkSize];
@@ -80,7 +82,7 @@ QByteArray ReadTextLines(const QString &fileName, int maxLines, int maxColumn)
 int RenderTextFile(const QString &fileName, int width, int height, const QFont &font,
                    platform::TColor background, QImage &bitmap)
 {
-    if (!QFileInfo(fileName).isFile())
+    if (!platform::IsRegularFile(fileName))
         return 1;
     bitmap = MakeFilledBitmap(2 * width, 2 * height, background);
     QPainter painter(&bitmap);

@@ -1,5 +1,6 @@
 #include "RegularFile.h"
 
+#include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -28,6 +29,21 @@ TUniqueFd OpenRegularFile(const QString &path)
     if (flags == -1 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
         return {};
     return fd;
+}
+
+std::optional<QByteArray> ReadRegularFile(const QString &path, qint64 maxBytes)
+{
+    const TUniqueFd fd = OpenRegularFile(path);
+    if (!fd.Valid())
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) ||
+        file.size() > maxBytes)
+        return std::nullopt;
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace platform

@@ -4,7 +4,9 @@
 // of a FIFO waits for a writer) or feed it bytes for ever. Any thread.
 #include "UniqueFd.h"
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace platform
 {
@@ -19,5 +21,10 @@ bool IsRegularFile(const QString &path);
 // name swapped between check and open is caught too), then blocking reads are
 // restored.
 TUniqueFd OpenRegularFile(const QString &path);
+
+// The whole content of `path`, opened as OpenRegularFile does, when it holds
+// at most `maxBytes` bytes; std::nullopt when it is missing, no regular file,
+// larger, or cannot be read.
+std::optional<QByteArray> ReadRegularFile(const QString &path, qint64 maxBytes);
 
 } // namespace platform

@@ -1,9 +1,9 @@
 #include "JpegDecoder.h"
 
 #include "JpegError.h"
+#include "platform/core/RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <jerror.h>
 #include <vector>
@@ -159,13 +159,11 @@ JpegDecoder::JpegDecoder(QByteArray data) : FState(std::make_unique<State>(std::
 
 JpegDecoder JpegDecoder::FromFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > MaxFileBytes)
+    // Only a regular file is read, so a FIFO named like a picture cannot block.
+    std::optional<QByteArray> bytes = ReadRegularFile(path, MaxFileBytes);
+    if (!bytes)
         throw std::runtime_error("not a readable JPEG file: " + path.toStdString());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot open " + path.toStdString());
-    return JpegDecoder(file.readAll());
+    return JpegDecoder(std::move(*bytes));
 }
 
 JpegDecoder::JpegDecoder(JpegDecoder &&) noexcept = default;

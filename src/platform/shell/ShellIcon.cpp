@@ -1,5 +1,7 @@
 #include "ShellIcon.h"
 
+#include "platform/core/RegularFile.h"
+
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -31,13 +33,19 @@ bool haveWidgets()
 bool isIconFile(const QFileInfo &info)
 {
     const QString ext = info.suffix().toLower();
-    return info.isFile() && (ext == QLatin1String("ico") || ext == QLatin1String("cur"));
+    return (ext == QLatin1String("ico") || ext == QLatin1String("cur")) &&
+           IsRegularFile(info.filePath());
 }
 
 // Picture number `index` of an icon or cursor file; null when unreadable.
 QImage ownPicture(const QString &path, int index)
 {
-    QImageReader reader(path, "ico");
+    // Only a regular file is read, so a FIFO named like an icon cannot block.
+    const TUniqueFd fd = OpenRegularFile(path);
+    QFile file;
+    if (!fd.Valid() || !file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return {};
+    QImageReader reader(&file, "ico");
     reader.setDecideFormatFromContent(false);
     if (index > 0 && !reader.jumpToImage(index))
         return {};

@@ -1,5 +1,7 @@
 #include "Image.h"
 
+#include "platform/core/RegularFile.h"
+#include "platform/graphics/BmpDecoder.h"
 #include "platform/jpeg/JpegDecoder.h"
 #include "platform/jpeg/JpegError.h"
 
@@ -10,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSaveFile>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -24,12 +27,18 @@ namespace
     throw std::runtime_error(text.toStdString());
 }
 
+// Larger files are no pictures this program shows.
+constexpr qint64 MaxPictureFileBytes = 512LL * 1024 * 1024;
+
+// Only a regular file is read: a FIFO named like a picture would block.
 QByteArray readWholeFile(const QString &hostPath)
 {
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Cannot open file \"%1\". %2").arg(hostPath, file.errorString()));
-    return file.readAll();
+    std::optional<QByteArray> bytes = ReadRegularFile(hostPath, MaxPictureFileBytes);
+    if (!bytes)
+        fail(QStringLiteral("Cannot open file \"%1\". It is missing, no regular file, too "
+                            "large or unreadable.")
+                 .arg(hostPath));
+    return std::move(*bytes);
 }
 
 // The decoder a file name asks for; empty leaves the choice to the content.
@@ -62,6 +71,20 @@ QImage decodeJpeg(const QByteArray &bytes, QString &error)
     }
 }
 
+// BMP files through the checked bitmap reader the image loader uses too;
+// failures as in decodeJpeg.
+QImage decodeBmp(QByteArray bytes, QString &error)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        return BmpDecoder(buffer).Decode().convertToFormat(QImage::Format_RGB32);
+    } catch (const std::exception &e) {
+        error = QString::fromLocal8Bit(e.what());
+        return {};
+    }
+}
+
 // The other formats, by the image reader; failures as in decodeJpeg.
 QImage decodeWithReader(const QByteArray &bytes, const QByteArray &format, QString &error)
 {
@@ -79,7 +102,9 @@ QImage decode(const QByteArray &bytes, const QByteArray &format, const QString &
 {
     const bool jpeg = format == "jpeg" || (format.isEmpty() && isJpegData(bytes));
     QString error;
-    QImage image = jpeg ? decodeJpeg(bytes, error) : decodeWithReader(bytes, format, error);
+    QImage image = jpeg              ? decodeJpeg(bytes, error)
+                   : format == "bmp" ? decodeBmp(bytes, error)
+                                     : decodeWithReader(bytes, format, error);
     if (!image.isNull())
         return image;
     if (format == "bmp")

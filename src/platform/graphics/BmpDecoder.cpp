@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace imgutils
+namespace platform
 {
 
 namespace
@@ -364,4 +364,4 @@ QImage BmpDecoder::Decode()
     return picture;
 }
 
-} // namespace imgutils
+} // namespace platform

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-namespace imgutils
+namespace platform
 {
 
 class BmpDecoder
@@ -75,4 +75,4 @@ private:
     void putRgbRow(const uchar *row, uchar *out) const;
 };
 
-} // namespace imgutils
+} // namespace platform
