@@ -2,8 +2,11 @@
 // created at start, the main window shown, the message loop.
 #include "app/AppForms.h"
 #include "app/Application.h"
+#include "platform/drives/DriveMap.h"
 
+#include <QMessageBox>
 #include <clocale>
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -14,6 +17,20 @@ int main(int argc, char **argv)
     std::setlocale(LC_NUMERIC, "C");
     application.setApplicationName(QStringLiteral("Vostrel"));
     application.SetTitle(QStringLiteral("Vostrel"));
+
+    // The working folder c:\qelm\ lies in the home folder. Without one the
+    // program would write its files into the file-system root, so it stops.
+    if (!platform::DriveMap::hasHomeDrive()) {
+        const QString text = QStringLiteral(
+            "Vostrel cannot start: no home folder is known for this user (HOME is not set and "
+            "the password database has no home folder for the user), so there is no place "
+            "for the working folder c:\\qelm\\.");
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        // Without a screen (the offscreen platform) nobody could close a box.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QMessageBox::critical(nullptr, QStringLiteral("Vostrel"), text);
+        return 1;
+    }
 
     app::TAppForms forms;
     forms.FormVantor->show();

@@ -1,9 +1,13 @@
 #include "platform/drives/DriveMap.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 using platform::DriveMap;
 
@@ -85,4 +89,54 @@ TEST(DriveMap, ListsMatchingNamesCaseInsensitiveInUpperCaseOrder)
     EXPECT_EQ(DriveMap::list("e:\\*.*").size(), 8);
     EXPECT_EQ(DriveMap::list("e:\\?.bmp", QDir::Files),
               QStringList({"a.bmp", "b.BMP", "C.Bmp", "Z.bmp"}));
+}
+
+// With HOME unset or empty, drive C: is the home folder the password database
+// gives for the user, never the file-system root.
+TEST(DriveMap, WithoutHomeDriveCIsThePasswordDatabasesHomeFolder)
+{
+    qunsetenv("VOSTREL_DRIVE_C");
+    const struct passwd *entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr) << "the test user has no password entry";
+    const QString home = QString::fromLocal8Bit(entry->pw_dir);
+    ASSERT_NE(home, "/");
+    for (const QByteArray &value : {QByteArray(), QByteArray("")}) {
+        EnvGuard guard("HOME", value);
+        if (value.isNull())
+            qunsetenv("HOME");
+        EXPECT_EQ(DriveMap::homeFolder(), home);
+        EXPECT_EQ(DriveMap::toHost("c:\\qelm\\dvdtmp\\"), home + "/qelm/dvdtmp/");
+        EXPECT_TRUE(DriveMap::hasHomeDrive());
+    }
+}
+
+// A user with neither HOME nor a password entry cannot start the program: it
+// ends at once with a clear message and creates no working folder anywhere.
+// Needs root, to run the program as a user id that has no entry.
+TEST(DriveMap, ProgramRefusesToStartWithoutAnyHomeFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to switch to a user without a password entry";
+    uid_t stranger = 54321;
+    while (::getpwuid(stranger) != nullptr)
+        ++stranger;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("HOME");
+    env.remove("VOSTREL_DRIVE_C");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory("/");
+    program.setChildProcessModifier([stranger] {
+        if (::setgid(stranger) != 0 || ::setuid(stranger) != 0)
+            ::_exit(99);
+    });
+    program.start(QCoreApplication::applicationDirPath() + "/../vostrel", {});
+    ASSERT_TRUE(program.waitForFinished(30000)) << program.errorString().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(err.contains("no home folder is known")) << err.toStdString();
+    EXPECT_FALSE(QDir("/qelm").exists());
 }

@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 namespace platform
 {
@@ -54,6 +58,30 @@ QStringList DriveMap::opticalMounts(const QString &mountsFile)
     return mounts;
 }
 
+QString DriveMap::homeFolder()
+{
+    const QByteArray home = qgetenv("HOME");
+    if (!home.isEmpty())
+        return QString::fromLocal8Bit(home);
+    // Without HOME the user's entry in the password database names it; the
+    // file-system root is never taken for it.
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+    struct passwd entry = {};
+    struct passwd *found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < (size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    if (found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] == '\0')
+        return {};
+    return QString::fromLocal8Bit(found->pw_dir);
+}
+
+bool DriveMap::hasHomeDrive()
+{
+    return !qgetenv("VOSTREL_DRIVE_C").isEmpty() || !homeFolder().isEmpty();
+}
+
 QString DriveMap::driveRoot(QChar letter)
 {
     const QChar up = letter.toUpper();
@@ -64,8 +92,11 @@ QString DriveMap::driveRoot(QChar letter)
             root.chop(1);
         return root;
     }
-    if (up == QLatin1Char('C'))
-        return QDir::homePath();
+    if (up == QLatin1Char('C')) {
+        const QString home = homeFolder();
+        if (!home.isEmpty())
+            return home;
+    }
     if (up >= QLatin1Char('D') && up <= QLatin1Char('G')) {
         const QStringList mounts = opticalMounts();
         const int index = up.unicode() - 'D';
