@@ -52,9 +52,9 @@ int maxChannelDifference(const QImage &a, const QImage &b)
 void scribbleHeap(uchar byte)
 {
     std::vector<std::unique_ptr<uchar[]>> blocks;
-    for (size_t size : {size_t(1) << 12, size_t(1) << 15, size_t(24'576), size_t(32'768),
-                        size_t(1) << 17, size_t(1) << 20}) {
-        for (int i = 0; i < 4; ++i) {
+    // The sizes of the suite's pictures (127 x 64), rows and read buffers.
+    for (size_t size : {size_t(1) << 12, size_t(24'576), size_t(32'768), size_t(1) << 16}) {
+        for (int i = 0; i < 2; ++i) {
             blocks.emplace_back(new uchar[size]);
             std::memset(blocks.back().get(), byte, size);
         }
@@ -215,6 +215,9 @@ TEST(BmpSuite, OversizedOrShortFilesAreRefused)
     EXPECT_FALSE(decodes(withSize(INT32_MAX, INT32_MIN))); // no overflow in the checks
     EXPECT_FALSE(decodes(bmp.left(bmp.size() - 1)));
     EXPECT_FALSE(decodes(bmp.left(20)));
+    QByteArray overlapping = bmp; // pixel data said to start inside the header
+    qToLittleEndian<quint32>(30, overlapping.data() + 10);
+    EXPECT_FALSE(decodes(overlapping));
 
     // An RLE stream that ends before its end-of-bitmap code is truncated.
     QByteArray rle = testsupport::readFile(suitePath("g/pal8rle.bmp"));

@@ -212,6 +212,8 @@ void BmpDecoder::readHeaders()
     } else if (FBitCount == 32) {
         readMasks({0x00FF0000, 0x0000FF00, 0x000000FF});
     }
+    if (FOffBits < paletteStart)
+        fail("the pixel data overlaps the headers");
     if (FBitCount <= 8)
         readPalette(paletteStart);
 }
@@ -221,8 +223,6 @@ void BmpDecoder::readPalette(qint64 paletteStart)
     const bool core = FHeaderSize == CoreHeaderSize;
     const qint64 entrySize = core ? 3 : 4;
     const qint64 maxEntries = qint64(1) << FBitCount;
-    if (FOffBits < paletteStart)
-        fail("the pixel data overlaps the headers");
     qint64 count = (!core && FColorsUsed != 0) ? qint64(FColorsUsed) : maxEntries;
     // Writers that keep a shorter table than the header says are common (the
     // pixel offset tells where it really ends); the entries it lacks are black.
