@@ -148,8 +148,9 @@ int TImgUtil::LoadImage(const QString &FileName, int Width, int Height, int Icon
         return 0;
     }
     // A FIFO, socket or device named like a picture is never opened: a reader
-    // would block on it or read it for ever. The cell shows its icon.
-    if (!platform::IsRegularFile(FileName)) {
+    // would block on it or read it for ever. The cell shows its icon. (A
+    // folder named so cannot block; its kind's loader refuses it.)
+    if (!platform::IsRegularFile(FileName) && !QFileInfo(FileName).isDir()) {
         LoadIcon(FileName, IconIndex);
         return -1;
     }
