@@ -74,6 +74,13 @@ void SetClientSize(TImgPanel &panel, int w, int h)
     panel.resize(w + extra.width(), h + extra.height());
 }
 
+void Show(TImgPanel &panel)
+{
+    panel.show();
+    if (!QTest::qWaitForWindowExposed(&panel))
+        std::fprintf(stderr, "the panel's window was not exposed\n");
+}
+
 bool VisibleDone(TImgPanel &panel)
 {
     const int first = std::max(panel.TopIndex(), 0);
@@ -90,8 +97,7 @@ void FirstScreen(const QString &dir)
     TImgPanel panel;
     CaptureSettings(panel);
     SetClientSize(panel, 557, 215);
-    panel.show();
-    QTest::qWaitForWindowExposed(&panel);
+    Show(panel);
     QElapsedTimer timer;
     timer.start();
     panel.SetFolder(dir + QStringLiteral("/captures"));
@@ -106,8 +112,7 @@ void UiStall(const QString &dir)
     CaptureSettings(panel);
     panel.ViewImage().SetLookAhead(true);
     SetClientSize(panel, 557, 215);
-    panel.show();
-    QTest::qWaitForWindowExposed(&panel);
+    Show(panel);
     qint64 longest = 0, last = 0;
     QElapsedTimer clock;
     clock.start();
@@ -123,10 +128,11 @@ void UiStall(const QString &dir)
     panel.SetFolder(dir + QStringLiteral("/jpeg"));
     int rendered = 0;
     panel.OnImageLoaded = [&](platform::TObject *, imgshare::TPanelItem *) { ++rendered; };
-    QTest::qWaitFor([&] { return !panel.FileImage().Busy(); }, 600000);
+    const bool done = QTest::qWaitFor([&] { return !panel.FileImage().Busy(); }, 600000);
     tick.stop();
-    std::printf("ui-stall files=%d rendered=%d seconds=%.1f longest_gap_ms=%.1f (target 20)\n",
-                panel.Items().Count(), rendered, clock.nsecsElapsed() / 1e9, longest / 1e6);
+    std::printf("ui-stall files=%d rendered=%d seconds=%.1f longest_gap_ms=%.1f%s (target 20)\n",
+                panel.Items().Count(), rendered, clock.nsecsElapsed() / 1e9, longest / 1e6,
+                done ? "" : " TIMED-OUT");
 }
 
 void Scroll(const QString &dir)
@@ -134,10 +140,10 @@ void Scroll(const QString &dir)
     TImgPanel panel;
     panel.ShellChangeNotification().SetNotifyTypes(0);
     SetClientSize(panel, 1600, 1000);
-    panel.show();
-    QTest::qWaitForWindowExposed(&panel);
+    Show(panel);
     panel.SetFolder(dir + QStringLiteral("/captures"));
-    QTest::qWaitFor([&] { return VisibleDone(panel); }, 60000);
+    if (!QTest::qWaitFor([&] { return VisibleDone(panel); }, 60000))
+        std::fprintf(stderr, "the first screen did not fill\n");
     std::vector<double> times;
     QElapsedTimer timer;
     for (int i = 0; i < 60; ++i) {
