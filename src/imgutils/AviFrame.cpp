@@ -1,6 +1,6 @@
 #include "AviFrame.h"
 
-#include "platform/media/FfmpegPtr.h"
+#include "platform/ffmpeg/FfmpegPtr.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,8 @@
 #include "ImgUtil.h"
 
 #include "FilledBitmap.h"
-#include "platform/shell/ShellIcon.h"
+#include "IconProvider.h"
+#include "platform/shell/IconSize.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -73,6 +74,7 @@ std::unique_ptr<TImgUtil> TImgUtil::CloneSettings() const
     copy->FGetType = FGetType;
     copy->FBKColor = platform::ColorToRGB(FBKColor);
     copy->FAviFramePos = FAviFramePos;
+    copy->FIconFallback = FIconFallback;
     return copy;
 }
 
@@ -140,12 +142,9 @@ int TImgUtil::LoadImage(const QString &FileName, int Width, int Height, int Icon
     int status = 0;
     const TImageType kind = DetectImageType(FileName, &status);
     FImageType = kind;
-    if (status == 3)
-        return LoadIcon(FileName, IconIndex);
-    if (IsIconKind(kind)) {
-        LoadIcon(FileName, IconIndex);
-        return 0;
-    }
+    // Without the icon fallback an icon stands for nothing here: no picture.
+    if (status == 3 || IsIconKind(kind))
+        return FIconFallback ? LoadIcon(FileName, IconIndex) : -1;
     if (FGetType != igtNormal && CacheInUse() && ReadFromCache(FileName, Width, Height))
         return 0;
     const int result = LoadByKind(kind, FileName, Width, Height, 0);
@@ -165,8 +164,13 @@ int TImgUtil::LoadByKind(TImageType Kind, const QString &FileName, int W, int H,
     } catch (...) {
         result = -1;
     }
-    if (result != 0)
+    if (result != 0 && FIconFallback) {
         LoadIcon(FileName, IconIndex);
+    } else if (result != 0) {
+        FBitmap = QImage();
+        FSourceWidth = 0;
+        FSourceHeight = 0;
+    }
     return result;
 }
 
@@ -197,7 +201,7 @@ int TImgUtil::RunLoader(TImageType Kind, const QString &FileName, int W, int H)
 
 int TImgUtil::LoadIcon(const QString &FileName, int IconIndex)
 {
-    const QImage icon = platform::LoadIcon(FileName, IconIndex, platform::LargeIconSize);
+    const QImage icon = ProvideIcon(FileName, IconIndex, platform::LargeIconSize);
     const QSize size =
         icon.isNull() ? QSize(platform::LargeIconSize, platform::LargeIconSize) : icon.size();
     FBitmap = MakeFilledBitmap(size.width(), size.height(), FBKColor);
