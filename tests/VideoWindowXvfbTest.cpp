@@ -58,7 +58,7 @@ TEST(VideoWindowXvfbTest, DrawsWithOpenGLAndSurvivesFullScreen)
     window->SetFullScreen(true);
     EXPECT_TRUE(window->FullScreen());
     EXPECT_TRUE(window->isWindow());
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->SetFullScreen(false);
     EXPECT_FALSE(window->FullScreen());
     EXPECT_EQ(window->parentWidget(), &form);
