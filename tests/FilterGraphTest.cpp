@@ -223,6 +223,7 @@ TEST_F(FilterGraphTest, SilentStreamAddressFailsTheOpenWithinItsLimit)
         stream.SetOption(QStringLiteral("ao"), QStringLiteral("null"));
         stream.SetOption(QStringLiteral("network-timeout"), QString::fromUtf8(c.networkTimeout));
         stream.SetOpenTimeout(c.openTimeout);
+        window.SetFilterGraph(&stream);
         stream.SetActive(true);
         QElapsedTimer clock;
         clock.start();

@@ -178,6 +178,9 @@ void TFilterGraph::RenderFile(const QString &fileName)
 {
     if (!Active())
         return;
+    // A player whose core has shut down opens nothing any more.
+    if (FShutDown)
+        throw PlayerError(MPV_ERROR_UNINITIALIZED);
     // Opened paused on the first frame, like a graph that was built but not run.
     FState = gsStopped;
     if (const int rc = SetPause(true); rc < 0)
