@@ -5,10 +5,10 @@
 #include "app/AppForms.h"
 #include "app/FormVantor.h"
 #include "app/HeadlessStart.h"
-#include "app/TDemo.h"
+#include "demo/TDemo.h"
 #include "platform/dialogs/FileDialog.h"
-#include "platform/media/SampleVideo.h"
 #include "platform/media/TFilterGraph.h"
+#include "support/SampleVideo.h"
 
 #include <QDir>
 #include <QTemporaryDir>

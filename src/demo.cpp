@@ -2,7 +2,7 @@
 // generated sample clip, captures ten frames, builds the contact sheet and
 // prints the paths it wrote.
 #include "app/HeadlessStart.h"
-#include "app/TDemo.h"
+#include "demo/TDemo.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>

@@ -2,6 +2,7 @@
 // showing FOLDER (default: the home folder), so the control can be seen and
 // tried on its own.
 #include "imgpanel/ImgPanel.h"
+#include "imgshare/IconProviderScope.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vostrel-panel"));
+    const imgshare::TIconProviderScope icons;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shows a folder as a grid of thumbnails."));
     parser.addHelpOption();

@@ -1,8 +1,8 @@
 // The headless demo end to end: a generated clip opened, ten captures taken at
 // spread positions, and the contact sheet built from them.
 #include "TestSupport.h"
-#include "app/TDemo.h"
-#include "platform/media/SampleVideo.h"
+#include "demo/TDemo.h"
+#include "support/SampleVideo.h"
 
 #include <QImage>
 #include <QSet>

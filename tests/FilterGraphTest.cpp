@@ -7,6 +7,7 @@
 #include "platform/media/TVideoWindow.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
@@ -40,6 +41,14 @@ protected:
             return {};
         EXPECT_EQ(buffer.pos(), 0);
         return buffer.data();
+    }
+
+    // A flag of the player itself (its own view of pausing and idling).
+    bool PlayerFlag(const char *name)
+    {
+        int flag = 0;
+        EXPECT_GE(mpv_get_property(graph.Handle(), name, MPV_FORMAT_FLAG, &flag), 0) << name;
+        return flag != 0;
     }
 
     // Waits until the last seek shows its frame. Only then does the position
@@ -143,18 +152,21 @@ TEST_F(FilterGraphTest, PauseHoldsThePositionAndStopHalts)
     graph.Pause();
     EXPECT_EQ(graph.State(), TFilterGraph::gsPaused);
     ASSERT_TRUE(events.WaitFor(EC_PAUSED));
+    // The pause has completed: the player's clock stands still.
+    EXPECT_TRUE(PlayerFlag("core-idle"));
     const qint64 held = graph.Position();
-    QTest::qWait(300);
+    QCoreApplication::processEvents();
     EXPECT_EQ(graph.Position(), held);
 
     graph.Play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return graph.Position() > held + 200; }, 5000));
     graph.Stop();
     EXPECT_EQ(graph.State(), TFilterGraph::gsStopped);
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PlayerFlag("core-idle"); }, 5000));
     const qint64 stopped = graph.Position();
-    QTest::qWait(300);
+    QCoreApplication::processEvents();
     EXPECT_EQ(graph.Position(), stopped);
+    EXPECT_TRUE(PlayerFlag("pause"));
     EXPECT_EQ(std::count(events.codes.begin(), events.codes.end(), EC_PAUSED), 1);
     EXPECT_FALSE(events.Has(EC_COMPLETE));
 }
@@ -192,6 +204,78 @@ TEST_F(FilterGraphTest, FailedRenderRaisesErrorAndLeavesGraphActiveAndEmpty)
     }
     graph.RenderFile(mediaclips::Plain());
     EXPECT_TRUE(graph.HasMedia());
+}
+
+// A stream address that accepts and never answers fails the open in bounded
+// time, through the player's network time-out or, failing that, the open's own
+// limit; the graph is left active, empty and usable.
+TEST_F(FilterGraphTest, SilentStreamAddressFailsTheOpenWithinItsLimit)
+{
+    const mediaclips::SilentServer server;
+    ASSERT_NE(server.port, 0);
+    const struct {
+        const char *networkTimeout; // seconds
+        int openTimeout;            // milliseconds
+    } cases[] = {{"1", TFilterGraph::DefaultOpenTimeout}, {"60", 1000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.networkTimeout);
+        TFilterGraph stream;
+        stream.SetOption(QStringLiteral("ao"), QStringLiteral("null"));
+        stream.SetOption(QStringLiteral("network-timeout"), QString::fromUtf8(c.networkTimeout));
+        stream.SetOpenTimeout(c.openTimeout);
+        window.SetFilterGraph(&stream);
+        stream.SetActive(true);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            stream.RenderFile(server.Address());
+            ADD_FAILURE() << "no error";
+        } catch (const EGraphError &e) {
+            EXPECT_LT(e.code(), 0);
+            EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QLatin1String(")."))) << e.what();
+        }
+        // Bounded: well inside the longer of the two limits, not forever.
+        EXPECT_LT(clock.elapsed(), 12000);
+        EXPECT_TRUE(stream.Active());
+        EXPECT_FALSE(stream.HasMedia());
+        stream.RenderFile(mediaclips::Plain());
+        EXPECT_TRUE(stream.HasMedia());
+    }
+}
+
+// A player whose core has shut down (it quit by itself) is cleared at once,
+// as often as asked; opening on it fails instead of waiting.
+TEST_F(FilterGraphTest, ClearingAfterThePlayerShutDownReturns)
+{
+    graph.RenderFile(mediaclips::Plain());
+    const char *quit[] = {"quit", nullptr};
+    ASSERT_GE(mpv_command(graph.Handle(), quit), 0);
+    graph.ClearGraph();
+    graph.ClearGraph();
+    EXPECT_FALSE(graph.HasMedia());
+    EXPECT_THROW(graph.RenderFile(mediaclips::Plain()), EGraphError);
+    graph.ClearGraph();
+    // A new activation gives a working player again.
+    graph.SetActive(false);
+    graph.SetActive(true);
+    graph.RenderFile(mediaclips::Plain());
+    EXPECT_TRUE(graph.HasMedia());
+}
+
+// Options are checked at start: a refused one is an error, not a silent default.
+TEST(FilterGraph, ARefusedOptionIsAnErrorAtStart)
+{
+    TFilterGraph graph;
+    graph.SetOption(QStringLiteral("no-such-option"), QStringLiteral("1"));
+    try {
+        graph.SetActive(true);
+        ADD_FAILURE() << "no error";
+    } catch (const EGraphError &e) {
+        EXPECT_EQ(e.code(), MPV_ERROR_OPTION_NOT_FOUND);
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("no-such-option")))
+            << e.what();
+    }
+    EXPECT_FALSE(graph.Active());
 }
 
 TEST_F(FilterGraphTest, CaptureIsBmpOfCodedSizeMatchingTheFrame)
@@ -319,7 +403,7 @@ TEST_F(FilterGraphTest, SeekBarFollowsPlaybackAndSeeksWhenMoved)
         ticks.emplace_back(pos, dur);
     });
     graph.RenderFile(mediaclips::Plain());
-    QTest::qWait(250);
+    bar.TimerTick();
     EXPECT_TRUE(ticks.empty()); // not playing yet
     graph.Play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 3; }, 5000));
@@ -328,8 +412,8 @@ TEST_F(FilterGraphTest, SeekBarFollowsPlaybackAndSeeksWhenMoved)
     EXPECT_EQ(bar.maximum(), ticks.back().second / 100);
     EXPECT_EQ(bar.value(), ticks.back().first / 100);
     const size_t count = ticks.size();
-    QTest::qWait(300);
-    EXPECT_EQ(ticks.size(), count);
+    bar.TimerTick();
+    EXPECT_EQ(ticks.size(), count); // paused: the timer reports nothing
 
     bar.setValue(15); // the user drags the bar
     EXPECT_TRUE(graph.Seeking());

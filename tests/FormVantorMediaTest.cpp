@@ -1,6 +1,7 @@
 // The main window's playback, capture and title-list handlers on real files:
 // a generated clip opened and captured, the Open URL dialog, capture names,
 // delete-all, the title buttons of a fake DVD drive and the default drive file.
+#include "MediaClips.h"
 #include "TestSupport.h"
 #include "app/AppForms.h"
 #include "app/Driveform.h"
@@ -8,10 +9,10 @@
 #include "imgpanel/ImgPanel.h"
 #include "imgshare/PanelItems.h"
 #include "platform/media/GraphEvents.h"
-#include "platform/media/SampleVideo.h"
 #include "platform/media/TFilterGraph.h"
 #include "platform/media/TVideoWindow.h"
 #include "platform/widgets/RadioGroup.h"
+#include "support/SampleVideo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTest>
@@ -124,8 +126,15 @@ TEST_F(FormVantorMediaTest, CapturesTheFrameOfAnOpenedClipAtItsOwnSize)
     form->show();
     form->OpenMenuClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->FilterGraph->Position() > 300; }, 10000));
+    QSignalSpy events(form->FilterGraph, &platform::TFilterGraph::OnDSEvent);
     form->FilterGraph->Pause();
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::any_of(events.begin(), events.end(), [](const QList<QVariant> &e) {
+                return e.at(0).toInt() == platform::EC_PAUSED;
+            });
+        },
+        10000));
     form->BitBtn1Click();
     form->BitBtn1Click(); // same second: a second file, not a replacement
     ASSERT_EQ(captures(), QStringList({"111111261215010203.bmp", "111111261215010203_01.bmp"}));
@@ -173,6 +182,30 @@ TEST_F(FormVantorMediaTest, OpenUrlThatCannotBeRenderedIsReportedAndPlaysNothing
     EXPECT_FALSE(form->FilterGraph->HasMedia());
     EXPECT_EQ(form->VideoWindow->PopupMenu(), nullptr);
     EXPECT_EQ(form->SoundLevel->value(), 0);
+}
+
+// A stream address that never answers: the open gives up within its limit and
+// is reported through the error box; the window goes on running and opens again.
+TEST_F(FormVantorMediaTest, SilentStreamAddressIsReportedAndTheWindowGoesOn)
+{
+    const mediaclips::SilentServer server;
+    ASSERT_NE(server.port, 0);
+    form->FilterGraph->SetOpenTimeout(1500);
+    openUrl(server.Address(), &app::TFormSelectURL::btOK);
+    ASSERT_EQ(testsupport::errorBoxes(), QStringList({"loading failed ($FFFFFFF3)."}));
+    EXPECT_TRUE(form->FilterGraph->Active());
+    EXPECT_FALSE(form->FilterGraph->HasMedia());
+    EXPECT_EQ(form->VideoWindow->PopupMenu(), nullptr);
+
+    bool fired = false;
+    QTimer::singleShot(0, form, [&] { fired = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 5000));
+    const QString clip = disc.path() + "/after.avi";
+    platform::SampleVideo::Write(clip, platform::SampleVideoFormat{});
+    openUrl(clip, &app::TFormSelectURL::btOK);
+    EXPECT_TRUE(form->FilterGraph->HasMedia());
+    EXPECT_EQ(form->FilterGraph->State(), platform::TFilterGraph::gsPlaying);
+    EXPECT_EQ(testsupport::errorBoxes().size(), 1);
 }
 
 TEST_F(FormVantorMediaTest, DeleteAllRemovesBitmapsOfAnyCaseAndKeepsOtherFiles)

@@ -220,35 +220,17 @@ TEST_F(RenderTest, HtmlFetchesNothingFromTheNetwork)
 
 TEST_F(RenderTest, MailShowsItsHtmlPartElseItsTextPart)
 {
-    const QByteArray html = "<html><body bgcolor='#0000ff'><p>Hello</p></body></html>";
-    writeFile(path("both.eml"),
-              "From: a@example.org\r\nTo: b@example.org\r\nSubject: test\r\n"
-              "MIME-Version: 1.0\r\n"
-              "Content-Type: multipart/alternative; boundary=\"XX\"\r\n\r\n"
-              "--XX\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nplain body\r\n"
-              "--XX\r\nContent-Type: text/html; charset=utf-8\r\n"
-              "Content-Transfer-Encoding: base64\r\n\r\n" +
-                  html.toBase64() + "\r\n--XX--\r\n");
-    writeFile(path("plain.eml"), "From: a@example.org\r\nSubject: plain\r\n"
-                                 "Content-Type: text/plain\r\n\r\n"
-                                 "WWWWWWWW WWWWWWWWW WWWWWWW\r\nWWWWWW WWWW\r\n");
-    writeFile(path("attachment.eml"),
-              "From: a@example.org\r\nMIME-Version: 1.0\r\n"
-              "Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\n"
-              "--B\r\nContent-Type: application/octet-stream\r\n"
-              "Content-Disposition: attachment; filename=x.bin\r\n\r\nxxxx\r\n--B--\r\n");
-
-    ASSERT_EQ(util.LoadImage(path("both.eml"), 70, 51), 0);
+    ASSERT_EQ(util.LoadImage(testsupport::dataPath("mail-html-and-text.eml"), 70, 51), 0);
     EXPECT_EQ(util.ImageType(), iitEml);
     EXPECT_EQ(util.Bitmap().size(), QSize(70, 51));
     EXPECT_GT(shareOf(util.Bitmap(), Qt::blue), 0.8);
 
-    ASSERT_EQ(util.LoadImage(path("plain.eml"), 70, 51), 0);
+    ASSERT_EQ(util.LoadImage(testsupport::dataPath("mail-text-only.eml"), 70, 51), 0);
     const double white = shareOf(util.Bitmap(), Qt::white, 8);
     EXPECT_GT(white, 0.5);
     EXPECT_LT(white, 1.0);
 
-    EXPECT_EQ(util.LoadImage(path("attachment.eml"), 70, 51), -1);
+    EXPECT_EQ(util.LoadImage(testsupport::dataPath("mail-attachment-only.eml"), 70, 51), -1);
     EXPECT_EQ(util.Bitmap().size(), QSize(32, 32));
 }
 

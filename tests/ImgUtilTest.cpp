@@ -3,6 +3,7 @@
 #include "imgutils/AviFrame.h"
 #include "imgutils/BmpFile.h"
 #include "imgutils/Metafile.h"
+#include "imgutils/IconProvider.h"
 #include "imgutils/SPlugin.h"
 #include "imgutils/TextRender.h"
 #include "imgutils/Thumb.h"
@@ -337,6 +338,95 @@ TEST_F(ImgUtilLoad, AZeroBoxIsAFailureForEveryDecodedKind)
             EXPECT_TRUE(isIconPicture(util)) << name;
         }
     }
+}
+
+// Installs an icon provider for one test and puts the program's back after it.
+class ProviderScope
+{
+public:
+    explicit ProviderScope(TIconProvider provider) : FOld(SetIconProvider(std::move(provider))) {}
+    ~ProviderScope() { SetIconProvider(std::move(FOld)); }
+
+private:
+    TIconProvider FOld;
+};
+
+// The icon fallback draws what the installed provider gives for the path; with
+// no provider it is a plain box of the background colour.
+TEST_F(ImgUtilLoad, IconFallbackComesFromTheInstalledProvider)
+{
+    writeFile(path("README"), "x");
+    QStringList asked;
+    {
+        ProviderScope scope([&](const QString &file, int index, int size) {
+            asked << QStringLiteral("%1 %2 %3").arg(file).arg(index).arg(size);
+            QImage mark(size, size, QImage::Format_ARGB32_Premultiplied);
+            mark.fill(Qt::magenta);
+            return mark;
+        });
+        EXPECT_EQ(util.LoadImage(path("README"), 70, 51, 3), 0);
+        EXPECT_EQ(asked, QStringList{path("README") + " 3 32"});
+        ASSERT_TRUE(isIconPicture(util));
+        EXPECT_EQ(util.Bitmap().pixelColor(5, 5), QColor(Qt::magenta));
+    }
+    {
+        ProviderScope none{TIconProvider()};
+        util.SetBKColor(platform::TColor(0x00FF0000)); // blue
+        EXPECT_EQ(util.LoadImage(path("README"), 70, 51), 0);
+        ASSERT_TRUE(isIconPicture(util));
+        EXPECT_EQ(util.Bitmap().pixelColor(16, 16), QColor(Qt::blue));
+        EXPECT_EQ(util.Bitmap().pixelColor(0, 31), QColor(Qt::blue));
+    }
+}
+
+// Without the fallback (the panel's worker) no icon is ever looked up: failures
+// keep their code and leave no picture, icon and unknown kinds give -1.
+TEST_F(ImgUtilLoad, WithoutIconFallbackNoIconIsLookedUp)
+{
+    EXPECT_TRUE(util.IconFallback());
+    int lookups = 0;
+    ProviderScope scope([&](const QString &, int, int) {
+        ++lookups;
+        return QImage();
+    });
+    writeBmp(path("ok.bmp"), testsupport::solidImage(64, 48, Qt::blue));
+    writeFile(path("trunc.bmp"), testsupport::readFile(path("ok.bmp")).left(40));
+    writeFile(path("empty.avi"), {});
+    writeFile(path("README"), "x");
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(path("a.ico"), "ICO"));
+    const QString folder = path("folder");
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    const struct {
+        QString file;
+        TImageType kind;
+    } cases[] = {
+        {path("trunc.bmp"), iitBmp},
+        {path("empty.avi"), iitAvi},
+        {path("README"), iitNone},
+        {path("a.ico"), iitIco},
+        {folder, iitDir},
+    };
+    for (const auto &c : cases) {
+        util.SetIconFallback(true);
+        const int withIcon = util.LoadImage(c.file, 70, 51);
+        const int iconLookups = lookups;
+        EXPECT_GT(iconLookups, 0) << qPrintable(c.file);
+        util.SetIconFallback(false);
+        const int result = util.LoadImage(c.file, 70, 51);
+        EXPECT_EQ(lookups, iconLookups) << qPrintable(c.file);
+        EXPECT_EQ(result, withIcon == 0 ? -1 : withIcon) << qPrintable(c.file);
+        EXPECT_NE(result, 0) << qPrintable(c.file);
+        EXPECT_TRUE(util.Bitmap().isNull()) << qPrintable(c.file);
+        EXPECT_EQ(util.ImageType(), c.kind) << qPrintable(c.file);
+    }
+    // Pictures load as before.
+    lookups = 0;
+    EXPECT_EQ(util.LoadImage(path("ok.bmp"), 70, 51), 0);
+    EXPECT_EQ(util.Bitmap().size(), QSize(64, 48));
+    EXPECT_EQ(lookups, 0);
 }
 
 // The worker thread runs the loaders, one file at a time.

@@ -1,8 +1,9 @@
 #pragma once
 // Generated clips shared by the media tests: written on first use into one
 // temporary folder per test program, and a recorder of graph events.
-#include "platform/media/SampleVideo.h"
+#include "platform/core/UniqueFd.h"
 #include "platform/media/TFilterGraph.h"
+#include "support/SampleVideo.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,7 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <vector>
 
 namespace mediaclips
@@ -78,6 +82,26 @@ struct EventRecorder {
     {
         return QTest::qWaitFor([&] { return Has(code); }, ms);
     }
+};
+
+// A stream server on a local port that takes every connection (the system
+// completes it from the backlog) and never answers.
+struct SilentServer {
+    platform::TUniqueFd socket{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    int port = 0;
+
+    SilentServer()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto *generic = reinterpret_cast<sockaddr *>(&address);
+        if (socket.Valid() && ::bind(socket.Get(), generic, length) == 0 &&
+            ::listen(socket.Get(), 8) == 0 && ::getsockname(socket.Get(), generic, &length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    QString Address() const { return QStringLiteral("http://127.0.0.1:%1/clip.avi").arg(port); }
 };
 
 // True when every channel of `a` is within `tolerance` of `b`.

@@ -12,7 +12,7 @@
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellLauncher.h"
 #include "platform/shell/ShellTypes.h"
-#include "platform/shell/SystemImageList.h"
+#include "platform/shellui/SystemImageList.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <thread>
 
 using namespace imgshare;
@@ -38,8 +39,12 @@ protected:
     {
         return QTest::qWaitFor([&] { return reports >= count; }, 10000);
     }
-    // Lets a report that should not come have its chance to arrive.
-    void Settle() { QTest::qWait(300); }
+    // Called when no watcher thread is left that could report: runs whatever is
+    // queued, so a report that slipped through would be counted.
+    void Settle() { QCoreApplication::processEvents(); }
+    // Waits, without running it, until the watcher's report waits for the
+    // user-interface thread.
+    bool WaitForPendingReport() { return platform::WaitForSynchronizeRequest(10000); }
     bool ThreadEnded() const { return notification.Thread() && notification.Thread()->Finished(); }
 
     QTemporaryDir dir;
@@ -82,11 +87,12 @@ TEST_F(ShellChangeNotificationTest, WatchingAnotherFolderReplacesTheWatcher)
     notification.Watch(TShellFolder::Desktop()->ParseDisplayName(other.path()).get());
     ASSERT_TRUE(notification.Thread());
     EXPECT_EQ(notification.Thread()->Path(), QFile::encodeName(other.path()));
+    // Only the new folder's watcher is left: its one change is the one report.
     Touch("old-folder.bmp");
-    Settle();
-    EXPECT_EQ(reports, 0);
     testsupport::writeFile(other.path() + "/new-folder.bmp", "x");
     EXPECT_TRUE(WaitForReport());
+    Settle();
+    EXPECT_EQ(reports, 1);
 }
 
 TEST_F(ShellChangeNotificationTest, DisabledWatchesNothing)
@@ -140,9 +146,9 @@ TEST_F(ShellChangeNotificationTest, NothingToWatchEndsQuietly)
     EXPECT_TRUE(WaitForReport());
 }
 
-// The watcher is stopped while a change is pending and no event loop runs: the
-// change is reported before the stop returns or not at all, and nothing arrives
-// afterwards. A report that watches again (as the panel's reload does) while the
+// The watcher is stopped while its report waits for the user-interface thread
+// and no event loop runs: the report is delivered before the stop returns, and
+// nothing arrives afterwards. A report that watches again (as the panel's reload does) while the
 // old watcher stops leaves one watcher, the one the outer call made.
 TEST_F(ShellChangeNotificationTest, StoppingDeliversAPendingReportFirst)
 {
@@ -152,10 +158,10 @@ TEST_F(ShellChangeNotificationTest, StoppingDeliversAPendingReportFirst)
     };
     notification.Watch(pidl.get());
     Touch("a.bmp");
-    QThread::msleep(100);
+    ASSERT_TRUE(WaitForPendingReport());
     notification.Watch(pidl.get());
     const int afterWatch = reports;
-    EXPECT_LE(afterWatch, 1);
+    EXPECT_EQ(afterWatch, 1);
     ASSERT_TRUE(notification.Thread());
     notification.StopWatching();
     EXPECT_FALSE(notification.Thread());
@@ -175,11 +181,30 @@ TEST_F(ShellChangeNotificationTest, DestroyingWithAPendingReportLeavesNothingBeh
         };
         watcher.Watch(pidl.get());
         Touch("a.bmp");
-        QThread::msleep(100);
+        ASSERT_TRUE(WaitForPendingReport());
     }
-    EXPECT_LE(late, 1);
+    EXPECT_EQ(late, 1);
     const int delivered = late;
     Touch("b.bmp");
     Settle();
     EXPECT_EQ(late, delivered);
+}
+
+// A report that throws ends the watcher through its thread's fatal path: the
+// failure is kept, nothing is shown, and the next Watch starts afresh.
+TEST_F(ShellChangeNotificationTest, AFailingReportEndsTheWatcherAndIsRecorded)
+{
+    testsupport::errorBoxes().clear();
+    notification.OnChange = [this](platform::TObject *) {
+        ++reports;
+        throw std::runtime_error("report failed");
+    };
+    notification.Watch(pidl.get());
+    Touch("a.bmp");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ThreadEnded(); }, 10000));
+    EXPECT_EQ(reports, 1);
+    const std::exception_ptr failure = notification.Thread()->FatalException();
+    ASSERT_TRUE(failure);
+    EXPECT_THROW(std::rethrow_exception(failure), std::runtime_error);
+    EXPECT_TRUE(testsupport::errorBoxes().isEmpty());
 }

@@ -1,4 +1,4 @@
-#include "platform/shell/ShellIcon.h"
+#include "platform/shellui/ShellIcon.h"
 
 #include <QDir>
 #include <QFile>

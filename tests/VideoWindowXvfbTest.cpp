@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mpv/render.h>
 
 using namespace platform;
 
@@ -58,7 +60,7 @@ TEST(VideoWindowXvfbTest, DrawsWithOpenGLAndSurvivesFullScreen)
     window->SetFullScreen(true);
     EXPECT_TRUE(window->FullScreen());
     EXPECT_TRUE(window->isWindow());
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->SetFullScreen(false);
     EXPECT_FALSE(window->FullScreen());
     EXPECT_EQ(window->parentWidget(), &form);
@@ -75,6 +77,47 @@ TEST(VideoWindowXvfbTest, DrawsWithOpenGLAndSurvivesFullScreen)
         [&] {
             return mediaclips::Near(window->grab().toImage().pixelColor(300, 40),
                                     SampleVideo::QuadrantColour(1));
+        },
+        5000));
+}
+
+// When OpenGL cannot attach to the player (here the player already has a render
+// context, and it takes only one), the window draws in software instead of
+// staying black.
+TEST(VideoWindowXvfbTest, FallsBackToSoftwareWhenOpenGLCannotAttach)
+{
+    TFilterGraph graph;
+    graph.SetOption(QStringLiteral("ao"), QStringLiteral("null"));
+    graph.SetActive(true);
+    struct ContextFree {
+        void operator()(mpv_render_context *context) const { mpv_render_context_free(context); }
+    };
+    std::unique_ptr<mpv_render_context, ContextFree> other;
+    {
+        mpv_render_context *context = nullptr;
+        char apiType[] = MPV_RENDER_API_TYPE_SW;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        ASSERT_GE(mpv_render_context_create(&context, graph.Handle(), params), 0);
+        other.reset(context);
+    }
+    TVideoWindow window;
+    window.resize(349, 257);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.UsesOpenGL());
+    window.SetFilterGraph(&graph);
+    EXPECT_FALSE(window.UsesOpenGL());
+
+    // With the player's next handle the software surface draws the video.
+    other.reset();
+    graph.SetActive(false);
+    graph.SetActive(true);
+    graph.RenderFile(mediaclips::Plain());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return mediaclips::Near(window.grab().toImage().pixelColor(40, 40),
+                                    SampleVideo::QuadrantColour(0));
         },
         5000));
 }

@@ -1,5 +1,6 @@
 #pragma once
 // TApplication: the application object. It carries the application title,
+// installs the shell icon look-up for the image utilities (IconProviderScope),
 // maps the designed font names to installed faces, and shows the standard
 // error box: an exception that escapes an event handler is caught (in notify,
 // and by the handler wrappers of Handler.h) and its text is shown in a
@@ -8,6 +9,8 @@
 // The error box can be replaced (SetErrorReporter) so that tests see the
 // text instead of a modal box. One instance per process, created by main on
 // the user-interface thread; everything here runs on that thread.
+#include "imgshare/IconProviderScope.h"
+
 #include <QApplication>
 #include <QString>
 #include <exception>
@@ -46,6 +49,9 @@ public:
 private:
     QString FTitle;
     ErrorReporter FReporter;
+    // The shell icon look-up as the image utilities' icon provider, installed
+    // once the application object exists and removed before it ends.
+    imgshare::TIconProviderScope FIconProvider;
 };
 
 // Text of an exception for the error box.

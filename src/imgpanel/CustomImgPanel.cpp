@@ -13,7 +13,7 @@
 #include "imgshare/ViewImage.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellTypes.h"
-#include "platform/shell/SystemImageList.h"
+#include "platform/shellui/SystemImageList.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>

@@ -9,7 +9,7 @@
 #include "imgshare/ThumbnailEvent.h"
 #include "imgshare/View.h"
 #include "imgshare/ViewImage.h"
-#include "platform/shell/SystemImageList.h"
+#include "platform/shellui/SystemImageList.h"
 
 #include <QFontMetrics>
 #include <QPainter>

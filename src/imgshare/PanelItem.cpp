@@ -11,7 +11,7 @@
 #include "imgutils/Resize.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellTypes.h"
-#include "platform/shell/SystemImageList.h"
+#include "platform/shellui/SystemImageList.h"
 
 #include <QPainter>
 

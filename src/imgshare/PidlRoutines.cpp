@@ -1,7 +1,7 @@
 #include "imgshare/PidlRoutines.h"
 
 #include "platform/shell/ShellTypes.h"
-#include "platform/shell/SystemImageList.h"
+#include "platform/shellui/SystemImageList.h"
 
 #include <cstring>
 

@@ -20,17 +20,10 @@ TShellChangeThread::~TShellChangeThread()
     WaitFor();
 }
 
+// A failing watch or report throws out of here: the thread ends through its
+// fatal-exception path, which keeps the failure (FatalException) without
+// showing anything; the panel then simply no longer reloads by itself.
 void TShellChangeThread::Execute()
-{
-    try {
-        WatchLoop();
-    } catch (...) {
-        // A failing watch or report ends the watcher without telling anyone;
-        // the panel then simply no longer reloads by itself.
-    }
-}
-
-void TShellChangeThread::WatchLoop()
 {
     if (!FChange)
         return;

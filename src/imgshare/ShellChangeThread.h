@@ -3,7 +3,9 @@
 // folder (not its subfolders) and reports each one through OnChange on the
 // user-interface thread, waiting until the report has run. It ends quietly when
 // the folder cannot be watched, the filter is empty, the watch fails, the stop
-// event is set or termination is requested; it never frees itself. The watch
+// event is set or termination is requested; it never frees itself. A failure
+// that throws (a failing wait or report) ends it through the thread's fatal
+// path: FatalException() holds it once the thread has finished. The watch
 // is set up when the object is made, so every change after that counts, even
 // one that happens before the thread first runs.
 //
@@ -40,8 +42,6 @@ protected:
     void Execute() override;
 
 private:
-    void WatchLoop();
-
     const QByteArray FPath;
     platform::TStopEvent FStopEvent;
     const std::uint32_t FFilter;

@@ -1,7 +1,7 @@
 #include "AviFrame.h"
 
 #include "platform/core/RegularFile.h"
-#include "platform/media/FfmpegPtr.h"
+#include "platform/ffmpeg/FfmpegPtr.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,8 +1,9 @@
 #include "ImgUtil.h"
 
 #include "FilledBitmap.h"
+#include "IconProvider.h"
 #include "platform/core/RegularFile.h"
-#include "platform/shell/ShellIcon.h"
+#include "platform/shell/IconSize.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -74,6 +75,7 @@ std::unique_ptr<TImgUtil> TImgUtil::CloneSettings() const
     copy->FGetType = FGetType;
     copy->FBKColor = platform::ColorToRGB(FBKColor);
     copy->FAviFramePos = FAviFramePos;
+    copy->FIconFallback = FIconFallback;
     return copy;
 }
 
@@ -141,17 +143,15 @@ int TImgUtil::LoadImage(const QString &FileName, int Width, int Height, int Icon
     int status = 0;
     const TImageType kind = DetectImageType(FileName, &status);
     FImageType = kind;
-    if (status == 3)
-        return LoadIcon(FileName, IconIndex);
-    if (IsIconKind(kind)) {
-        LoadIcon(FileName, IconIndex);
-        return 0;
-    }
+    // Without the icon fallback an icon stands for nothing here: no picture.
+    if (status == 3 || IsIconKind(kind))
+        return FIconFallback ? LoadIcon(FileName, IconIndex) : -1;
     // A FIFO, socket or device named like a picture is never opened: a reader
     // would block on it or read it for ever. The cell shows its icon. (A
     // folder named so cannot block; its kind's loader refuses it.)
     if (!platform::IsRegularFile(FileName) && !QFileInfo(FileName).isDir()) {
-        LoadIcon(FileName, IconIndex);
+        if (FIconFallback)
+            LoadIcon(FileName, IconIndex);
         return -1;
     }
     if (FGetType != igtNormal && CacheInUse() && ReadFromCache(FileName, Width, Height))
@@ -173,8 +173,13 @@ int TImgUtil::LoadByKind(TImageType Kind, const QString &FileName, int W, int H,
     } catch (...) {
         result = -1;
     }
-    if (result != 0)
+    if (result != 0 && FIconFallback) {
         LoadIcon(FileName, IconIndex);
+    } else if (result != 0) {
+        FBitmap = QImage();
+        FSourceWidth = 0;
+        FSourceHeight = 0;
+    }
     return result;
 }
 
@@ -205,7 +210,7 @@ int TImgUtil::RunLoader(TImageType Kind, const QString &FileName, int W, int H)
 
 int TImgUtil::LoadIcon(const QString &FileName, int IconIndex)
 {
-    const QImage icon = platform::LoadIcon(FileName, IconIndex, platform::LargeIconSize);
+    const QImage icon = ProvideIcon(FileName, IconIndex, platform::LargeIconSize);
     const QSize size =
         icon.isNull() ? QSize(platform::LargeIconSize, platform::LargeIconSize) : icon.size();
     FBitmap = MakeFilledBitmap(size.width(), size.height(), FBKColor);

@@ -3,8 +3,8 @@
 // thumbnail cell: it detects the kind of object, loads it with the matching
 // loader (bitmap, JPEG, metafile, text, HTML page or e-mail, video frame),
 // fits the result to the cell box and falls back to the path's shell icon
-// whenever no picture can be produced. Optionally it keeps the fitted
-// thumbnails in the cache file of a TThumb.
+// whenever no picture can be produced (unless IconFallback is off).
+// Optionally it keeps the fitted thumbnails in the cache file of a TThumb.
 //
 // Threading: LoadImage runs on the panel's worker thread, one call at a time;
 // the next load starts only after the previous result was taken. Properties
@@ -74,8 +74,15 @@ public:
     // A new utility with this one's settings, for a worker thread that loads on
     // its own: the same cache and plug-in objects, the background colour
     // resolved to a plain colour (the palette is read here, on the calling
-    // thread), no OnChange and no result. Call on the user-interface thread.
+    // thread), the same IconFallback, no OnChange and no result. Call on the user-interface thread.
     std::unique_ptr<TImgUtil> CloneSettings() const;
+
+    // Whether a path without a picture gets its shell icon (from the provider of
+    // IconProvider.h). Off, LoadImage never looks up an icon: a loader failure
+    // returns its code and an icon kind or an unknown kind returns -1, each with
+    // Bitmap null. Default on; the panel's worker thread loads with it off.
+    bool IconFallback() const { return FIconFallback; }
+    void SetIconFallback(bool value) { FIconFallback = value; }
 
     // The normalised text extension list built from TextExt (";.log;.ini;").
     QString TextExtList() const { return FTextExtList; }
@@ -91,7 +98,8 @@ public:
     // Loads FileName into Bitmap fitted to Width x Height per GetType. 0: a
     // picture or icon is in Bitmap; 1: the path exists neither as a file nor as
     // a folder; other values: the kind's loader failed and Bitmap holds the
-    // path's shell icon. IconIndex picks the icon for the icon kinds.
+    // path's shell icon (is null with IconFallback off). IconIndex picks the
+    // icon for the icon kinds.
     int LoadImage(const QString &FileName, int Width, int Height, int IconIndex = 0);
 
     // The kind of FileName; Status (when given) is 0 for a kind, 3 for iitNone.
@@ -133,6 +141,7 @@ private:
     platform::TColor FBKColor = platform::clWhite;
     int FAviFramePos = 20;
     TNotifyEvent FOnChange;
+    bool FIconFallback = true;
 
     QImage FBitmap;
     TImageType FImageType = iitNone;

@@ -10,7 +10,7 @@
 #include "imgshare/ViewImage.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellTypes.h"
-#include "platform/shell/SystemImageList.h"
+#include "platform/shellui/SystemImageList.h"
 
 namespace testsupport
 {

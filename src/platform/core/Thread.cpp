@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -68,6 +69,14 @@ bool CheckSynchronize()
         q.done.notify_all();
         ran = true;
     }
+}
+
+bool WaitForSynchronizeRequest(int timeoutMs)
+{
+    TSyncQueue &q = Queue();
+    std::unique_lock guard(q.lock);
+    return q.wake.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                           [&] { return !q.pending.empty(); });
 }
 
 TThread::TThread() = default;

@@ -64,6 +64,10 @@ private:
 // ran. User-interface thread only; the application's event loop calls it too.
 bool CheckSynchronize();
 
+// Waits up to `timeoutMs` until some worker waits for a synchronised call that
+// has not run yet; true when one does. Runs nothing. User-interface thread only.
+bool WaitForSynchronizeRequest(int timeoutMs);
+
 // True on the thread that runs the application's event loop.
 bool IsMainThread();
 

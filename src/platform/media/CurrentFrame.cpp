@@ -1,7 +1,7 @@
 #include "CurrentFrame.h"
 
 #include "BmpFile.h"
-#include "FfmpegPtr.h"
+#include "platform/ffmpeg/FfmpegPtr.h"
 
 #include <cstring>
 #include <mpv/client.h>

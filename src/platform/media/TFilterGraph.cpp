@@ -3,6 +3,7 @@
 #include "EGraphError.h"
 #include "GraphEvents.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <algorithm>
@@ -33,6 +34,9 @@ constexpr const char *kDefaultOptions[][2] = {
     {"config", "no"},
     {"load-scripts", "no"},
     {"ytdl", "no"},
+    // A stream address that never answers fails after this many seconds, within
+    // the open's own limit (TFilterGraph::DefaultOpenTimeout).
+    {"network-timeout", "10"},
     {"osc", "no"},
     {"input-default-bindings", "no"},
     {"input-vo-keyboard", "no"},
@@ -50,6 +54,25 @@ int GetFlag(mpv_handle *h, const char *name)
     int flag = 0;
     mpv_get_property(h, name, MPV_FORMAT_FLAG, &flag);
     return flag;
+}
+
+// An option the player refused, with the option's name in the text.
+EGraphError OptionError(const char *name, int rc)
+{
+    return EGraphError(QStringLiteral("%1 for option \"%2\"")
+                           .arg(QString::fromUtf8(mpv_error_string(rc)), QString::fromUtf8(name)),
+                       rc);
+}
+
+EGraphError PlayerError(int rc)
+{
+    return EGraphError(QString::fromUtf8(mpv_error_string(rc)), rc);
+}
+
+// What is left of `deadline` in seconds, as the player's waits take it.
+double SecondsLeft(const QDeadlineTimer &deadline)
+{
+    return std::max<qint64>(0, deadline.remainingTime()) / 1000.0;
 }
 
 qint64 GetMilliseconds(mpv_handle *h, const char *name)
@@ -104,6 +127,7 @@ void TFilterGraph::SetActive(bool value)
     FSeek = skNone;
     FSeeksUnanswered = 0;
     FState = gsStopped;
+    FShutDown = false;
 }
 
 void TFilterGraph::CreateHandle()
@@ -111,17 +135,22 @@ void TFilterGraph::CreateHandle()
     std::unique_ptr<mpv_handle, HandleDeleter> handle(mpv_create());
     if (!handle)
         throw EGraphError(QStringLiteral("the player could not be created"), MPV_ERROR_GENERIC);
-    for (const auto &option : kDefaultOptions)
-        mpv_set_option_string(handle.get(), option[0], option[1]);
-    for (const auto &[name, value] : FOptions) {
-        const int rc = mpv_set_option_string(handle.get(), name.toUtf8().constData(),
-                                             value.toUtf8().constData());
+    // A refused option would leave the player on a default we do not rely on.
+    for (const auto &option : kDefaultOptions) {
+        const int rc = mpv_set_option_string(handle.get(), option[0], option[1]);
         if (rc < 0)
-            throw EGraphError(QString::fromUtf8(mpv_error_string(rc)), rc);
+            throw OptionError(option[0], rc);
+    }
+    for (const auto &[name, value] : FOptions) {
+        const QByteArray utf8 = name.toUtf8();
+        const int rc =
+            mpv_set_option_string(handle.get(), utf8.constData(), value.toUtf8().constData());
+        if (rc < 0)
+            throw OptionError(utf8.constData(), rc);
     }
     const int rc = mpv_initialize(handle.get());
     if (rc < 0)
-        throw EGraphError(QString::fromUtf8(mpv_error_string(rc)), rc);
+        throw PlayerError(rc);
     mpv_observe_property(handle.get(), opPause, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(handle.get(), opEof, "eof-reached", MPV_FORMAT_FLAG);
     mpv_observe_property(handle.get(), opBuffering, "paused-for-cache", MPV_FORMAT_FLAG);
@@ -136,15 +165,10 @@ void TFilterGraph::ClearGraph()
     if (!Active())
         return;
     FState = gsStopped;
+    // Clearing only has to leave nothing playing: a player that can no longer
+    // pause (its core has shut down) has nothing left to clear.
     SetPause(true);
-    const char *cmd[] = {"stop", nullptr};
-    mpv_command(FHandle.get(), cmd);
-    // The stop takes effect in the player's own loop; wait until it is idle so
-    // that the next render sees only its own events.
-    while (!GetFlag(FHandle.get(), "idle-active")) {
-        const mpv_event *event = mpv_wait_event(FHandle.get(), 0.05);
-        TranslateEvent(*event);
-    }
+    StopAndWaitIdle();
     FHasMedia = false;
     FSeek = skNone;
     QMetaObject::invokeMethod(this, &TFilterGraph::DeliverPending, Qt::QueuedConnection);
@@ -154,14 +178,17 @@ void TFilterGraph::RenderFile(const QString &fileName)
 {
     if (!Active())
         return;
+    // A player whose core has shut down opens nothing any more.
+    if (FShutDown)
+        throw PlayerError(MPV_ERROR_UNINITIALIZED);
     // Opened paused on the first frame, like a graph that was built but not run.
     FState = gsStopped;
-    SetPause(true);
+    if (const int rc = SetPause(true); rc < 0)
+        throw PlayerError(rc);
     // The player would play a folder as a list of its files; a folder is no
     // media file, so it is refused as one of unknown format.
     if (!fileName.contains(QLatin1String("://")) && QFileInfo(fileName).isDir())
-        throw EGraphError(QString::fromUtf8(mpv_error_string(MPV_ERROR_UNKNOWN_FORMAT)),
-                          MPV_ERROR_UNKNOWN_FORMAT);
+        throw PlayerError(MPV_ERROR_UNKNOWN_FORMAT);
     const QByteArray utf8 = fileName.toUtf8();
     const char *cmd[] = {"loadfile", utf8.constData(), "replace", nullptr};
     int rc = mpv_command(FHandle.get(), cmd);
@@ -169,19 +196,26 @@ void TFilterGraph::RenderFile(const QString &fileName)
         rc = WaitForLoad();
     QMetaObject::invokeMethod(this, &TFilterGraph::DeliverPending, Qt::QueuedConnection);
     if (rc < 0)
-        throw EGraphError(QString::fromUtf8(mpv_error_string(rc)), rc);
+        throw PlayerError(rc);
     ApplyVolume();
 }
 
 // Reads events until the entry started by the last "loadfile" is loaded or has
 // failed; a playlist (or folder) that expands to nothing playable fails too.
-// Returns 0 or a negative player error code.
+// A load still running when the open's limit has passed (a stream address that
+// accepts and never answers) is stopped and fails. Returns 0 or a negative
+// player error code.
 int TFilterGraph::WaitForLoad()
 {
+    const QDeadlineTimer deadline(FOpenTimeout);
     int64_t entry = -1;
     bool redirected = false;
     for (;;) {
-        const mpv_event *event = mpv_wait_event(FHandle.get(), -1);
+        const mpv_event *event = mpv_wait_event(FHandle.get(), SecondsLeft(deadline));
+        if (event->event_id == MPV_EVENT_NONE && deadline.hasExpired()) {
+            StopAndWaitIdle();
+            return MPV_ERROR_LOADING_FAILED;
+        }
         TranslateEvent(*event);
         switch (event->event_id) {
         case MPV_EVENT_START_FILE:
@@ -215,14 +249,35 @@ int TFilterGraph::WaitForLoad()
     }
 }
 
+// Stops whatever the player has open or is opening and waits, within the open's
+// limit, until it is idle, so that the next render sees only its own events.
+// Returns early when the player's core has shut down or its state cannot be read.
+void TFilterGraph::StopAndWaitIdle()
+{
+    if (FShutDown)
+        return;
+    const char *cmd[] = {"stop", nullptr};
+    mpv_command(FHandle.get(), cmd);
+    const QDeadlineTimer deadline(FOpenTimeout);
+    for (;;) {
+        int idle = 0;
+        if (mpv_get_property(FHandle.get(), "idle-active", MPV_FORMAT_FLAG, &idle) < 0 || idle ||
+            deadline.hasExpired())
+            return;
+        const mpv_event *event =
+            mpv_wait_event(FHandle.get(), std::min(0.05, SecondsLeft(deadline)));
+        TranslateEvent(*event);
+        if (FShutDown)
+            return;
+    }
+}
+
 bool TFilterGraph::Play()
 {
     if (!Active())
         return false;
-    int flag = 0;
-    const int rc = mpv_set_property(FHandle.get(), "pause", MPV_FORMAT_FLAG, &flag);
-    if (rc < 0)
-        throw EGraphError(QString::fromUtf8(mpv_error_string(rc)), rc);
+    if (const int rc = SetPause(false); rc < 0)
+        throw PlayerError(rc);
     FState = gsPlaying;
     return true;
 }
@@ -231,8 +286,9 @@ bool TFilterGraph::Pause()
 {
     if (!Active())
         return false;
+    if (const int rc = SetPause(true); rc < 0)
+        throw PlayerError(rc);
     FState = gsPaused;
-    SetPause(true);
     return true;
 }
 
@@ -241,15 +297,16 @@ bool TFilterGraph::Stop()
 {
     if (!Active())
         return false;
+    if (const int rc = SetPause(true); rc < 0)
+        throw PlayerError(rc);
     FState = gsStopped;
-    SetPause(true);
     return true;
 }
 
-void TFilterGraph::SetPause(bool pause)
+int TFilterGraph::SetPause(bool pause)
 {
     int flag = pause ? 1 : 0;
-    mpv_set_property(FHandle.get(), "pause", MPV_FORMAT_FLAG, &flag);
+    return mpv_set_property(FHandle.get(), "pause", MPV_FORMAT_FLAG, &flag);
 }
 
 qint64 TFilterGraph::Position() const
@@ -362,6 +419,10 @@ void TFilterGraph::TranslateEvent(const mpv_event &event)
 {
     FollowSeek(event);
     switch (event.event_id) {
+    case MPV_EVENT_SHUTDOWN:
+        FShutDown = true;
+        FHasMedia = false;
+        break;
     case MPV_EVENT_START_FILE:
         FEof = false;
         FVideoWidth = FVideoHeight = 0;

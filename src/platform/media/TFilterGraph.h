@@ -16,6 +16,7 @@
 // new position instead of guessing a delay.
 #include <QObject>
 #include <QString>
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -44,13 +45,23 @@ public:
     // Activating creates an empty player; deactivating destroys it.
     void SetActive(bool value);
 
-    // Stops and unloads whatever is open; returns when the player is idle.
+    // Stops and unloads whatever is open; returns when the player is idle, its
+    // core has shut down or the open's limit has passed.
     void ClearGraph();
     // Opens a file or stream address and waits until it is loaded (paused on its
-    // first frame) or has failed; applies the volume level. Throws EGraphError.
+    // first frame) or has failed; applies the volume level. Throws EGraphError,
+    // also when the load has not finished within OpenTimeout (the load is then
+    // stopped and the graph left empty).
     void RenderFile(const QString &fileName);
 
-    // Transport; each returns false and does nothing while the graph is inactive.
+    // The longest an open waits for the player, in milliseconds. The player's
+    // own network time-out (10 s) normally ends a silent stream address first.
+    static constexpr int DefaultOpenTimeout = 15000;
+    int OpenTimeout() const { return FOpenTimeout; }
+    void SetOpenTimeout(int ms) { FOpenTimeout = std::max(0, ms); }
+
+    // Transport; each returns false and does nothing while the graph is inactive,
+    // and throws EGraphError when the player refuses.
     bool Play();
     bool Pause();
     bool Stop();
@@ -103,7 +114,8 @@ private:
     static void OnWakeup(void *context);
     void CreateHandle();
     void ApplyVolume();
-    void SetPause(bool pause);
+    int SetPause(bool pause);
+    void StopAndWaitIdle();
     void DrainEvents();
     void DeliverPending();
     void TranslateEvent(const mpv_event &event);
@@ -122,6 +134,9 @@ private:
     int FVideoWidth = 0;
     int FVideoHeight = 0;
     int FVolume = 10000;
+    int FOpenTimeout = DefaultOpenTimeout;
+    // The player's core has shut down (the handle stays until deactivation).
+    bool FShutDown = false;
     TSeekStage FSeek = skNone;
     int FSeeksUnanswered = 0;
 };

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <mpv/client.h>
@@ -22,7 +23,10 @@ void *GetProcAddress(void *, const char *name)
 
 } // namespace
 
-TGlSurface::TGlSurface(QWidget *parent) : QOpenGLWidget(parent) {}
+TGlSurface::TGlSurface(QWidget *parent) : QOpenGLWidget(parent)
+{
+    connect(this, &QOpenGLWidget::frameSwapped, this, &TGlSurface::ReportSwap);
+}
 
 TGlSurface::~TGlSurface()
 {
@@ -36,11 +40,13 @@ TGlSurface::~TGlSurface()
 void TGlSurface::OnUpdate(void *context)
 {
     auto *surface = static_cast<TGlSurface *>(context);
+    if (surface->FDirty.exchange(true))
+        return; // a render is already on its way
     QMetaObject::invokeMethod(
         surface, [surface] { surface->RenderFrame(); }, Qt::QueuedConnection);
 }
 
-void TGlSurface::AttachHandle(mpv_handle *handle)
+bool TGlSurface::AttachHandle(mpv_handle *handle)
 {
     DetachHandle();
     auto gl = std::make_unique<QOpenGLContext>();
@@ -49,7 +55,7 @@ void TGlSurface::AttachHandle(mpv_handle *handle)
     offscreen->setFormat(gl->format());
     offscreen->create();
     if (!gl->create() || !gl->makeCurrent(offscreen.get()))
-        return;
+        return false;
     mpv_opengl_init_params glInit{GetProcAddress, nullptr};
     char apiType[] = MPV_RENDER_API_TYPE_OPENGL;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType},
@@ -59,10 +65,11 @@ void TGlSurface::AttachHandle(mpv_handle *handle)
         FContext = nullptr;
     gl->doneCurrent();
     if (!FContext)
-        return;
+        return false;
     FGl = std::move(gl);
     FOffscreen = std::move(offscreen);
     mpv_render_context_set_update_callback(FContext, OnUpdate, this);
+    return true;
 }
 
 void TGlSurface::DetachHandle()
@@ -73,6 +80,7 @@ void TGlSurface::DetachHandle()
     mpv_render_context_set_update_callback(FContext, nullptr, nullptr);
     mpv_render_context_free(FContext);
     FContext = nullptr;
+    DeleteFence();
     FFbo.reset();
     FGl->doneCurrent();
     FGl.reset();
@@ -80,9 +88,10 @@ void TGlSurface::DetachHandle()
     update();
 }
 
-// Renders the current frame into the framebuffer, then repaints the widget.
+// Renders the current frame into the framebuffer, then asks for one repaint.
 void TGlSurface::RenderFrame()
 {
+    FDirty = false;
     if (!FContext)
         return;
     // Rendered on every update, not only when the player flags a new frame: a
@@ -98,10 +107,38 @@ void TGlSurface::RenderFrame()
     mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
     mpv_render_context_render(FContext, params);
-    // The widget's context reads the texture next; it must be complete by then.
-    FGl->functions()->glFinish();
+    // The widget's context reads the texture next; it waits for this fence on
+    // the GPU. Without fences (an old context) the texture is finished here.
+    DeleteFence();
+    const auto version = FGl->format().version();
+    if (FGl->isOpenGLES()
+            ? version >= qMakePair(3, 0)
+            : version >= qMakePair(3, 2) || FGl->hasExtension(QByteArrayLiteral("GL_ARB_sync")))
+        FFence = FGl->extraFunctions()->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (FFence)
+        FGl->functions()->glFlush();
+    else
+        FGl->functions()->glFinish();
     FGl->doneCurrent();
     update();
+}
+
+// Called with the player's context current or none at all; a fence belongs to
+// the share group, so either context may delete it.
+void TGlSurface::DeleteFence()
+{
+    if (!FFence)
+        return;
+    if (QOpenGLContext *current = QOpenGLContext::currentContext())
+        current->extraFunctions()->glDeleteSync(FFence);
+    FFence = nullptr;
+}
+
+void TGlSurface::ReportSwap()
+{
+    if (FContext && FFrameDrawn)
+        mpv_render_context_report_swap(FContext);
+    FFrameDrawn = false;
 }
 
 void TGlSurface::initializeGL()
@@ -127,11 +164,14 @@ void TGlSurface::paintGL()
     f->glClear(GL_COLOR_BUFFER_BIT);
     if (!FFbo || !FBlitter.isCreated())
         return;
+    if (FFence)
+        context()->extraFunctions()->glWaitSync(FFence, 0, GL_TIMEOUT_IGNORED);
     const QRect viewport(QPoint(0, 0), FFbo->size());
     FBlitter.bind();
     FBlitter.blit(FFbo->texture(), QOpenGLTextureBlitter::targetTransform(viewport, viewport),
                   QOpenGLTextureBlitter::OriginTopLeft);
     FBlitter.release();
+    FFrameDrawn = FContext != nullptr;
 }
 
 void TGlSurface::resizeEvent(QResizeEvent *event)

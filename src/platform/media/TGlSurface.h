@@ -11,14 +11,23 @@
 // by both contexts because all contexts share (Qt::AA_ShareOpenGLContexts, set
 // before the application object exists; TVideoWindow uses this class only then).
 //
+// Drawing is coalesced: the player's update callback (any thread) only marks
+// the surface dirty and, when it was clean, posts one queued render call; the
+// render ends with a fence that the widget's context waits for on the GPU
+// before it reads the texture, so the UI thread never waits for the GPU. Each
+// frame the widget has put on screen is reported to the player as a swap.
+// AttachHandle fails (and the video window draws in software instead) when the
+// GL context or the render context cannot be created.
+//
 // Threading and ownership: UI thread only. Owns its GL context, offscreen
-// surface, framebuffer and render context. The player's update callback (any
-// thread) only posts a queued render call to this widget.
+// surface, framebuffer, fence and render context.
 #include "TRenderSurface.h"
 
 #include <QOpenGLTextureBlitter>
 #include <QOpenGLWidget>
+#include <atomic>
 #include <memory>
+#include <qopenglext.h>
 
 class QOffscreenSurface;
 class QOpenGLContext;
@@ -35,7 +44,7 @@ public:
     explicit TGlSurface(QWidget *parent = nullptr);
     ~TGlSurface() override;
 
-    void AttachHandle(mpv_handle *handle) override;
+    bool AttachHandle(mpv_handle *handle) override;
     void DetachHandle() override;
 
 protected:
@@ -47,12 +56,19 @@ private:
     static void OnUpdate(void *context);
     void RenderFrame();
     void ReleaseBlitter();
+    void ReportSwap();
+    void DeleteFence();
 
     std::unique_ptr<QOpenGLContext> FGl;
     std::unique_ptr<QOffscreenSurface> FOffscreen;
     std::unique_ptr<QOpenGLFramebufferObject> FFbo;
     mpv_render_context *FContext = nullptr;
     QOpenGLTextureBlitter FBlitter;
+    std::atomic<bool> FDirty{false};
+    // Set by the render in the player's context, waited for by paintGL.
+    GLsync FFence = nullptr;
+    // A frame was drawn by paintGL and waits for its swap to be reported.
+    bool FFrameDrawn = false;
 };
 
 } // namespace platform

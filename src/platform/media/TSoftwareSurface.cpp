@@ -20,11 +20,13 @@ TSoftwareSurface::~TSoftwareSurface()
 void TSoftwareSurface::OnUpdate(void *context)
 {
     auto *surface = static_cast<TSoftwareSurface *>(context);
+    if (surface->FDirty.exchange(true))
+        return; // a render is already on its way
     QMetaObject::invokeMethod(
         surface, [surface] { surface->RenderFrame(); }, Qt::QueuedConnection);
 }
 
-void TSoftwareSurface::AttachHandle(mpv_handle *handle)
+bool TSoftwareSurface::AttachHandle(mpv_handle *handle)
 {
     DetachHandle();
     char apiType[] = MPV_RENDER_API_TYPE_SW;
@@ -32,9 +34,10 @@ void TSoftwareSurface::AttachHandle(mpv_handle *handle)
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
     if (mpv_render_context_create(&FContext, handle, params) < 0) {
         FContext = nullptr;
-        return;
+        return false;
     }
     mpv_render_context_set_update_callback(FContext, OnUpdate, this);
+    return true;
 }
 
 void TSoftwareSurface::DetachHandle()
@@ -51,6 +54,7 @@ void TSoftwareSurface::DetachHandle()
 // Renders the current frame into the picture and repaints the widget.
 void TSoftwareSurface::RenderFrame()
 {
+    FDirty = false;
     if (!FContext)
         return;
     // Rendered on every update, not only when the player flags a new frame: a
@@ -68,7 +72,8 @@ void TSoftwareSurface::RenderFrame()
                                  {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                                  {MPV_RENDER_PARAM_SW_POINTER, FPicture.bits()},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    mpv_render_context_render(FContext, params);
+    if (mpv_render_context_render(FContext, params) >= 0)
+        mpv_render_context_report_swap(FContext);
     update();
 }
 

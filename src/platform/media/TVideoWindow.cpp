@@ -19,8 +19,14 @@ TVideoWindow::TVideoWindow(QWidget *parent) : QWidget(parent)
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
-    FUsesOpenGL = OpenGLAvailable();
-    if (FUsesOpenGL) {
+    CreateSurface(OpenGLAvailable());
+}
+
+// The surface is a child widget, owned by this window through Qt's parent link.
+void TVideoWindow::CreateSurface(bool openGL)
+{
+    FUsesOpenGL = openGL;
+    if (openGL) {
         auto *gl = new TGlSurface(this);
         FSurfaceWidget = gl;
         FSurface = gl;
@@ -67,7 +73,16 @@ void TVideoWindow::SetFilterGraph(TFilterGraph *graph)
 
 void TVideoWindow::OnHandleCreated()
 {
-    FSurface->AttachHandle(FFilterGraph->Handle());
+    if (FSurface->AttachHandle(FFilterGraph->Handle()) || !FUsesOpenGL)
+        return;
+    // OpenGL could not draw this video: the software renderer draws it instead.
+    QWidget *failed = FSurfaceWidget;
+    failed->hide();
+    failed->deleteLater();
+    CreateSurface(false);
+    FSurfaceWidget->show();
+    if (!FSurface->AttachHandle(FFilterGraph->Handle()))
+        qWarning("The video window has no renderer for the player");
 }
 
 void TVideoWindow::OnHandleDestroying()

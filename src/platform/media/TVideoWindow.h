@@ -7,7 +7,9 @@
 // Threading and ownership: UI thread only. Owns its drawing surface (a child
 // widget that fills it); does not own the graph or the pop-up menu. Follows the
 // graph's handle: attaches the surface when the graph becomes active and frees
-// the render context when the graph is about to destroy its handle.
+// the render context when the graph is about to destroy its handle. When the
+// OpenGL surface cannot attach (no GL context or no render context), the window
+// replaces it with the software surface for good rather than stay black.
 #include "TFilterGraph.h"
 
 #include <QMenu>
@@ -32,7 +34,8 @@ public:
     void SetFilterGraph(TFilterGraph *graph);
     TFilterGraph *FilterGraph() const { return FFilterGraph; }
 
-    // True when the video is drawn with OpenGL, false with the software renderer.
+    // True when the video is drawn with OpenGL, false with the software renderer
+    // (also after OpenGL failed to attach).
     bool UsesOpenGL() const { return FUsesOpenGL; }
 
     // Full screen: the window leaves its place for a top-level full-screen window
@@ -59,6 +62,7 @@ protected:
 private:
     QWidget *SiblingAbove() const;
     static bool OpenGLAvailable();
+    void CreateSurface(bool openGL);
     void OnHandleCreated();
     void OnHandleDestroying();
 

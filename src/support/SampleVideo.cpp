@@ -1,6 +1,6 @@
 #include "SampleVideo.h"
 
-#include "FfmpegPtr.h"
+#include "platform/ffmpeg/FfmpegPtr.h"
 
 #include <array>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "TDemo.h"
+#include "demo/TDemo.h"
 
-#include "AppForms.h"
-#include "FormVantor.h"
+#include "app/AppForms.h"
+#include "app/FormVantor.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/drives/DriveMap.h"
-#include "platform/media/SampleVideo.h"
 #include "platform/media/TFilterGraph.h"
+#include "support/SampleVideo.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,16 +1,17 @@
 #pragma once
 // The icon the desktop shows for a file-system object, as a picture.
-// Any thread: the icon theme and style lookups are serialised by one
-// process-wide lock, and the result is a plain QImage owned by the caller.
+// Part of the user-interface side: it asks the widget style and the file icon
+// provider, which only a QApplication has. Any thread of such a program: the
+// icon theme and style lookups are serialised by one process-wide lock, and the
+// result is a plain QImage owned by the caller. Code without widgets (the image
+// utilities) reaches it only through the icon provider the program installs.
+#include "platform/shell/IconSize.h"
+
 #include <QImage>
 #include <QString>
 
 namespace platform
 {
-
-// The standard size of a large shell icon and of a small one.
-inline constexpr int LargeIconSize = 32;
-inline constexpr int SmallIconSize = 16;
 
 // The icon of `path` drawn at `size` x `size` (ARGB32 premultiplied, transparent
 // where the icon is). Icon (.ico) and cursor (.cur) files show their own picture

@@ -1,8 +1,8 @@
-#include "platform/shell/SystemImageList.h"
+#include "platform/shellui/SystemImageList.h"
 
 #include "platform/shell/ShellFolder.h"
-#include "platform/shell/ShellIcon.h"
 #include "platform/shell/ShellTypes.h"
+#include "platform/shellui/ShellIcon.h"
 
 #include <QFileInfo>
 #include <QHash>
