@@ -3,6 +3,7 @@
 // after their job was stopped.
 #include "PanelTestSupport.h"
 #include "imgshare/PanelItems.h"
+#include "imgutils/IconProvider.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellTypes.h"
 
@@ -268,4 +269,25 @@ TEST_F(ThumbnailTest, AFifoNamedLikeAPictureShowsItsIconWithoutBlocking)
     // Stopping and re-reading does not wait on it either.
     panel->Reload();
     EXPECT_TRUE(waitForIdle(*panel, 5000));
+}
+
+TEST_F(ThumbnailTest, TheWorkerLooksUpNoIconAndAFailureShowsTheItemsIcon)
+{
+    writeBmp(dir.filePath("a.bmp"), 40, 30, Qt::red);
+    writeFile(dir.filePath("b.bmp"), "not a bitmap");
+    std::atomic<int> lookups{0};
+    const imgutils::TIconProvider previous =
+        imgutils::SetIconProvider([&](const QString &, int, int) {
+            ++lookups;
+            return QImage();
+        });
+    ShowFolder();
+    ASSERT_TRUE(waitForIdle(*panel));
+    imgutils::SetIconProvider(previous);
+    EXPECT_EQ(lookups, 0);
+    ASSERT_EQ(panel->Items().Count(), 2);
+    TPanelItem &bad = *panel->Items()[1];
+    EXPECT_FALSE(bad.ThumbnailDone());
+    EXPECT_FALSE(bad.Bitmap().isNull()); // its icon, picked on this thread
+    EXPECT_TRUE(panel->Items()[0]->ThumbnailDone());
 }

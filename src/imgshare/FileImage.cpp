@@ -36,7 +36,12 @@ bool TFileImage::CreateNextWorker()
     job.Width = options.ImageWidth();
     job.Height = options.ImageHeight();
     job.Kind = current.ImageType();
-    MakeWorker(FHost.ThumbnailReceiver(), std::move(job), options.ImgUtil().CloneSettings());
+    // The worker never looks up an icon (that takes the widget style): a
+    // failure travels back as its code, and the panel picks the item's icon
+    // picture on its own thread.
+    std::unique_ptr<imgutils::TImgUtil> loader = options.ImgUtil().CloneSettings();
+    loader->SetIconFallback(false);
+    MakeWorker(FHost.ThumbnailReceiver(), std::move(job), std::move(loader));
     return true;
 }
 

@@ -75,8 +75,9 @@ int TImgThread::Render(QImage &picture, imgutils::TImageType &kind)
     kind = FLoader->ImageType();
     if (Terminated() || imgutils::IsIconKind(kind))
         return -1;
-    // Only a rendered thumbnail travels back; a failure shows the item's icon,
-    // which the panel picks on its own thread.
+    // Only a rendered thumbnail travels back (the loader looks up no icon
+    // here); a failure shows the item's icon, which the panel picks on its own
+    // thread.
     if (result == 0)
         picture = FLoader->TakeBitmap();
     return result;
