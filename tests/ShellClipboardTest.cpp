@@ -364,6 +364,33 @@ TEST_F(ShellClipboardTest, DeleteSendsBothFilesToTheTrash)
     }
 }
 
+TEST_F(ShellClipboardTest, WithoutATrashDeletingForGoodIsAskedAgain)
+{
+    // GIO keeps no Trash on system mounts such as /dev/shm.
+    QTemporaryDir shm(QStringLiteral("/dev/shm/vostrel-XXXXXX"));
+    if (!shm.isValid())
+        GTEST_SKIP() << "no /dev/shm";
+    testsupport::writeFile(shm.path() + "/f.bmp", "f");
+    testsupport::writeFile(shm.path() + "/d/g.bmp", "g");
+    const QStringList items = {shm.path() + "/f.bmp", shm.path() + "/d"};
+    auto shell = MenuOf(shm.path(), {"f.bmp", "d"});
+
+    prompts.deleteAnswer = false;
+    EXPECT_FALSE(shell->InvokeVerb("delete"));
+    if (prompts.deleteAsked.isEmpty())
+        GTEST_SKIP() << "this /dev/shm has a Trash";
+    ASSERT_EQ(prompts.deleteAsked.size(), 1);
+    EXPECT_EQ(prompts.deleteAsked.front(), items);
+    EXPECT_TRUE(QFileInfo::exists(items[0]));
+    EXPECT_TRUE(QFileInfo::exists(items[1] + "/g.bmp"));
+
+    prompts.deleteAnswer = true;
+    EXPECT_TRUE(shell->InvokeVerb("delete"));
+    EXPECT_FALSE(QFileInfo::exists(items[0]));
+    EXPECT_FALSE(QFileInfo::exists(items[1]));
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+}
+
 TEST_F(ShellClipboardTest, RenameCallsThePanelAndUnknownVerbsDoNothing)
 {
     auto shell = MenuOf(root + "/src", {"a.bmp"});
