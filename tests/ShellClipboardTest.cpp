@@ -50,21 +50,15 @@ bool InstallTestApps()
            defaults.write("[Default Applications]\nimage/bmp=vostrel-editor.desktop\n") > 0;
 }
 
-// Registered before main runs the tests, so GIO sees the test's folders.
-const bool EnvironmentAdded = (TUserDirsEnvironment::Instance(), true);
 const bool AppsInstalled = InstallTestApps();
 
-class ShellClipboardTest : public ::testing::Test
+class ShellClipboardTest : public testsupport::TShellUiTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(EnvironmentAdded);
-        ASSERT_TRUE(dir.isValid());
-        root = QFileInfo(dir.path()).canonicalFilePath();
-        testsupport::writeFile(root + "/src/a.bmp", "aaa");
+        TShellUiTest::SetUp();
         testsupport::writeFile(root + "/src/b.bmp", "bbb");
-        ASSERT_TRUE(QDir(root).mkpath("dst"));
         QGuiApplication::clipboard()->clear();
         previousLauncher = TShellLauncher::SetLauncher([this](const QUrl &url) {
             opened.append(url.toLocalFile());
@@ -106,13 +100,10 @@ protected:
         return texts;
     }
 
-    QTemporaryDir dir;
-    QString root;
     QStringList opened;
     QStringList launched;
     TShellLauncher::TLaunchFn previousLauncher;
     TMimeApps::TLaunchFn previousAppLauncher;
-    testsupport::TTestPrompts prompts;
 };
 
 TEST_F(ShellClipboardTest, PayloadsAreWrittenAsFileManagersWriteThem)

@@ -18,21 +18,15 @@ using namespace platform;
 namespace
 {
 
-const bool EnvironmentAdded = (testsupport::TUserDirsEnvironment::Instance(), true);
-
 constexpr Qt::DropActions All = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
 
-class ShellDropTargetTest : public ::testing::Test
+class ShellDropTargetTest : public testsupport::TShellUiTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(EnvironmentAdded);
-        ASSERT_TRUE(dir.isValid());
-        root = QFileInfo(dir.path()).canonicalFilePath();
-        testsupport::writeFile(root + "/src/a.bmp", "aaa");
+        TShellUiTest::SetUp();
         testsupport::writeFile(root + "/src/sub/inner/c.bmp", "ccc");
-        ASSERT_TRUE(QDir(root).mkpath("dst"));
     }
     void TearDown() override { TShellDropTarget::SetWritableCheck({}); }
 
@@ -52,10 +46,6 @@ protected:
         const Qt::DropAction shown = t.DragOver(nullptr, keys, buttons, {}, possible);
         return {shown, t.Drop(data.get(), keys, buttons, {}, possible)};
     }
-
-    QTemporaryDir dir;
-    QString root;
-    testsupport::TTestPrompts prompts;
 };
 
 TEST_F(ShellDropTargetTest, EffectsFollowKeysFileSystemsAndWhatTheSourceAllows)

@@ -2,7 +2,11 @@
 // Helpers for the tests of the shell's user-interface objects: a user data
 // folder of the test's own (GIO's home Trash and desktop entries live below
 // it), and prompts that answer in code and record what was asked.
+#include "TestSupport.h"
 #include "platform/shellui/ShellPrompts.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QFile>
 #include <QList>
@@ -39,6 +43,10 @@ public:
 private:
     QTemporaryDir FDir;
 };
+
+// Registers the environment in every test program that includes this header,
+// before main runs the tests.
+inline const bool ShellUiEnvironmentAdded = (TUserDirsEnvironment::Instance(), true);
 
 // Answers every question as set up and records it. Installed while it lives.
 class TTestPrompts : public platform::IShellPrompts
@@ -85,6 +93,25 @@ public:
 
 private:
     platform::IShellPrompts *FPrevious;
+};
+
+// A temporary folder (canonical path `root`) holding "src/a.bmp" ("aaa") and
+// an empty "dst", with the prompts installed.
+class TShellUiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ShellUiEnvironmentAdded);
+        ASSERT_TRUE(dir.isValid());
+        root = QFileInfo(dir.path()).canonicalFilePath();
+        writeFile(root + "/src/a.bmp", "aaa");
+        ASSERT_TRUE(QDir(root).mkpath("dst"));
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    TTestPrompts prompts;
 };
 
 } // namespace testsupport

@@ -182,6 +182,7 @@ TShellFileOperation::TResult TShellFileOperation::Run(const QStringList &sources
             ++result.skipped;
             continue;
         }
+        const qsizetype errorsBefore = FErrors.size();
         bool ok = false;
         switch (FOp) {
         case TFileOp::Copy:
@@ -196,7 +197,11 @@ TShellFileOperation::TResult TShellFileOperation::Run(const QStringList &sources
         }
         if (ok)
             ++result.done;
-        else if (!FCancelled && !progress.Cancelled())
+        else if (FCancelled || progress.Cancelled())
+            break;
+        else if (FErrors.size() == errorsBefore)
+            ++result.skipped; // a merged folder of which something was skipped
+        else
             ++result.failed;
     }
     result.cancelled = FCancelled || progress.Cancelled();
@@ -252,19 +257,7 @@ bool TShellFileOperation::CopyItem(const QByteArray &src, const QByteArray &dest
                 return false;
             }
         }
-        bool ok = true;
-        for (const QByteArray &name : Children(src)) {
-            bool childReplace = false;
-            if (!Resolve(Join(src, name), Join(dest, name), childReplace)) {
-                if (FCancelled)
-                    return false;
-                continue;
-            }
-            ok = CopyItem(Join(src, name), Join(dest, name), childReplace) && ok;
-            if (FCancelled || FProgress->Cancelled())
-                return false;
-        }
-        return ok;
+        return EachChild(src, dest, &TShellFileOperation::CopyItem);
     }
     if (replace && KindOf(dest) == TKind::Folder) {
         Fail(src, QStringLiteral("a folder of that name is in the way"));
@@ -318,23 +311,30 @@ bool TShellFileOperation::MoveItem(const QByteArray &src, const QByteArray &dest
 
 bool TShellFileOperation::MoveChildren(const QByteArray &src, const QByteArray &dest)
 {
+    if (!EachChild(src, dest, &TShellFileOperation::MoveItem))
+        return false; // what was skipped stays, and so does its folder
+    // Only an emptied folder goes; rmdir never removes anything it still holds.
+    if (::rmdir(src.constData()) != 0) {
+        Fail(src, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
+bool TShellFileOperation::EachChild(const QByteArray &src, const QByteArray &dest, TItemWork work)
+{
     bool ok = true;
     for (const QByteArray &name : Children(src)) {
         bool childReplace = false;
         if (!Resolve(Join(src, name), Join(dest, name), childReplace)) {
             if (FCancelled)
                 return false;
-            ok = false; // the skipped item stays, and so does its folder
+            ok = false;
             continue;
         }
-        ok = MoveItem(Join(src, name), Join(dest, name), childReplace) && ok;
+        ok = (this->*work)(Join(src, name), Join(dest, name), childReplace) && ok;
         if (FCancelled || FProgress->Cancelled())
             return false;
-    }
-    // Only an emptied folder goes; rmdir never removes anything it still holds.
-    if (ok && ::rmdir(src.constData()) != 0) {
-        Fail(src, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
     }
     return ok;
 }

@@ -27,7 +27,8 @@ class TShellFileOperation
 public:
     struct TResult {
         int done = 0;    // top-level items copied, moved or linked
-        int skipped = 0; // left alone: Skip answered, or a move into the item's own folder
+        int skipped = 0; // left alone (wholly or in part): Skip answered, or a move into
+                         // the item's own folder
         int failed = 0;
         bool cancelled = false;
     };
@@ -56,6 +57,11 @@ private:
     bool CopyItem(const QByteArray &src, const QByteArray &dest, bool replace);
     bool MoveItem(const QByteArray &src, const QByteArray &dest, bool replace);
     bool MoveChildren(const QByteArray &src, const QByteArray &dest);
+    using TItemWork = bool (TShellFileOperation::*)(const QByteArray &, const QByteArray &, bool);
+    // Runs `work` for every child of `src` and its place below `dest`, asking
+    // about each conflict first. False when a child was skipped or failed, and
+    // on Cancel.
+    bool EachChild(const QByteArray &src, const QByteArray &dest, TItemWork work);
     bool LinkItem(const QByteArray &src, const QByteArray &dest, bool replace);
     // Removes what stands at `dest` before a confirmed Replace by an item of
     // another kind; a folder is never removed.
