@@ -1,8 +1,8 @@
 #pragma once
 // Flag values of the shell namespace layer: item attributes (SFGAO_*), display
 // name kinds (SHGDN_*), enumeration content (SHCONTF_*) and special folders
-// (CSIDL_*). The numbers are the ones the item model and the panel store and
-// pass around, so they keep the values the rest of the program expects.
+// (CSIDL_*), context menu flags (CMF_*). The numbers are the ones the item model and the panel
+// store and pass around, so they keep the values the rest of the program expects.
 #include <cstdint>
 
 namespace platform
@@ -43,5 +43,19 @@ inline constexpr int CSIDL_DESKTOPDIRECTORY = 0x10;
 inline constexpr std::uint32_t SHGFI_SMALLICON = 0x1;
 inline constexpr std::uint32_t SHGFI_PIDL = 0x8;
 inline constexpr std::uint32_t SHGFI_SYSICONINDEX = 0x4000;
+
+// What a context menu object adds in QueryContextMenu. CMF_DEFAULTONLY: only
+// the default entry; CMF_NODEFAULT: no entry is marked default; CMF_CANRENAME:
+// the caller can rename in place, so a "Rename" entry is offered. The others
+// are accepted and change nothing here.
+inline constexpr std::uint32_t CMF_NORMAL = 0;
+inline constexpr std::uint32_t CMF_DEFAULTONLY = 0x1;
+inline constexpr std::uint32_t CMF_VERBSONLY = 0x2;
+inline constexpr std::uint32_t CMF_EXPLORE = 0x4;
+inline constexpr std::uint32_t CMF_NOVERBS = 0x8;
+inline constexpr std::uint32_t CMF_CANRENAME = 0x10;
+inline constexpr std::uint32_t CMF_NODEFAULT = 0x20;
+inline constexpr std::uint32_t CMF_INCLUDESTATIC = 0x40;
+inline constexpr std::uint32_t CMF_RESERVED = 0xffff0000;
 
 } // namespace platform

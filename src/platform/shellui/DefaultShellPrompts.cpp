@@ -1,0 +1,93 @@
+#include "platform/shellui/DefaultShellPrompts.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform
+{
+
+namespace
+{
+
+bool AskYesNo(QMessageBox::Icon icon, const QString &text, const QString &yesText)
+{
+    QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton *yes = box.addButton(yesText, QMessageBox::AcceptRole);
+    QPushButton *no = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+} // namespace
+
+bool TDefaultShellPrompts::ConfirmTrash(const QStringList &paths)
+{
+    return AskYesNo(QMessageBox::Question, TrashQuestion(paths), QStringLiteral("Move to Trash"));
+}
+
+bool TDefaultShellPrompts::ConfirmDeleteForGood(const QStringList &paths)
+{
+    return AskYesNo(QMessageBox::Warning, DeleteQuestion(paths), QStringLiteral("Delete"));
+}
+
+TConflictAnswer TDefaultShellPrompts::AskConflict(const QString &source, const QString &target)
+{
+    const QFileInfo to(target);
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
+                    QStringLiteral("\"%1\" already exists in \"%2\".\nReplace it with \"%3\"?")
+                        .arg(to.fileName(), to.absolutePath(), source),
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton *replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+    QPushButton *skip = box.addButton(QStringLiteral("Skip"), QMessageBox::RejectRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(skip);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == replace)
+        return TConflictAnswer::Replace;
+    if (box.clickedButton() == skip)
+        return TConflictAnswer::Skip;
+    return TConflictAnswer::Cancel;
+}
+
+Qt::DropAction TDefaultShellPrompts::ChooseDropAction(Qt::DropActions offered,
+                                                      Qt::DropAction preferred)
+{
+    QMenu menu;
+    struct TEntry {
+        Qt::DropAction action;
+        const char *text;
+    };
+    const TEntry entries[] = {{Qt::CopyAction, "Copy Here"},
+                              {Qt::MoveAction, "Move Here"},
+                              {Qt::LinkAction, "Link Here"}};
+    for (const TEntry &e : entries) {
+        if (!offered.testFlag(e.action))
+            continue;
+        QAction *a = menu.addAction(QString::fromLatin1(e.text));
+        a->setData(int(e.action));
+        if (e.action == preferred)
+            menu.setDefaultAction(a);
+    }
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Cancel"));
+    QAction *chosen = menu.exec(QCursor::pos());
+    if (!chosen || !chosen->data().isValid())
+        return Qt::IgnoreAction;
+    return Qt::DropAction(chosen->data().toInt());
+}
+
+void TDefaultShellPrompts::ShowError(const QString &text)
+{
+    QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                         text);
+}
+
+} // namespace platform

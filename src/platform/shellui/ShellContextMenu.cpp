@@ -1,0 +1,196 @@
+#include "platform/shellui/ShellContextMenu.h"
+
+#include "platform/shell/ShellLauncher.h"
+#include "platform/shell/ShellTypes.h"
+#include "platform/shellui/MimeApps.h"
+#include "platform/shellui/ShellClipboard.h"
+#include "platform/shellui/ShellFileOperation.h"
+#include "platform/shellui/ShellTrash.h"
+
+#include <QFileInfo>
+#include <QFont>
+
+namespace platform
+{
+
+TShellContextMenu::TShellContextMenu(std::shared_ptr<TShellFolder> folder,
+                                     const std::uint8_t *const *pidls, int count)
+    : FFolder(std::move(folder))
+{
+    if (!FFolder || !pidls || count <= 0)
+        return;
+    for (int i = 0; i < count; ++i) {
+        if (std::optional<QString> path = FFolder->GetDisplayNameOf(pidls[i], SHGDN_FORPARSING))
+            FPaths.append(*path);
+    }
+    FAttributes = SFGAO_CANCOPY | SFGAO_CANDELETE;
+    if (!FFolder->GetAttributesOf(pidls, count, FAttributes))
+        FAttributes = 0;
+}
+
+TShellContextMenu::~TShellContextMenu()
+{
+    ClearEntries();
+}
+
+bool TShellContextMenu::SingleFolder() const
+{
+    return FPaths.size() == 1 && QFileInfo(FPaths.front()).isDir();
+}
+
+int TShellContextMenu::QueryContextMenu(QMenu *menu, int position, int firstCommand,
+                                        int lastCommand, std::uint32_t flags)
+{
+    ClearEntries();
+    if (!menu || FPaths.isEmpty() || lastCommand < firstCommand)
+        return 0;
+    FMenu = menu;
+    const QList<QAction *> existing = menu->actions();
+    QAction *before = position >= 0 && position < existing.size() ? existing.at(position) : nullptr;
+    int command = firstCommand;
+
+    // Adds one entry. A separator takes no command number and is left out
+    // when no command can follow it.
+    auto add = [&](const QString &text, const QString &verb, bool enabled = true) -> QAction * {
+        if (command > lastCommand)
+            return nullptr;
+        auto action = std::make_unique<QAction>(text);
+        if (text.isEmpty())
+            action->setSeparator(true);
+        else
+            action->setData(command++);
+        action->setEnabled(enabled);
+        menu->insertAction(before, action.get());
+        FEntries.push_back({std::move(action), verb, QString()});
+        return FEntries.back().action.get();
+    };
+
+    if (QAction *open = add(QStringLiteral("Open"), QStringLiteral("open"));
+        open && !(flags & CMF_NODEFAULT)) {
+        QFont font = open->font();
+        font.setBold(true);
+        open->setFont(font);
+    }
+    if (flags & CMF_DEFAULTONLY)
+        return int(FEntries.size());
+
+    QString type = TMimeApps::TypeOf(FPaths.front());
+    for (const QString &path : FPaths) {
+        if (TMimeApps::TypeOf(path) != type)
+            type.clear();
+    }
+    const std::vector<TMimeApp> apps =
+        type.isEmpty() ? std::vector<TMimeApp>() : TMimeApps::ForType(type);
+    if (!apps.empty() && command <= lastCommand) {
+        FOpenWith = std::make_unique<QMenu>(QStringLiteral("Open With"));
+        for (const TMimeApp &app : apps) {
+            if (command > lastCommand)
+                break;
+            auto action = std::make_unique<QAction>(app.name);
+            action->setData(command++);
+            FOpenWith->addAction(action.get());
+            FAppEntries.push_back({std::move(action), QString(), app.id});
+        }
+        if (QAction *submenu = add(QStringLiteral("Open With"), QString()))
+            submenu->setMenu(FOpenWith.get());
+    }
+    const bool canDelete = FAttributes & SFGAO_CANDELETE;
+    add(QString(), QString());
+    add(QStringLiteral("Cut"), QStringLiteral("cut"), canDelete);
+    add(QStringLiteral("Copy"), QStringLiteral("copy"), bool(FAttributes & SFGAO_CANCOPY));
+    if (SingleFolder() && TShellClipboard::HasFiles())
+        add(QStringLiteral("Paste"), QStringLiteral("paste"));
+    add(QString(), QString());
+    add(QStringLiteral("Move to Trash"), QStringLiteral("delete"), canDelete);
+    if (flags & CMF_CANRENAME)
+        add(QStringLiteral("Rename"), QStringLiteral("rename"));
+    return int(FEntries.size());
+}
+
+bool TShellContextMenu::Owns(const QAction *action) const
+{
+    if (!action)
+        return false;
+    for (const auto *list : {&FEntries, &FAppEntries}) {
+        for (const TEntry &entry : *list) {
+            if (entry.action.get() == action)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool TShellContextMenu::InvokeAction(const QAction *chosen)
+{
+    if (!chosen)
+        return false;
+    for (const TEntry &entry : FEntries) {
+        if (entry.action.get() == chosen)
+            return !entry.verb.isEmpty() && InvokeVerb(entry.verb);
+    }
+    for (const TEntry &entry : FAppEntries) {
+        if (entry.action.get() == chosen)
+            return TMimeApps::Launch(entry.appId, FPaths);
+    }
+    return false;
+}
+
+bool TShellContextMenu::InvokeVerb(const QString &verb)
+{
+    if (FPaths.isEmpty())
+        return false;
+    if (verb == QLatin1String("open")) {
+        bool ok = true;
+        for (const QString &path : FPaths)
+            ok = TShellLauncher::Open(path) && ok;
+        return ok;
+    }
+    if (verb == QLatin1String("copy") || verb == QLatin1String("cut")) {
+        TShellClipboard::SetFiles(FPaths, verb == QLatin1String("cut"));
+        return true;
+    }
+    if (verb == QLatin1String("paste"))
+        return Paste();
+    if (verb == QLatin1String("delete"))
+        return TShellTrash::Delete(FPaths);
+    if (verb == QLatin1String("rename") && OnRename) {
+        OnRename();
+        return true;
+    }
+    return false;
+}
+
+bool TShellContextMenu::Paste()
+{
+    if (!SingleFolder())
+        return false;
+    bool cut = false;
+    const QStringList files = TShellClipboard::Files(&cut);
+    if (files.isEmpty())
+        return false;
+    const TShellFileOperation::TResult result =
+        TShellFileOperation(cut ? TFileOp::Move : TFileOp::Copy, FPaths.front()).Run(files);
+    // Cut files live in their new place now: pasting them again would find none.
+    if (cut && result.done > 0)
+        TShellClipboard::Clear();
+    return result.done > 0;
+}
+
+void TShellContextMenu::RemoveEntries()
+{
+    if (FMenu) {
+        for (const TEntry &entry : FEntries)
+            FMenu->removeAction(entry.action.get());
+    }
+    FMenu = nullptr;
+}
+
+void TShellContextMenu::ClearEntries()
+{
+    RemoveEntries();
+    FEntries.clear();
+    FAppEntries.clear();
+    FOpenWith.reset();
+}
+
+} // namespace platform

@@ -1,0 +1,178 @@
+#include "platform/shellui/ShellDropTarget.h"
+
+#include "platform/shell/ShellTypes.h"
+#include "platform/shellui/ShellClipboard.h"
+#include "platform/shellui/ShellFileOperation.h"
+#include "platform/shellui/ShellPrompts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform
+{
+
+namespace
+{
+
+TShellDropTarget::TWritableCheck &WritableCheck()
+{
+    static TShellDropTarget::TWritableCheck check;
+    return check;
+}
+
+bool IsWritable(const QString &folder)
+{
+    if (WritableCheck())
+        return WritableCheck()(folder);
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
+// The device of a path (links not followed when `follow` is false); -1 when missing.
+long long DeviceOf(const QString &path, bool follow)
+{
+    struct stat st {
+    };
+    const QByteArray p = QFile::encodeName(path);
+    const int rc = follow ? ::stat(p.constData(), &st) : ::lstat(p.constData(), &st);
+    return rc == 0 ? static_cast<long long>(st.st_dev) : -1;
+}
+
+constexpr Qt::DropActions FileActions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+
+} // namespace
+
+TShellDropTarget::TShellDropTarget(QString folderPath) : FPath(std::move(folderPath)) {}
+
+std::unique_ptr<TShellDropTarget> TShellDropTarget::ForChild(TShellFolder &folder,
+                                                             const std::uint8_t *child)
+{
+    const std::optional<QString> path = folder.GetDisplayNameOf(child, SHGDN_FORPARSING);
+    if (!path || !QFileInfo(*path).isDir())
+        return nullptr;
+    return std::make_unique<TShellDropTarget>(*path);
+}
+
+TShellDropTarget::TWritableCheck TShellDropTarget::SetWritableCheck(TWritableCheck check)
+{
+    TWritableCheck old = std::move(WritableCheck());
+    WritableCheck() = std::move(check);
+    return old;
+}
+
+Qt::DropActions TShellDropTarget::Allowed(const QStringList &files, Qt::DropActions possible) const
+{
+    const QString target = QFileInfo(FPath).canonicalFilePath();
+    if (files.isEmpty() || target.isEmpty() || !QFileInfo(target).isDir() || !IsWritable(target))
+        return {};
+    bool someElsewhere = false;
+    bool someExist = false;
+    for (const QString &file : files) {
+        const QString item = TShellFileOperation::CanonicalItemPath(file);
+        const QFileInfo info(item);
+        if (item.isEmpty() || (!info.exists() && !info.isSymLink()))
+            continue;
+        someExist = true;
+        if (info.isDir() && !info.isSymLink() && TShellFileOperation::IsSameOrBelow(target, item))
+            return {};
+        if (info.absolutePath() != target)
+            someElsewhere = true;
+    }
+    if (!someExist)
+        return {};
+    Qt::DropActions allowed = possible & FileActions;
+    if (!someElsewhere)
+        allowed &= ~Qt::DropActions(Qt::MoveAction);
+    return allowed;
+}
+
+Qt::DropAction TShellDropTarget::EffectFor(const QStringList &files, Qt::KeyboardModifiers keys,
+                                           Qt::DropActions possible) const
+{
+    const Qt::DropActions allowed = Allowed(files, possible);
+    if (!allowed)
+        return Qt::IgnoreAction;
+    const bool ctrl = keys.testFlag(Qt::ControlModifier);
+    const bool shift = keys.testFlag(Qt::ShiftModifier);
+    Qt::DropAction wanted = Qt::IgnoreAction;
+    if (ctrl && shift)
+        wanted = Qt::LinkAction;
+    else if (ctrl)
+        wanted = Qt::CopyAction;
+    else if (shift)
+        wanted = Qt::MoveAction;
+    if (wanted != Qt::IgnoreAction)
+        return allowed.testFlag(wanted) ? wanted : Qt::IgnoreAction;
+    // Items dropped back into their own folder without keys stay where they are.
+    if (possible.testFlag(Qt::MoveAction) && !allowed.testFlag(Qt::MoveAction))
+        return Qt::IgnoreAction;
+    // No keys: move within one file system, copy across file systems.
+    const bool sameDevice = DeviceOf(files.front(), false) == DeviceOf(FPath, true);
+    const Qt::DropAction order[] = {sameDevice ? Qt::MoveAction : Qt::CopyAction,
+                                    sameDevice ? Qt::CopyAction : Qt::MoveAction, Qt::LinkAction};
+    for (Qt::DropAction action : order) {
+        if (allowed.testFlag(action))
+            return action;
+    }
+    return Qt::IgnoreAction;
+}
+
+Qt::DropAction TShellDropTarget::DragEnter(const QMimeData *data, Qt::KeyboardModifiers keys,
+                                           Qt::MouseButtons, QPoint, Qt::DropActions possible)
+{
+    FFiles = TShellClipboard::LocalFiles(data);
+    return EffectFor(FFiles, keys, possible);
+}
+
+Qt::DropAction TShellDropTarget::DragOver(const QMimeData *data, Qt::KeyboardModifiers keys,
+                                          Qt::MouseButtons, QPoint, Qt::DropActions possible)
+{
+    if (data)
+        FFiles = TShellClipboard::LocalFiles(data);
+    return EffectFor(FFiles, keys, possible);
+}
+
+void TShellDropTarget::DragLeave()
+{
+    FFiles.clear();
+}
+
+Qt::DropAction TShellDropTarget::Drop(const QMimeData *data, Qt::KeyboardModifiers keys,
+                                      Qt::MouseButtons buttons, QPoint, Qt::DropActions possible)
+{
+    const QStringList files = data ? TShellClipboard::LocalFiles(data) : FFiles;
+    FFiles.clear();
+    Qt::DropAction action = EffectFor(files, keys, possible);
+    if (buttons.testFlag(Qt::RightButton)) {
+        const Qt::DropActions allowed = Allowed(files, possible);
+        if (!allowed)
+            return Qt::IgnoreAction;
+        action = IShellPrompts::Current().ChooseDropAction(allowed, action);
+        if (!allowed.testFlag(action))
+            return Qt::IgnoreAction;
+    }
+    TFileOp op = TFileOp::Copy;
+    switch (action) {
+    case Qt::CopyAction:
+        op = TFileOp::Copy;
+        break;
+    case Qt::MoveAction:
+        op = TFileOp::Move;
+        break;
+    case Qt::LinkAction:
+        op = TFileOp::Link;
+        break;
+    default:
+        return Qt::IgnoreAction;
+    }
+    const TShellFileOperation::TResult result = TShellFileOperation(op, FPath).Run(files);
+    if (result.done == 0)
+        return Qt::IgnoreAction;
+    // A source may delete its files after a reported move, so a move that
+    // left anything behind (skipped, failed, cancelled) is not reported as one.
+    const bool complete = result.skipped == 0 && result.failed == 0 && !result.cancelled;
+    return action == Qt::MoveAction && !complete ? Qt::IgnoreAction : action;
+}
+
+} // namespace platform

@@ -1,0 +1,78 @@
+#pragma once
+// Copying, moving or linking items into a folder, the file work behind a
+// paste and a drop. Files are copied and moved by GIO (a move across file
+// systems copies, and deletes the source only after its copy succeeded);
+// folders are walked here, so a folder that meets an existing folder of the
+// same name is merged item by item. Nothing existing is ever replaced without
+// IShellPrompts::AskConflict answering Replace (Skip leaves it, Cancel stops
+// the whole operation); copying or linking an item into its own folder makes a
+// free name ("a (copy).bmp", "a (copy 2).bmp") instead. A folder is never
+// copied, moved or linked into itself or below itself. Failures are collected
+// and reported once through IShellPrompts::ShowError. Work that runs longer
+// than half a second shows a progress dialog with Cancel.
+// Threading: user-interface thread only; the work runs synchronously, and
+// the progress dialog lets events run in between. All paths are copies.
+#include <QString>
+#include <QStringList>
+
+namespace platform
+{
+
+class TFileProgress;
+
+enum class TFileOp { Copy, Move, Link };
+
+class TShellFileOperation
+{
+public:
+    struct TResult {
+        int done = 0;    // top-level items copied, moved or linked
+        int skipped = 0; // left alone (wholly or in part): Skip answered, or a move into
+                         // the item's own folder
+        int failed = 0;
+        bool cancelled = false;
+    };
+
+    // An operation into the existing folder `targetFolder` (a host path).
+    TShellFileOperation(TFileOp op, QString targetFolder);
+
+    // Runs the operation for `sources` (absolute host paths), in order.
+    TResult Run(const QStringList &sources);
+
+    // The first name of "base (word).ext", "base (word 2).ext", ... that does not
+    // exist in `folder`; a folder's name keeps its dots ("x.d (copy)").
+    static QString FreeName(const QString &folder, const QString &name, bool isFolder,
+                            const QString &word);
+    // True when `path` is `folder` or lies below it (both canonical, no trailing "/").
+    static bool IsSameOrBelow(const QString &path, const QString &folder);
+    // The canonical path of `path`'s folder joined with its own name: the item
+    // itself is not resolved when it is a symbolic link.
+    static QString CanonicalItemPath(const QString &path);
+
+private:
+    // The answer to a conflict at `dest`: true to go on (`replace` set when
+    // Replace was chosen); false to leave the item (Skip, or Cancel which also
+    // sets FCancelled).
+    bool Resolve(const QByteArray &src, const QByteArray &dest, bool &replace);
+    bool CopyItem(const QByteArray &src, const QByteArray &dest, bool replace);
+    bool MoveItem(const QByteArray &src, const QByteArray &dest, bool replace);
+    bool MoveChildren(const QByteArray &src, const QByteArray &dest);
+    using TItemWork = bool (TShellFileOperation::*)(const QByteArray &, const QByteArray &, bool);
+    // Runs `work` for every child of `src` and its place below `dest`, asking
+    // about each conflict first. False when a child was skipped or failed, and
+    // on Cancel.
+    bool EachChild(const QByteArray &src, const QByteArray &dest, TItemWork work);
+    bool LinkItem(const QByteArray &src, const QByteArray &dest, bool replace);
+    // Removes what stands at `dest` before a confirmed Replace by an item of
+    // another kind; a folder is never removed.
+    bool ClearForReplace(const QByteArray &src, const QByteArray &dest);
+    void Fail(const QByteArray &src, const QString &why);
+
+    TFileOp FOp;
+    QString FTarget;
+    TFileProgress *FProgress = nullptr;
+    bool FCancelled = false;
+    QStringList FErrors;
+};
+
+} // namespace platform

@@ -1,0 +1,53 @@
+#include "platform/shellui/ShellPrompts.h"
+
+#include "platform/shellui/DefaultShellPrompts.h"
+
+#include <QFileInfo>
+
+namespace platform
+{
+
+namespace
+{
+
+IShellPrompts *&Installed()
+{
+    static IShellPrompts *prompts = nullptr;
+    return prompts;
+}
+
+QString Question(const QStringList &paths, const QString &verb, const QString &where)
+{
+    if (paths.size() == 1)
+        return QStringLiteral("%1 \"%2\"%3?").arg(verb, QFileInfo(paths.front()).fileName(), where);
+    return QStringLiteral("%1 %2 items%3?").arg(verb).arg(paths.size()).arg(where);
+}
+
+} // namespace
+
+IShellPrompts &IShellPrompts::Current()
+{
+    static TDefaultShellPrompts defaults;
+    if (Installed())
+        return *Installed();
+    return defaults;
+}
+
+IShellPrompts *IShellPrompts::Install(IShellPrompts *prompts)
+{
+    IShellPrompts *old = Installed();
+    Installed() = prompts;
+    return old;
+}
+
+QString IShellPrompts::TrashQuestion(const QStringList &paths)
+{
+    return Question(paths, QStringLiteral("Move"), QStringLiteral(" to the Trash"));
+}
+
+QString IShellPrompts::DeleteQuestion(const QStringList &paths)
+{
+    return Question(paths, QStringLiteral("There is no Trash here. Permanently delete"), QString());
+}
+
+} // namespace platform

@@ -1,0 +1,256 @@
+// The drop target of a folder: effects, refusals, the file work of a drop
+// (move, copy, link), conflicts, free names, folder merges and the drop menu.
+#include "platform/shellui/ShellDropTarget.h"
+#include "ShellUiTestSupport.h"
+#include "TestSupport.h"
+#include "platform/shellui/ShellClipboard.h"
+#include "platform/shellui/ShellFileOperation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace platform;
+
+namespace
+{
+
+constexpr Qt::DropActions All = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+
+class ShellDropTargetTest : public testsupport::TShellUiTest
+{
+protected:
+    void SetUp() override
+    {
+        TShellUiTest::SetUp();
+        testsupport::writeFile(root + "/src/sub/inner/c.bmp", "ccc");
+    }
+    void TearDown() override { TShellDropTarget::SetWritableCheck({}); }
+
+    static std::unique_ptr<QMimeData> Data(const QStringList &paths)
+    {
+        return TShellClipboard::MimeData(paths, false);
+    }
+
+    // Enters, moves over and drops on `target`: the effect shown, then the drop's.
+    std::pair<Qt::DropAction, Qt::DropAction>
+    DragAndDrop(const QString &target, const QStringList &paths, Qt::KeyboardModifiers keys,
+                Qt::MouseButtons buttons = Qt::LeftButton, Qt::DropActions possible = All)
+    {
+        TShellDropTarget t(target);
+        const std::unique_ptr<QMimeData> data = Data(paths);
+        t.DragEnter(data.get(), keys, buttons, {}, possible);
+        const Qt::DropAction shown = t.DragOver(nullptr, keys, buttons, {}, possible);
+        return {shown, t.Drop(data.get(), keys, buttons, {}, possible)};
+    }
+};
+
+TEST_F(ShellDropTargetTest, EffectsFollowKeysFileSystemsAndWhatTheSourceAllows)
+{
+    struct TCase {
+        const char *name;
+        QString target;
+        QStringList files;
+        Qt::KeyboardModifiers keys;
+        Qt::DropActions possible;
+        Qt::DropAction effect;
+    };
+    const QString a = root + "/src/a.bmp";
+    const QString sub = root + "/src/sub";
+    const QString dst = root + "/dst";
+    const TCase cases[] = {
+        {"same file system: move", dst, {a}, Qt::NoModifier, All, Qt::MoveAction},
+        {"ctrl: copy", dst, {a}, Qt::ControlModifier, All, Qt::CopyAction},
+        {"shift: move", dst, {a}, Qt::ShiftModifier, All, Qt::MoveAction},
+        {"ctrl+shift: link",
+         dst,
+         {a},
+         Qt::ControlModifier | Qt::ShiftModifier,
+         All,
+         Qt::LinkAction},
+        {"source allows copy only", dst, {a}, Qt::NoModifier, Qt::CopyAction, Qt::CopyAction},
+        {"ctrl, source allows move only",
+         dst,
+         {a},
+         Qt::ControlModifier,
+         Qt::MoveAction,
+         Qt::IgnoreAction},
+        {"folder into itself", sub, {sub}, Qt::ControlModifier, All, Qt::IgnoreAction},
+        {"folder below itself", sub + "/inner", {sub}, Qt::NoModifier, All, Qt::IgnoreAction},
+        {"back into its own folder", root + "/src", {a}, Qt::NoModifier, All, Qt::IgnoreAction},
+        {"own folder, ctrl: copy", root + "/src", {a}, Qt::ControlModifier, All, Qt::CopyAction},
+        {"missing target", root + "/nowhere", {a}, Qt::NoModifier, All, Qt::IgnoreAction},
+        {"a file as target", a, {sub}, Qt::NoModifier, All, Qt::IgnoreAction},
+        {"no files", dst, {}, Qt::NoModifier, All, Qt::IgnoreAction},
+        {"missing files only", dst, {root + "/gone.bmp"}, Qt::NoModifier, All, Qt::IgnoreAction},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TShellDropTarget t(c.target);
+        const std::unique_ptr<QMimeData> data = Data(c.files);
+        EXPECT_EQ(t.DragEnter(data.get(), c.keys, Qt::LeftButton, {}, c.possible), c.effect);
+        EXPECT_EQ(t.DragOver(nullptr, c.keys, Qt::LeftButton, {}, c.possible), c.effect);
+    }
+
+    // Data without local files is refused.
+    QMimeData web;
+    web.setUrls({QUrl("https://example.org/a.bmp")});
+    EXPECT_EQ(TShellDropTarget(dst).DragEnter(&web, {}, Qt::LeftButton, {}, All), Qt::IgnoreAction);
+
+    // A folder that cannot be written is refused. (The tests run as root, which
+    // may write anywhere, so the writability check is replaced here.)
+    QStringList asked;
+    TShellDropTarget::SetWritableCheck([&asked](const QString &folder) {
+        asked.append(folder);
+        return false;
+    });
+    EXPECT_EQ(DragAndDrop(dst, {a}, Qt::NoModifier),
+              std::make_pair(Qt::IgnoreAction, Qt::IgnoreAction));
+    EXPECT_TRUE(asked.contains(dst));
+    EXPECT_TRUE(QFileInfo::exists(a));
+}
+
+TEST_F(ShellDropTargetTest, AcrossFileSystemsTheDefaultIsACopyAndAMoveKeepsNothingBehind)
+{
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        GTEST_SKIP() << "no /dev/shm";
+    QTemporaryDir other(QStringLiteral("/dev/shm/vostrel-XXXXXX"));
+    ASSERT_TRUE(other.isValid());
+    struct stat a {
+    }, b{};
+    ASSERT_EQ(::stat(QFile::encodeName(root).constData(), &a), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(other.path()).constData(), &b), 0);
+    if (a.st_dev == b.st_dev)
+        GTEST_SKIP() << "/dev/shm and the temporary folder share a file system";
+
+    const QString sub = root + "/src/sub";
+    EXPECT_EQ(TShellDropTarget(other.path()).EffectFor({sub}, Qt::NoModifier, All), Qt::CopyAction);
+    EXPECT_EQ(DragAndDrop(other.path(), {sub}, Qt::ShiftModifier),
+              std::make_pair(Qt::MoveAction, Qt::MoveAction));
+    EXPECT_EQ(testsupport::readFile(other.path() + "/sub/inner/c.bmp"), "ccc");
+    EXPECT_FALSE(QFileInfo::exists(sub));
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+}
+
+TEST_F(ShellDropTargetTest, DropMovesCopiesAndLinks)
+{
+    const QString a = root + "/src/a.bmp";
+    EXPECT_EQ(DragAndDrop(root + "/dst", {a}, Qt::ControlModifier).second, Qt::CopyAction);
+    EXPECT_EQ(testsupport::readFile(root + "/dst/a.bmp"), "aaa");
+    EXPECT_TRUE(QFileInfo::exists(a));
+
+    ASSERT_TRUE(QDir(root).mkpath("links"));
+    EXPECT_EQ(DragAndDrop(root + "/links", {a, root + "/src/sub"},
+                          Qt::ControlModifier | Qt::ShiftModifier)
+                  .second,
+              Qt::LinkAction);
+    EXPECT_EQ(QFileInfo(root + "/links/a.bmp").symLinkTarget(), a);
+    EXPECT_EQ(QFileInfo(root + "/links/sub").symLinkTarget(), root + "/src/sub");
+
+    ASSERT_TRUE(QDir(root).mkpath("moved"));
+    EXPECT_EQ(DragAndDrop(root + "/moved", {a, root + "/src/sub"}, Qt::NoModifier).second,
+              Qt::MoveAction);
+    EXPECT_EQ(testsupport::readFile(root + "/moved/a.bmp"), "aaa");
+    EXPECT_EQ(testsupport::readFile(root + "/moved/sub/inner/c.bmp"), "ccc");
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(root + "/src/sub"));
+    EXPECT_TRUE(prompts.conflicts.isEmpty());
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+}
+
+TEST_F(ShellDropTargetTest, ConflictsAskAndNeverOverwriteUnlessReplaceIsChosen)
+{
+    const QString a = root + "/src/a.bmp";
+    testsupport::writeFile(root + "/dst/a.bmp", "old");
+    testsupport::writeFile(root + "/src/b.bmp", "bbb");
+    testsupport::writeFile(root + "/dst/b.bmp", "old b");
+
+    // Skip (the default answer) for both: nothing was done, nothing changed.
+    EXPECT_EQ(DragAndDrop(root + "/dst", {a, root + "/src/b.bmp"}, Qt::NoModifier).second,
+              Qt::IgnoreAction);
+    ASSERT_EQ(prompts.conflicts.size(), 2);
+    EXPECT_EQ(prompts.conflicts.front(), qMakePair(a, root + "/dst/a.bmp"));
+    EXPECT_EQ(testsupport::readFile(root + "/dst/a.bmp"), "old");
+    EXPECT_TRUE(QFileInfo::exists(a));
+
+    // Cancel at the first conflict stops before the second item.
+    prompts.conflicts.clear();
+    prompts.conflictAnswers = {TConflictAnswer::Cancel};
+    EXPECT_EQ(DragAndDrop(root + "/dst", {a, root + "/src/b.bmp"}, Qt::NoModifier).second,
+              Qt::IgnoreAction);
+    EXPECT_EQ(prompts.conflicts.size(), 1);
+    EXPECT_EQ(testsupport::readFile(root + "/dst/b.bmp"), "old b");
+
+    // Replace for the first, Skip for the second: a move that left an item
+    // behind is not reported as a move.
+    prompts.conflicts.clear();
+    prompts.conflictAnswers = {TConflictAnswer::Replace, TConflictAnswer::Skip};
+    EXPECT_EQ(DragAndDrop(root + "/dst", {a, root + "/src/b.bmp"}, Qt::NoModifier).second,
+              Qt::IgnoreAction);
+    EXPECT_EQ(testsupport::readFile(root + "/dst/a.bmp"), "aaa");
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_EQ(testsupport::readFile(root + "/dst/b.bmp"), "old b");
+    EXPECT_EQ(testsupport::readFile(root + "/src/b.bmp"), "bbb");
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+}
+
+TEST_F(ShellDropTargetTest, FolderMeetingAFolderIsMergedAndAMoveKeepsWhatWasSkipped)
+{
+    testsupport::writeFile(root + "/src/sub/d.bmp", "ddd");
+    testsupport::writeFile(root + "/dst/sub/d.bmp", "old d");
+    // "sub" exists: Replace merges; "d.bmp" inside exists: Skip.
+    prompts.conflictAnswers = {TConflictAnswer::Replace, TConflictAnswer::Skip};
+    EXPECT_EQ(DragAndDrop(root + "/dst", {root + "/src/sub"}, Qt::ShiftModifier).second,
+              Qt::IgnoreAction); // the folder could not be moved whole
+    ASSERT_EQ(prompts.conflicts.size(), 2);
+    EXPECT_EQ(prompts.conflicts.at(1).second, root + "/dst/sub/d.bmp");
+    EXPECT_EQ(testsupport::readFile(root + "/dst/sub/inner/c.bmp"), "ccc");
+    EXPECT_EQ(testsupport::readFile(root + "/dst/sub/d.bmp"), "old d");
+    // The skipped file stays where it was, with its folder; what moved is gone.
+    EXPECT_EQ(testsupport::readFile(root + "/src/sub/d.bmp"), "ddd");
+    EXPECT_FALSE(QFileInfo::exists(root + "/src/sub/inner"));
+}
+
+TEST_F(ShellDropTargetTest, CopyIntoTheSameFolderGetsAFreeName)
+{
+    const QString a = root + "/src/a.bmp";
+    for (const char *expected : {"a (copy).bmp", "a (copy 2).bmp"}) {
+        EXPECT_EQ(DragAndDrop(root + "/src", {a}, Qt::ControlModifier).second, Qt::CopyAction);
+        EXPECT_EQ(testsupport::readFile(root + "/src/" + expected), "aaa") << expected;
+    }
+    testsupport::writeFile(root + "/src/x.d/e.bmp", "eee");
+    EXPECT_EQ(DragAndDrop(root + "/src", {root + "/src/x.d"}, Qt::ControlModifier).second,
+              Qt::CopyAction);
+    EXPECT_EQ(testsupport::readFile(root + "/src/x.d (copy)/e.bmp"), "eee");
+    EXPECT_EQ(TShellFileOperation::FreeName(root + "/src", ".hidden", false, "copy"),
+              ".hidden (copy)");
+    EXPECT_TRUE(prompts.conflicts.isEmpty());
+}
+
+TEST_F(ShellDropTargetTest, RightButtonDropAsksForTheAction)
+{
+    const QString a = root + "/src/a.bmp";
+    prompts.dropAnswer = Qt::IgnoreAction; // Cancel
+    EXPECT_EQ(DragAndDrop(root + "/dst", {a}, Qt::NoModifier, Qt::RightButton).second,
+              Qt::IgnoreAction);
+    ASSERT_EQ(prompts.dropAsked.size(), 1);
+    EXPECT_EQ(prompts.dropAsked.front(), qMakePair(All, Qt::MoveAction));
+    EXPECT_FALSE(QFileInfo::exists(root + "/dst/a.bmp"));
+
+    prompts.dropAnswer = Qt::LinkAction;
+    EXPECT_EQ(DragAndDrop(root + "/dst", {a}, Qt::NoModifier, Qt::RightButton).second,
+              Qt::LinkAction);
+    EXPECT_EQ(QFileInfo(root + "/dst/a.bmp").symLinkTarget(), a);
+
+    // Only what the source allows is offered, and an answer outside it does nothing.
+    prompts.dropAnswer = Qt::MoveAction;
+    EXPECT_EQ(
+        DragAndDrop(root + "/dst", {a}, Qt::NoModifier, Qt::RightButton, Qt::CopyAction).second,
+        Qt::IgnoreAction);
+    EXPECT_EQ(prompts.dropAsked.back().first, Qt::DropActions(Qt::CopyAction));
+}
+
+} // namespace
