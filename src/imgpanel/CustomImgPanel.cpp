@@ -13,12 +13,14 @@
 #include "imgshare/ViewImage.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellTypes.h"
+#include "platform/shellui/ShellDropTarget.h"
 #include "platform/shellui/SystemImageList.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace imgpanel
 {
@@ -63,6 +65,10 @@ TCustomImgPanel::TCustomImgPanel(QWidget *parent) : QWidget(parent)
             [this](int action) { OnScrollAction(action); });
     connect(FScrollBarWidget.get(), &QScrollBar::sliderReleased, this,
             [this] { FinishScrollAction(); });
+
+    FAutoScrollTimer = std::make_unique<QTimer>();
+    connect(FAutoScrollTimer.get(), &QTimer::timeout, this,
+            [this] { DragAutoScroll(FLastDragPoint); });
 
     FEditor = std::make_unique<imgshare::TImgInplaceEdit>(*this, FClient.get());
     FEditor->hide();

@@ -31,13 +31,26 @@
 #include "platform/graphics/TColor.h"
 #include "platform/shell/ShellAllocator.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMenu;
+class QMimeData;
 class QPainter;
 class QScrollBar;
+class QTimer;
+
+namespace platform
+{
+class TShellContextMenu;
+class TShellDropTarget;
+} // namespace platform
 
 namespace imgshare
 {
@@ -234,6 +247,20 @@ public:
     // File-list mode: adds the files on the clipboard; false when there are none.
     virtual bool PasteFiles();
 
+    // The context menu request at a client point: OnContextPopup, then the
+    // shell's menu for the selection merged with ImgPopupMenu's, or else the
+    // panel's own PopupMenu.
+    virtual void DoContextPopup(const QPoint &point, bool &handled);
+    // The inherited pop-up menu, shown for a right click that selects nothing.
+    QMenu *PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu *menu) { FPopupMenu = menu; }
+    // File-list mode: appends an item for every path (those that do not resolve
+    // are skipped).
+    bool DropFilesAsItems(const QStringList &files);
+    // Scrolls a row when a drag rests near the top or bottom edge, at most
+    // every 300 ms.
+    void DragAutoScroll(const QPoint &point);
+
     // ---- Painting (client coordinates, into the off-screen picture) ----
     void Relayout(int width, int height);
     void UpdateScrollBar(bool resetPosition);
@@ -267,16 +294,18 @@ protected:
     virtual void MouseMove(QMouseEvent &event);
     virtual void DblClick(QMouseEvent &event);
     virtual void MouseWheel(QWheelEvent &event);
-    // The context menu request at a client point; the panel's own handling
-    // (the shell's menu for the selection) in the drag-and-drop part.
-    virtual void DoContextPopup(const QPoint &point, bool &handled);
+    // Drops on the client area.
+    void DragEnter(QDragEnterEvent &event);
+    void DragOver(QDragMoveEvent &event);
+    void DragLeave();
+    void Drop(QDropEvent &event);
 
     // Window creation and destruction: entering the view mode, the drop target.
     virtual void CreateWnd();
     virtual void DestroyWnd();
-    // Registers or revokes the drop target (drag and drop handlers).
-    virtual void RegisterDropTarget() {}
-    virtual void RevokeDropTarget() {}
+    // Registers or revokes the client area as a drop target.
+    void RegisterDropTarget();
+    void RevokeDropTarget();
 
 private:
     // Creation and option plumbing.
@@ -292,6 +321,16 @@ private:
     void OnScrollAction(int action);
     void RepaintMarkedCells();
     bool ClientEvent(QEvent *event);
+    // Drag and drop and the shell's menus.
+    std::unique_ptr<platform::TShellDropTarget> GetShellDropTarget(int index) const;
+    std::unique_ptr<platform::TShellDropTarget> DropTargetAt(const QPoint &point,
+                                                             int &target) const;
+    Qt::DropAction FileEvent(const TFileDropTargetEvent &event, const QMimeData *data,
+                             Qt::KeyboardModifiers keys, Qt::MouseButtons buttons,
+                             const QPoint &point, Qt::DropAction effect);
+    Qt::DropAction DropOnShell(QDropEvent &event, Qt::KeyboardModifiers keys, const QPoint &point);
+    std::unique_ptr<QMimeData> GetSelectionDataObject();
+    void ShowShellContextMenu(platform::TShellContextMenu &shell, const QPoint &point);
     void FinishScrollAction();
     void PaintClient(const QRect &rect);
     QColor PanelColor() const;
@@ -356,6 +395,16 @@ private:
     std::shared_ptr<platform::TShellFolder> FFolder;
     int FDragState = dsIdle;
     QPoint FDragOrigin;
+    // The drag now over the panel: copies of its files (empty outside a drag or
+    // for a drag without files), its keys and buttons, where it last was.
+    QStringList FDragFiles;
+    Qt::KeyboardModifiers FDragKeys;
+    Qt::MouseButtons FDragButtons;
+    QPoint FLastDragPoint;
+    QElapsedTimer FScrollTick;
+    std::unique_ptr<QTimer> FAutoScrollTimer;
+    bool FDropRegistered = false;
+    QMenu *FPopupMenu = nullptr;
     int FDropTargetIndex = -1;
     platform::TColor FColor = platform::clWhite;
     platform::TColor FFontColor = platform::clWindowText;

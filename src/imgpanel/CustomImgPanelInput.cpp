@@ -9,6 +9,7 @@
 #include "imgshare/View.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -331,6 +332,18 @@ bool TCustomImgPanel::ClientEvent(QEvent *event)
     case QEvent::Wheel:
         MouseWheel(static_cast<QWheelEvent &>(*event));
         return true;
+    case QEvent::DragEnter:
+        DragEnter(static_cast<QDragEnterEvent &>(*event));
+        return true;
+    case QEvent::DragMove:
+        DragOver(static_cast<QDragMoveEvent &>(*event));
+        return true;
+    case QEvent::DragLeave:
+        DragLeave();
+        return true;
+    case QEvent::Drop:
+        Drop(static_cast<QDropEvent &>(*event));
+        return true;
     case QEvent::ContextMenu: {
         auto &menu = static_cast<QContextMenuEvent &>(*event);
         bool handled = false;
@@ -383,8 +396,6 @@ void TCustomImgPanel::MouseUp(QMouseEvent &)
 {
     FDragState = dsIdle;
 }
-
-void TCustomImgPanel::MouseMove(QMouseEvent &) {}
 
 void TCustomImgPanel::DblClick(QMouseEvent &)
 {

@@ -1,0 +1,331 @@
+// The panel with the shell: its merged context menu, the clipboard and delete
+// keys, drops from outside (folder cells, file cells, empty space, file-list
+// mode), its own drag released over itself, and scrolling during a drag.
+#include "PanelTestSupport.h"
+#include "ShellUiTestSupport.h"
+#include "imgshare/FileDataObject.h"
+#include "imgshare/ImgPopupMenu.h"
+#include "platform/shellui/ShellClipboard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+using imgpanel::TImgPanel;
+using imgshare::TPanelItem;
+
+namespace
+{
+
+// Records the entries of a menu when it shows and closes it, choosing the
+// entry named `choose` (none: closed without a choice).
+class MenuCloser : public QObject
+{
+public:
+    MenuCloser(QMenu *menu, QString choose = {}) : FMenu(menu), FChoose(std::move(choose))
+    {
+        menu->installEventFilter(this);
+    }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        QAction *chosen = nullptr;
+        for (QAction *action : FMenu->actions()) {
+            if (action->isSeparator())
+                continue;
+            shown << action->text();
+            if (action->text() == FChoose)
+                chosen = action;
+        }
+        QMetaObject::invokeMethod(
+            FMenu,
+            [menu = FMenu, chosen] {
+                if (chosen)
+                    menu->setActiveAction(chosen), chosen->trigger();
+                menu->close();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QMenu *FMenu;
+    QString FChoose;
+};
+
+class ShellTest : public TShellUiTest
+{
+protected:
+    void SetUp() override
+    {
+        TShellUiTest::SetUp();
+        folder = root + "/shown";
+        ASSERT_TRUE(QDir(root).mkpath("shown/sub"));
+        for (const char *name : {"a.bmp", "b.bmp", "c.bmp"})
+            writeBmp(folder + "/" + name, 20, 10, Qt::blue);
+        panel = std::make_unique<TImgPanel>();
+        applyCaptureSettings(*panel);
+        setClientSize(*panel, 4 * 78 + 10, 2 * (59 + lineHeight(*panel) + 2) + 5);
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        QGuiApplication::clipboard()->clear();
+    }
+    void Show(imgshare::TViewMode mode = imgshare::ivmFolder)
+    {
+        panel->SetViewMode(mode);
+        if (mode == imgshare::ivmFolder)
+            panel->SetFolder(folder);
+        panel->show();
+        panel->activateWindow();
+        panel->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->hasFocus(); }, 5000));
+    }
+    int IndexOf(const QString &name) const
+    {
+        for (int i = 0; i < panel->Items().Count(); ++i)
+            if (panel->Items()[i]->DisplayName() == name)
+                return i;
+        return -1;
+    }
+    QPoint PictureOf(int index) const
+    {
+        return panel->Grid().ImageArea(panel->Grid().VisibleSlot(index)).center();
+    }
+    QPoint EmptySpace() const { return panel->Grid().ImageArea(7).center(); }
+    // An outside drag of `files` over `at` with `keys`, dropped there; the
+    // action the source is told.
+    Qt::DropAction
+    DropFiles(const QStringList &files, QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier,
+              Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction)
+    {
+        const std::unique_ptr<QMimeData> data = platform::TShellClipboard::MimeData(files, false);
+        QDragEnterEvent enter(at, possible, data.get(), Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(panel->Client(), &enter);
+        if (!enter.isAccepted())
+            return Qt::IgnoreAction;
+        QDragMoveEvent move(at, possible, data.get(), Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(panel->Client(), &move);
+        QDropEvent drop(at, possible, data.get(), Qt::NoButton, keys);
+        QCoreApplication::sendEvent(panel->Client(), &drop);
+        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    }
+    // The effect a drag over `at` is shown.
+    Qt::DropAction DragOver(const QStringList &files, QPoint at)
+    {
+        const std::unique_ptr<QMimeData> data = platform::TShellClipboard::MimeData(files, false);
+        const Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(at, possible, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel->Client(), &enter);
+        QDragMoveEvent move(at, possible, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel->Client(), &move);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(panel->Client(), &leave);
+        return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+    }
+
+    QString folder;
+    std::unique_ptr<TImgPanel> panel;
+};
+
+} // namespace
+
+TEST_F(ShellTest, TheShellEntriesFollowTheApplicationItemsAndLeaveAfterwards)
+{
+    Show();
+    QMenu app;
+    int previews = 0;
+    QObject::connect(app.addAction("Preview"), &QAction::triggered, [&] { ++previews; });
+    app.addAction("Delete");
+    panel->ImgPopupMenu().SetPopupMenu(&app);
+    panel->ImgPopupMenu().SetShellMenuPos(2);
+    const QPoint at = PictureOf(IndexOf("b.bmp"));
+    panel->SelectIndex(IndexOf("b.bmp"), Qt::NoModifier, false);
+    {
+        MenuCloser closer(&app);
+        bool handled = false;
+        panel->DoContextPopup(at, handled);
+        EXPECT_TRUE(handled);
+        ASSERT_GE(closer.shown.size(), 4);
+        EXPECT_EQ(closer.shown.mid(0, 3), (QStringList{"Preview", "Delete", "Open"}));
+        EXPECT_TRUE(closer.shown.contains("Move to Trash"));
+        EXPECT_TRUE(closer.shown.contains("Rename"));
+    }
+    EXPECT_EQ(app.actions().size(), 2);
+    EXPECT_EQ(previews, 0); // closed without a choice: nothing ran
+    {
+        MenuCloser closer(&app, "Preview");
+        bool handled = false;
+        panel->DoContextPopup(at, handled);
+    }
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(app.actions().size(), 2);
+    // Read-only: no rename entry; the shell's entries off: only the application's.
+    panel->SetReadOnly(true);
+    {
+        MenuCloser closer(&app);
+        bool handled = false;
+        panel->DoContextPopup(at, handled);
+        EXPECT_FALSE(closer.shown.contains("Rename"));
+    }
+    panel->ImgPopupMenu().SetEnabled(false);
+    {
+        MenuCloser closer(&app);
+        bool handled = false;
+        panel->DoContextPopup(at, handled);
+        EXPECT_EQ(closer.shown, (QStringList{"Preview", "Delete"}));
+    }
+}
+
+TEST_F(ShellTest, CopyAndCutKeysPasteIntoAnotherFolder)
+{
+    Show();
+    panel->SelectIndex(IndexOf("a.bmp"), Qt::NoModifier, false);
+    QTest::keyClick(panel.get(), Qt::Key_C, Qt::ControlModifier);
+    bool cut = true;
+    EXPECT_EQ(platform::TShellClipboard::Files(&cut), QStringList{folder + "/a.bmp"});
+    EXPECT_FALSE(cut);
+    panel->SetFolder(root + "/dst");
+    QTest::keyClick(panel.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(QFile::exists(root + "/dst/a.bmp"));
+    EXPECT_TRUE(QFile::exists(folder + "/a.bmp"));
+    // Cut, then paste: moved, and the clipboard is emptied.
+    panel->SetFolder(folder);
+    panel->SelectIndex(IndexOf("b.bmp"), Qt::NoModifier, false);
+    QTest::keyClick(panel.get(), Qt::Key_X, Qt::ControlModifier);
+    panel->SetFolder(root + "/dst");
+    QTest::keyClick(panel.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(QFile::exists(root + "/dst/b.bmp"));
+    EXPECT_FALSE(QFile::exists(folder + "/b.bmp"));
+    EXPECT_FALSE(platform::TShellClipboard::HasFiles());
+}
+
+TEST_F(ShellTest, DeleteSendsTheSelectionToTheTrash)
+{
+    Show();
+    panel->SetMultiSelect(true);
+    panel->SelectIndex(IndexOf("a.bmp"), Qt::NoModifier, false);
+    panel->SelectIndex(IndexOf("c.bmp"), Qt::ControlModifier, false);
+    QTest::keyClick(panel.get(), Qt::Key_Delete, Qt::ShiftModifier); // nothing
+    EXPECT_TRUE(prompts.trashAsked.isEmpty());
+    QTest::keyClick(panel.get(), Qt::Key_Delete);
+    ASSERT_EQ(prompts.trashAsked.size(), 1);
+    EXPECT_EQ(prompts.trashAsked[0].size(), 2);
+    EXPECT_FALSE(QFile::exists(folder + "/a.bmp"));
+    EXPECT_FALSE(QFile::exists(folder + "/c.bmp"));
+    const QString trash = TUserDirsEnvironment::DataHome() + "/Trash";
+    const QStringList infos = QDir(trash + "/info").entryList({"*.trashinfo"});
+    EXPECT_TRUE(infos.contains("a.bmp.trashinfo"));
+    EXPECT_TRUE(infos.contains("c.bmp.trashinfo"));
+    // The cells stay until the folder is read again; nothing stays selected.
+    EXPECT_EQ(panel->Items().Count(), 4);
+    EXPECT_TRUE(panel->SelectionList().empty());
+    // Read-only: Delete does nothing.
+    panel->SetReadOnly(true);
+    panel->SelectIndex(IndexOf("b.bmp"), Qt::NoModifier, false);
+    QTest::keyClick(panel.get(), Qt::Key_Delete);
+    EXPECT_TRUE(QFile::exists(folder + "/b.bmp"));
+}
+
+TEST_F(ShellTest, DropsFromOutsideGoWhereThePointerIs)
+{
+    Show();
+    writeFile(root + "/src/b.bmp", "bbb");
+    writeFile(root + "/src/c.bmp", "ccc");
+    // Over a file cell: refused; over a folder cell: that folder's effect.
+    EXPECT_EQ(DragOver({root + "/src/a.bmp"}, PictureOf(IndexOf("a.bmp"))), Qt::IgnoreAction);
+    EXPECT_EQ(DragOver({root + "/src/a.bmp"}, PictureOf(IndexOf("sub"))), Qt::MoveAction);
+    EXPECT_EQ(DropFiles({root + "/src/a.bmp"}, PictureOf(IndexOf("sub"))), Qt::MoveAction);
+    EXPECT_TRUE(QFile::exists(folder + "/sub/a.bmp"));
+    EXPECT_FALSE(QFile::exists(root + "/src/a.bmp"));
+    // Empty space: the shown folder; Ctrl copies.
+    writeFile(root + "/src/d.bmp", "ddd");
+    EXPECT_EQ(DropFiles({root + "/src/d.bmp"}, EmptySpace(), Qt::ControlModifier), Qt::CopyAction);
+    EXPECT_EQ(readFile(folder + "/d.bmp"), "ddd");
+    EXPECT_TRUE(QFile::exists(root + "/src/d.bmp"));
+    // A name that exists there is skipped: the file there keeps its content,
+    // and the source is told nothing was moved.
+    const QByteArray before = readFile(folder + "/b.bmp");
+    EXPECT_EQ(DropFiles({root + "/src/b.bmp"}, EmptySpace()), Qt::IgnoreAction);
+    EXPECT_EQ(readFile(folder + "/b.bmp"), before);
+    EXPECT_TRUE(QFile::exists(root + "/src/b.bmp"));
+    EXPECT_FALSE(prompts.conflicts.isEmpty());
+    // A folder into itself is refused.
+    EXPECT_EQ(DropFiles({folder + "/sub"}, PictureOf(IndexOf("sub"))), Qt::IgnoreAction);
+}
+
+TEST_F(ShellTest, FileListModeDropsAddCellsAndAreCopies)
+{
+    Show(imgshare::ivmFile);
+    writeFile(root + "/src/b.bmp", "bbb");
+    const QStringList files{folder + "/c.bmp", root + "/src/a.bmp", folder + "/a.bmp"};
+    EXPECT_EQ(DropFiles(files, EmptySpace()), Qt::CopyAction);
+    ASSERT_EQ(panel->Items().Count(), 3);
+    EXPECT_EQ(panel->Items()[0]->FullPath(), files[0]);
+    EXPECT_EQ(panel->Items()[1]->FullPath(), files[1]);
+    EXPECT_EQ(panel->Items()[2]->FullPath(), files[2]);
+    EXPECT_TRUE(QFile::exists(root + "/src/a.bmp")); // nothing moved
+    // Ctrl+V adds the clipboard's files.
+    platform::TShellClipboard::SetFiles({root + "/src/b.bmp"}, false);
+    QTest::keyClick(panel.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(panel->Items().Count(), 4);
+}
+
+TEST_F(ShellTest, AFileDropHandlerCanRefuse)
+{
+    Show();
+    int asked = 0;
+    panel->OnFileDragOver = [&](platform::TObject *, imgshare::TFileDataObject *files,
+                                Qt::KeyboardModifiers, Qt::MouseButtons, const QPoint &,
+                                bool &accept) {
+        ++asked;
+        EXPECT_EQ(files->Count(), 1);
+        accept = false;
+    };
+    EXPECT_EQ(DragOver({root + "/src/a.bmp"}, PictureOf(IndexOf("sub"))), Qt::IgnoreAction);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(ShellTest, TheOwnLeftDragReleasedOverItselfDoesNothing)
+{
+    Show();
+    panel->SetDragState(TImgPanel::dsLeftDrag);
+    EXPECT_EQ(DropFiles({folder + "/a.bmp"}, PictureOf(IndexOf("sub"))), Qt::IgnoreAction);
+    EXPECT_TRUE(QFile::exists(folder + "/a.bmp"));
+    EXPECT_FALSE(QFile::exists(folder + "/sub/a.bmp"));
+}
+
+TEST_F(ShellTest, ADragNearAnEdgeScrollsAtMostEvery300MsAlsoWhileResting)
+{
+    for (int i = 0; i < 30; ++i)
+        writeBmp(folder + QStringLiteral("/n%1.bmp").arg(i, 2, 10, QChar('0')), 5, 5, Qt::red);
+    Show();
+    const std::unique_ptr<QMimeData> data =
+        platform::TShellClipboard::MimeData({root + "/src/a.bmp"}, false);
+    const QPoint bottom(20, panel->Client()->height() - 2);
+    const Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(bottom, possible, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel->Client(), &enter);
+    for (int i = 0; i < 3; ++i) {
+        QDragMoveEvent move(bottom, possible, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel->Client(), &move);
+    }
+    EXPECT_EQ(panel->TopIndex(), 4); // one row, not three
+    QElapsedTimer clock;
+    clock.start();
+    // Resting there, it goes on scrolling by itself.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->TopIndex() == 8; }, 5000));
+    EXPECT_GE(clock.elapsed(), 250);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(panel->Client(), &leave);
+}
