@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to TImgUtil::LoadImage as a file of each decoded
 // kind. The first input byte picks the extension and the fitting mode; the
-// rest is the file's content. Any crash, sanitizer report, hang or huge
-// allocation is a finding; every result code is fine.
+// rest is the file's content. Built with FUZZ_ONLY_EXTENSION, every input is
+// a file of that one kind, whole, fitted as a preview. Any crash, sanitizer
+// report, hang or huge allocation is a finding; every result code is fine.
 #include "imgutils/ImgUtil.h"
 
 #include <QFile>
@@ -45,17 +46,26 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    Fixture &f = fixture();
+#ifdef FUZZ_ONLY_EXTENSION
+    const QString path = f.dir.filePath(QStringLiteral("input." FUZZ_ONLY_EXTENSION));
+    const int pick = ExtensionCount; // igtPreview
+    const uint8_t *content = data;
+    const size_t length = size;
+#else
     if (size < 1)
         return 0;
-    Fixture &f = fixture();
     const int pick = data[0];
     const QString path =
         f.dir.filePath(QStringLiteral("input.") + QLatin1String(Extensions[pick % ExtensionCount]));
+    const uint8_t *content = data + 1;
+    const size_t length = size - 1;
+#endif
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             std::abort();
-        file.write(reinterpret_cast<const char *>(data + 1), qint64(size - 1));
+        file.write(reinterpret_cast<const char *>(content), qint64(length));
     }
     f.util.SetGetType(imgutils::TGetType((pick / ExtensionCount) % 4));
     f.util.LoadImage(path, 70, 51);

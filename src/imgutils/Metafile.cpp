@@ -1,5 +1,6 @@
 #include "Metafile.h"
 
+#include "EmfCheck.h"
 #include "FilledBitmap.h"
 
 #include <QFile>
@@ -160,7 +161,7 @@ QByteArray WmfToSvg(const QByteArray &wmf)
 
 QByteArray EmfToSvg(const QByteArray &emf)
 {
-    if (emf.isEmpty())
+    if (!EmfFramingIsSound(emf.constData(), emf.size()))
         return {};
     QByteArray input = emf;
     char nameSpace[] = "svg";
