@@ -14,9 +14,11 @@
 namespace
 {
 
+#ifndef FUZZ_ONLY_EXTENSION
 const char *const Extensions[] = {"bmp", "jpg", "jpeg", "emf", "wmf", "html",
                                   "htm", "eml", "txt",  "avi", "ico", "cur"};
 constexpr int ExtensionCount = int(sizeof(Extensions) / sizeof(Extensions[0]));
+#endif
 
 // Built in one constructor, so that the statics Qt registers while starting
 // are destroyed after it at exit.
@@ -49,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Fixture &f = fixture();
 #ifdef FUZZ_ONLY_EXTENSION
     const QString path = f.dir.filePath(QStringLiteral("input." FUZZ_ONLY_EXTENSION));
-    const int pick = ExtensionCount; // igtPreview
+    const imgutils::TGetType getType = imgutils::igtPreview;
     const uint8_t *content = data;
     const size_t length = size;
 #else
@@ -60,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         f.dir.filePath(QStringLiteral("input.") + QLatin1String(Extensions[pick % ExtensionCount]));
     const uint8_t *content = data + 1;
     const size_t length = size - 1;
+    const auto getType = imgutils::TGetType((pick / ExtensionCount) % 4);
 #endif
     {
         QFile file(path);
@@ -67,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         file.write(reinterpret_cast<const char *>(content), qint64(length));
     }
-    f.util.SetGetType(imgutils::TGetType((pick / ExtensionCount) % 4));
+    f.util.SetGetType(getType);
     f.util.LoadImage(path, 70, 51);
     return 0;
 }
