@@ -125,6 +125,13 @@ TEST_F(RenderTest, TextIsDrawnAtTwiceTheBoxAndReduced)
     const int aEnd = 12;
     EXPECT_GT(firstInkColumnAfter(tab, aEnd), firstInkColumnAfter(util.Bitmap(), aEnd) + 8);
 
+    // Text is drawn in the font's colour.
+    util.SetFontColor(platform::clRed);
+    ASSERT_EQ(util.LoadImage(path("lf.txt"), 70, 51), 0);
+    EXPECT_GT(shareOf(util.Bitmap(), Qt::red, 60), 0.01);
+    EXPECT_EQ(shareOf(util.Bitmap(), Qt::black, 60), 0);
+    util.SetFontColor(platform::clWindowText);
+
     util.SetBKColor(platform::clBlue);
     writeFile(path("empty.txt"), "");
     ASSERT_EQ(util.LoadImage(path("empty.txt"), 70, 51), 0);

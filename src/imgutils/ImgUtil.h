@@ -58,6 +58,9 @@ public:
     void SetAutoThumb(bool value) { FAutoThumb = value; }
     const QFont &Font() const { return FFont; }
     void SetFont(const QFont &value) { FFont = value; }
+    // The colour of Font: text files are drawn in it.
+    platform::TColor FontColor() const { return FFontColor; }
+    void SetFontColor(platform::TColor value) { FFontColor = value; }
     TThumb *Thumbnail() const { return FThumbnail; }
     void SetThumbnail(TThumb *value) { FThumbnail = value; }
     TSPlugin *SPlugin() const { return FSPlugin; }
@@ -127,6 +130,7 @@ private:
     bool FSusiePriority = false;
     bool FAutoThumb = false;
     QFont FFont;
+    platform::TColor FFontColor = platform::clWindowText;
     TThumb *FThumbnail = nullptr;
     TSPlugin *FSPlugin = nullptr;
     TGetType FGetType = igtPreview;
