@@ -590,7 +590,24 @@ TEST_F(RenderTest, MetafilesAreDrawnOnTheBackgroundAndFitted)
     QByteArray hugeRecord = makeWmf();
     qToLittleEndian(quint32(0x7FFFFFF0), hugeRecord.data() + 22 + 12);
     writeFile(path("huge.wmf"), hugeRecord);
-    for (const char *name : {"bad.wmf", "bad.emf", "huge.wmf"}) {
+    // EMF headers whose description or pixel format lies past the header
+    // record or the file, or that state a larger file: refused before the
+    // converter reads past its buffer.
+    const auto emfWith = [&](const char *name,
+                             std::initializer_list<std::pair<int, quint32>> fields) {
+        QByteArray emf = makeEmf();
+        for (const auto &[at, value] : fields)
+            emf.replace(at, 4, QByteArray(reinterpret_cast<const char *>(&value), 4));
+        writeFile(path(name), emf);
+    };
+    const quint32 emfSize = quint32(makeEmf().size());
+    emfWith("desc_end.emf", {{60, 8}, {64, emfSize}});
+    emfWith("desc_long.emf", {{60, 0x7FFFFFFF}, {64, 88}});
+    emfWith("pixfmt.emf", {{4, 100}, {88, 64}, {92, 96}});
+    emfWith("nbytes.emf", {{48, emfSize + 4}});
+    emfWith("header_size.emf", {{4, emfSize + 8}});
+    for (const char *name : {"bad.wmf", "bad.emf", "huge.wmf", "desc_end.emf", "desc_long.emf",
+                             "pixfmt.emf", "nbytes.emf", "header_size.emf"}) {
         EXPECT_EQ(util.LoadImage(path(name), 70, 51), -1) << name;
         EXPECT_EQ(util.Bitmap().size(), QSize(32, 32)) << name;
     }
