@@ -23,6 +23,7 @@ constexpr const char *EmptyElements[] = {"img", "hr", "br", "meta"};
 constexpr const char *RowParents[] = {"table", "thead", "tbody", "tfoot"};
 constexpr const char *Sections[] = {"thead", "tbody", "tfoot", "caption"};
 constexpr const char *Row[] = {"tr"};
+constexpr const char *TableCells[] = {"tr", "td", "th"};
 constexpr const char *Table[] = {"table"};
 constexpr const char *TermParents[] = {"dt", "dl"};
 constexpr const char *DefinitionList[] = {"dl"};
@@ -122,26 +123,37 @@ public:
     explicit Nesting(const HtmlNestingLimits &limits) : FLimits(limits) {}
 
     // An opening tag of an element that can hold others: true when it is kept.
+    // A tag left out changes nothing, as the parser never sees it.
     bool Open(const QString &name)
     {
+        // Where the new element goes: a new paragraph or item ends the open
+        // one, a cell, row or section ends what is open inside its container.
+        // Without its container in sight it stays where it is (the parser
+        // then builds the container around it).
+        auto base = FOpen.end();
         if ((name == QLatin1String("p") || name == QLatin1String("li")) && !FOpen.empty() &&
             FOpen.back() == name)
-            FOpen.pop_back(); // a new paragraph or item ends the open one
+            --base;
         const Names parents = allowedParents(name);
         if (!parents.empty()) {
             const auto container =
-                std::find_if(FOpen.rbegin(), FOpen.rend(),
+                std::find_if(std::make_reverse_iterator(base), FOpen.rend(),
                              [&](const QString &open) { return isOneOf(open, parents); });
-            FOpen.erase(container.base(), FOpen.end());
+            if (container != FOpen.rend())
+                base = container.base();
         }
+        const bool cell = isOneOf(name, TableCells);
         const bool keep =
-            int(FOpen.size()) < FLimits.Elements &&
-            (name != QLatin1String("table") || Count(QLatin1String("table")) < FLimits.Tables) &&
-            (!isList(name) ||
-             int(std::count_if(FOpen.begin(), FOpen.end(), isList)) < FLimits.Lists);
-        if (keep)
-            FOpen.push_back(name);
-        return keep;
+            (!cell || FCells < FLimits.Cells) && base - FOpen.begin() < FLimits.Elements &&
+            (name != QLatin1String("table") ||
+             std::count(FOpen.begin(), base, QLatin1String("table")) < FLimits.Tables) &&
+            (!isList(name) || std::count_if(FOpen.begin(), base, isList) < FLimits.Lists);
+        if (!keep)
+            return false;
+        FOpen.erase(base, FOpen.end());
+        FOpen.push_back(name);
+        FCells += cell ? 1 : 0;
+        return true;
     }
 
     // A closing tag: true when it closes an open element (else the parser
@@ -156,13 +168,9 @@ public:
     }
 
 private:
-    int Count(QLatin1String name) const
-    {
-        return int(std::count(FOpen.begin(), FOpen.end(), name));
-    }
-
     HtmlNestingLimits FLimits;
     std::vector<QString> FOpen; // innermost last; never longer than the element limit
+    int FCells = 0;
 };
 
 } // namespace

@@ -14,6 +14,7 @@ struct HtmlNestingLimits {
     int Elements; // open elements of any kind
     int Tables;   // open tables
     int Lists;    // open lists (ul, ol, dl, menu, dir)
+    int Cells;    // table rows and cells in the whole page (a table is laid out whole)
 };
 
 // `html` with every opening tag that would go past a limit replaced by a blank

@@ -10,12 +10,17 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QStringDecoder>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextTable>
 #include <QUrl>
 
 #include <cerrno>
 #include <optional>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace imgutils
 {
@@ -26,8 +31,10 @@ namespace
 // Only the start of a page is read: a thumbnail shows its first screen, and
 // the parser's and layout's work stays bounded whatever the file's size.
 constexpr qsizetype MaxPageBytes = 256 * 1024;
-// How deep elements may nest (see HtmlNesting.h); tables cost the most.
-constexpr HtmlNestingLimits NestingLimits{64, 6, 12};
+// How deep elements may nest and how many table rows and cells a page may
+// have (see HtmlNesting.h); tables cost the most. A thumbnail shows the first
+// 466 pixels of a page, a few dozen rows at most.
+constexpr HtmlNestingLimits NestingLimits{64, 5, 12, 400};
 // Local images and style sheets larger than this are left out.
 constexpr qint64 MaxResourceBytes = 16 * 1024 * 1024;
 // At most this many distinct resources are read for one page; the rest are
@@ -117,6 +124,39 @@ private:
     QHash<QUrl, QVariant> FResolved;
 };
 
+// Collects the tables nested deeper than `maxTables` inside `frame`, outermost
+// ones only, as (first, last) positions of their contents.
+void findDeepTables(QTextFrame *frame, int depth, int maxTables,
+                    std::vector<std::pair<int, int>> &tables)
+{
+    for (QTextFrame *child : frame->childFrames()) {
+        const bool table = qobject_cast<QTextTable *>(child) != nullptr;
+        const int childDepth = depth + (table ? 1 : 0);
+        if (table && childDepth > maxTables)
+            tables.emplace_back(child->firstPosition(), child->lastPosition());
+        else
+            findDeepTables(child, childDepth, maxTables, tables);
+    }
+}
+
+// The layout's work doubles with each level of nested tables. The page's
+// nesting was limited before parsing; this makes sure of it on the parsed
+// document, whose nesting the parser may have decided otherwise: each table
+// nested too deep is replaced by its plain text.
+void flattenDeepTables(QTextDocument &doc, int maxTables)
+{
+    std::vector<std::pair<int, int>> tables;
+    findDeepTables(doc.rootFrame(), 0, maxTables, tables);
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
+        QTextCursor cursor(&doc);
+        cursor.setPosition(it->first - 1);
+        cursor.setPosition(it->second + 1, QTextCursor::KeepAnchor);
+        const QString text = cursor.selection().toPlainText();
+        cursor.removeSelectedText();
+        cursor.insertText(text);
+    }
+}
+
 QString decodePage(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
@@ -153,6 +193,7 @@ bool ExtractHtmlImage(const QString &fileName, QImage &bitmap)
     doc.setBaseUrl(QUrl::fromLocalFile(QFileInfo(fileName).absolutePath() + QLatin1Char('/')));
     if (!fillDocument(fileName, doc))
         return false;
+    flattenDeepTables(doc, NestingLimits.Tables);
     doc.setTextWidth(bitmap.width());
     bitmap.fill(Qt::white);
     QPainter painter(&bitmap);
