@@ -43,6 +43,16 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static Fixture fixture(argc, *argv);
     TheFixture = &fixture;
+    // One-time start-up work (the icon theme, the font database) is done here,
+    // so that it does not count against the first inputs' time limit.
+    for (const char *name : {"warm.txt", "warm.html", "warm.unknown"}) {
+        const QString path = fixture.dir.filePath(QLatin1String(name));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("<p>warm</p>\n") < 0)
+            std::abort();
+        file.close();
+        fixture.util.LoadImage(path, 70, 51);
+    }
     return 0;
 }
 

@@ -232,7 +232,7 @@ TEST_F(RenderTest, HtmlFetchesNothingFromTheNetwork)
 
 TEST(HtmlNesting, TagsPastALimitAreLeftOutAsTheParserNests)
 {
-    const HtmlNestingLimits few{4, 2, 1, 100}, many{16, 2, 1, 100};
+    const HtmlNestingLimits few{4, 2, 1, 100, 100}, many{16, 2, 1, 100, 100};
     const struct {
         HtmlNestingLimits limits;
         QString in, want;
@@ -245,7 +245,7 @@ TEST(HtmlNesting, TagsPastALimitAreLeftOutAsTheParserNests)
         {many, "<table><table><table><table>a", "<table><table>  a"},
         {few, "<ul><li>a<ol><li>b</ol></ul>", "<ul><li>a <li>b </ul>"},
         // Past the element limit; a closing tag ends everything inside it.
-        {HtmlNestingLimits{3, 2, 1, 100}, "<div><b><i></div><div><b><i><u>x</u>",
+        {HtmlNestingLimits{3, 2, 1, 100, 100}, "<div><b><i></div><div><b><i><u>x</u>",
          "<div><b><i></div><div><b><i> x "},
         // A new p or li ends the open one; empty elements and self-closed
         // tags open nothing.
@@ -262,9 +262,12 @@ TEST(HtmlNesting, TagsPastALimitAreLeftOutAsTheParserNests)
         // next '>', as the parser reads it, so the </table> here closes nothing.
         {many, "<table><b x </table><table><table>y", "<table><b x </table><table> y"},
         {few, "a < b and c > d", "a < b and c > d"},
-        // Rows and cells past the page's limit are left out, their text kept.
-        {HtmlNestingLimits{16, 2, 1, 3}, "<table><tr><td>a<td>b<tr><td>c</td></tr></table>",
+        // Rows, cells, items and images past the page's limits are left
+        // out, their text kept.
+        {HtmlNestingLimits{16, 2, 1, 3, 1}, "<table><tr><td>a<td>b<tr><td>c</td></tr></table>",
          "<table><tr><td>a<td>b  c</td></tr></table>"},
+        {HtmlNestingLimits{16, 2, 2, 3, 1}, "<ul><li>a<li>b<li>c<li>d</ul><img src=a><img src=b>",
+         "<ul><li>a<li>b<li>c d</ul><img src=a> "},
         // A cell outside any row stays inside what is open (the parser builds
         // a table around it there), so its nesting counts.
         {few, "<td><div>x<td><div>x<td><div>x", "<td><div>x<td><div>x  x"},

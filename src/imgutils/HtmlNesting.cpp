@@ -23,7 +23,7 @@ constexpr const char *EmptyElements[] = {"img", "hr", "br", "meta"};
 constexpr const char *RowParents[] = {"table", "thead", "tbody", "tfoot"};
 constexpr const char *Sections[] = {"thead", "tbody", "tfoot", "caption"};
 constexpr const char *Row[] = {"tr"};
-constexpr const char *TableCells[] = {"tr", "td", "th"};
+constexpr const char *Items[] = {"tr", "td", "th", "li", "dt", "dd"};
 constexpr const char *Table[] = {"table"};
 constexpr const char *TermParents[] = {"dt", "dl"};
 constexpr const char *DefinitionList[] = {"dl"};
@@ -142,9 +142,9 @@ public:
             if (container != FOpen.rend())
                 base = container.base();
         }
-        const bool cell = isOneOf(name, TableCells);
+        const bool item = isOneOf(name, Items);
         const bool keep =
-            (!cell || FCells < FLimits.Cells) && base - FOpen.begin() < FLimits.Elements &&
+            (!item || FItems < FLimits.Items) && base - FOpen.begin() < FLimits.Elements &&
             (name != QLatin1String("table") ||
              std::count(FOpen.begin(), base, QLatin1String("table")) < FLimits.Tables) &&
             (!isList(name) || std::count_if(FOpen.begin(), base, isList) < FLimits.Lists);
@@ -152,9 +152,12 @@ public:
             return false;
         FOpen.erase(base, FOpen.end());
         FOpen.push_back(name);
-        FCells += cell ? 1 : 0;
+        FItems += item ? 1 : 0;
         return true;
     }
+
+    // An image: true when it is kept.
+    bool Image() { return FImages++ < FLimits.Images; }
 
     // A closing tag: true when it closes an open element (else the parser
     // would ignore it).
@@ -170,7 +173,8 @@ public:
 private:
     HtmlNestingLimits FLimits;
     std::vector<QString> FOpen; // innermost last; never longer than the element limit
-    int FCells = 0;
+    int FItems = 0;
+    int FImages = 0;
 };
 
 } // namespace
@@ -208,7 +212,9 @@ QString LimitHtmlNesting(const QString &html, const HtmlNestingLimits &limits)
                 tag.Attributes();
             const bool closed = tag.Finish();
             // A tag without a name opens nothing, nor do the empty elements.
-            if (!name.isEmpty() && !closed && !isOneOf(name, EmptyElements))
+            if (name == QLatin1String("img"))
+                keep = nesting.Image();
+            else if (!name.isEmpty() && !closed && !isOneOf(name, EmptyElements))
                 keep = nesting.Open(name);
         }
         if (keep)

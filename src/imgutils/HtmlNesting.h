@@ -14,11 +14,15 @@ struct HtmlNestingLimits {
     int Elements; // open elements of any kind
     int Tables;   // open tables
     int Lists;    // open lists (ul, ol, dl, menu, dir)
-    int Cells;    // table rows and cells in the whole page (a table is laid out whole)
+    int Items;    // table rows and cells and list items in the whole page
+    int Images;   // images in the whole page
 };
 
 // `html` with every opening tag that would go past a limit replaced by a blank
 // (the text inside stays), and closing tags that close nothing replaced too.
+// A table is laid out whole and a list numbers its items one by one, so rows,
+// cells and items are counted over the page, as are images (each is placed on
+// its line one by one).
 // Tags are read the way the rich-text parser reads them: every '<' starts one,
 // quoted names and attribute values may hold '>', and the tag runs to the next
 // '>' after its attributes; a '/' there closes it at once. Open elements nest as

@@ -31,10 +31,10 @@ namespace
 // Only the start of a page is read: a thumbnail shows its first screen, and
 // the parser's and layout's work stays bounded whatever the file's size.
 constexpr qsizetype MaxPageBytes = 256 * 1024;
-// How deep elements may nest and how many table rows and cells a page may
-// have (see HtmlNesting.h); tables cost the most. A thumbnail shows the first
-// 466 pixels of a page, a few dozen rows at most.
-constexpr HtmlNestingLimits NestingLimits{64, 5, 12, 400};
+// How deep elements may nest, and how many table rows, cells, list items and
+// images a page may have (see HtmlNesting.h). A thumbnail shows the first 466
+// pixels of a page: a few dozen rows or items at most.
+constexpr HtmlNestingLimits NestingLimits{64, 5, 12, 400, 200};
 // Local images and style sheets larger than this are left out.
 constexpr qint64 MaxResourceBytes = 16 * 1024 * 1024;
 // At most this many distinct resources are read for one page; the rest are
