@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to TImgUtil::LoadImage as a file of each decoded
 // kind. The first input byte picks the extension and the fitting mode; the
-// rest is the file's content. Any crash, sanitizer report, hang or huge
-// allocation is a finding; every result code is fine.
+// rest is the file's content. Built with FUZZ_ONLY_EXTENSION, every input is
+// a file of that one kind, whole, fitted as a preview. Any crash, sanitizer
+// report, hang or huge allocation is a finding; every result code is fine.
 #include "imgutils/ImgUtil.h"
 
 #include <QFile>
@@ -13,9 +14,11 @@
 namespace
 {
 
+#ifndef FUZZ_ONLY_EXTENSION
 const char *const Extensions[] = {"bmp", "jpg", "jpeg", "emf", "wmf", "html",
                                   "htm", "eml", "txt",  "avi", "ico", "cur"};
 constexpr int ExtensionCount = int(sizeof(Extensions) / sizeof(Extensions[0]));
+#endif
 
 // Built in one constructor, so that the statics Qt registers while starting
 // are destroyed after it at exit.
@@ -40,24 +43,44 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static Fixture fixture(argc, *argv);
     TheFixture = &fixture;
+    // One-time start-up work (the icon theme, the font database) is done here,
+    // so that it does not count against the first inputs' time limit.
+    for (const char *name : {"warm.txt", "warm.html", "warm.unknown"}) {
+        const QString path = fixture.dir.filePath(QLatin1String(name));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("<p>warm</p>\n") < 0)
+            std::abort();
+        file.close();
+        fixture.util.LoadImage(path, 70, 51);
+    }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    Fixture &f = fixture();
+#ifdef FUZZ_ONLY_EXTENSION
+    const QString path = f.dir.filePath(QStringLiteral("input." FUZZ_ONLY_EXTENSION));
+    const imgutils::TGetType getType = imgutils::igtPreview;
+    const uint8_t *content = data;
+    const size_t length = size;
+#else
     if (size < 1)
         return 0;
-    Fixture &f = fixture();
     const int pick = data[0];
     const QString path =
         f.dir.filePath(QStringLiteral("input.") + QLatin1String(Extensions[pick % ExtensionCount]));
+    const uint8_t *content = data + 1;
+    const size_t length = size - 1;
+    const auto getType = imgutils::TGetType((pick / ExtensionCount) % 4);
+#endif
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             std::abort();
-        file.write(reinterpret_cast<const char *>(data + 1), qint64(size - 1));
+        file.write(reinterpret_cast<const char *>(content), qint64(length));
     }
-    f.util.SetGetType(imgutils::TGetType((pick / ExtensionCount) % 4));
+    f.util.SetGetType(getType);
     f.util.LoadImage(path, 70, 51);
     return 0;
 }

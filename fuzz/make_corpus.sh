@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes a small seed corpus for fuzz_loadimage into fuzz/corpus: one valid
 # file of each kind, prefixed with the byte that selects its extension
-# (index into the extension list of FuzzLoadImage.cpp).
+# (index into the extension list of FuzzLoadImage.cpp); and the metafiles as
+# they are into fuzz/corpus-emf and fuzz/corpus-wmf for fuzz_emf and fuzz_wmf.
 set -euo pipefail
 cd "$(dirname "$0")"
 out=corpus
@@ -49,4 +50,7 @@ seed 7 "$tmp/a.eml" eml
 seed 8 "$tmp/a.txt" txt
 seed 9 "$tmp/a.avi" avi
 seed 10 "$tmp/a.ico" ico
+mkdir -p corpus-emf corpus-wmf
+cp "$tmp/a.emf" corpus-emf/
+cp "$tmp/a.wmf" corpus-wmf/
 ls -la "$out"

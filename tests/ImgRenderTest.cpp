@@ -1,5 +1,6 @@
 // The text, HTML / e-mail, video and metafile loaders, through TImgUtil.
 #include "TestSupport.h"
+#include "imgutils/HtmlNesting.h"
 #include "imgutils/ImgUtil.h"
 #include "imgutils/TextRender.h"
 
@@ -10,11 +11,15 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <arpa/inet.h>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -120,6 +125,13 @@ TEST_F(RenderTest, TextIsDrawnAtTwiceTheBoxAndReduced)
     const int aEnd = 12;
     EXPECT_GT(firstInkColumnAfter(tab, aEnd), firstInkColumnAfter(util.Bitmap(), aEnd) + 8);
 
+    // Text is drawn in the font's colour.
+    util.SetFontColor(platform::clRed);
+    ASSERT_EQ(util.LoadImage(path("lf.txt"), 70, 51), 0);
+    EXPECT_GT(shareOf(util.Bitmap(), Qt::red, 60), 0.01);
+    EXPECT_EQ(shareOf(util.Bitmap(), Qt::black, 60), 0);
+    util.SetFontColor(platform::clWindowText);
+
     util.SetBKColor(platform::clBlue);
     writeFile(path("empty.txt"), "");
     ASSERT_EQ(util.LoadImage(path("empty.txt"), 70, 51), 0);
@@ -216,6 +228,99 @@ TEST_F(RenderTest, HtmlFetchesNothingFromTheNetwork)
     EXPECT_EQ(util.Bitmap().size(), QSize(70, 51));
     QCoreApplication::processEvents();
     EXPECT_FALSE(server.connected(200));
+}
+
+TEST(HtmlNesting, TagsPastALimitAreLeftOutAsTheParserNests)
+{
+    const HtmlNestingLimits few{4, 2, 1, 100, 100}, many{16, 2, 1, 100, 100};
+    const struct {
+        HtmlNestingLimits limits;
+        QString in, want;
+    } cases[] = {
+        // Tables: the third level is left out; its row then belongs to the
+        // table around it, as the parser would place it.
+        {many, "<table><tr><td><table><tr><td><table><tr><td>x</td></tr></table>y",
+         "<table><tr><td><table><tr><td> <tr><td>x</td></tr></table>y"},
+        // Unclosed tables past the limit.
+        {many, "<table><table><table><table>a", "<table><table>  a"},
+        {few, "<ul><li>a<ol><li>b</ol></ul>", "<ul><li>a <li>b </ul>"},
+        // Past the element limit; a closing tag ends everything inside it.
+        {HtmlNestingLimits{3, 2, 1, 100, 100}, "<div><b><i></div><div><b><i><u>x</u>",
+         "<div><b><i></div><div><b><i> x "},
+        // A new p or li ends the open one; empty elements and self-closed
+        // tags open nothing.
+        {few, "<p>a<p>b<p>c<br><img src=x><hr/><p>d<x/><y/><z/><w/>",
+         "<p>a<p>b<p>c<br><img src=x><hr/><p>d<x/><y/><z/><w/>"},
+        // Cells end what is open inside their row.
+        {few, "<table><tr><td><b><td><b>x", "<table><tr><td><b><td><b>x"},
+        // A '>' inside a quoted value does not end the tag; a closing tag
+        // that closes nothing is left out; comments are copied as they are.
+        {few, "<div title='a>b'><div><div><div><div>x</span>",
+         "<div title='a>b'><div><div><div> x "},
+        {few, "<!-- <table><table><table> -->z", "<!-- <table><table><table> -->z"},
+        // A '<' inside a tag does not start another one: the tag runs to the
+        // next '>', as the parser reads it, so the </table> here closes nothing.
+        {many, "<table><b x </table><table><table>y", "<table><b x </table><table> y"},
+        {few, "a < b and c > d", "a < b and c > d"},
+        // Rows, cells, items and images past the page's limits are left
+        // out, their text kept.
+        {HtmlNestingLimits{16, 2, 1, 3, 1}, "<table><tr><td>a<td>b<tr><td>c</td></tr></table>",
+         "<table><tr><td>a<td>b  c</td></tr></table>"},
+        {HtmlNestingLimits{16, 2, 2, 3, 1}, "<ul><li>a<li>b<li>c<li>d</ul><img src=a><img src=b>",
+         "<ul><li>a<li>b<li>c d</ul><img src=a> "},
+        // A cell outside any row stays inside what is open (the parser builds
+        // a table around it there), so its nesting counts.
+        {few, "<td><div>x<td><div>x<td><div>x", "<td><div>x<td><div>x  x"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LimitHtmlNesting(c.in, c.limits).toStdString(), c.want.toStdString());
+}
+
+// Twenty unclosed nested tables with a missing image in each would take the
+// layout minutes; flattened past the limit the page renders at once.
+TEST_F(RenderTest, DeeplyNestedTablesRenderBounded)
+{
+    QByteArray page = "<html><body>";
+    for (int i = 0; i < 20; ++i)
+        page += "<table border=1><tr><td><img src='missing.png' width=8 height=8>";
+    page += "deep";
+    writeFile(path("nested.html"), page);
+    ASSERT_EQ(util.LoadImage(path("nested.html"), 70, 51), 0);
+    EXPECT_EQ(util.Bitmap().size(), QSize(70, 51));
+}
+
+// A FIFO named like a page, a message or a page's image is refused without
+// blocking; the page still renders without the image, and the document does
+// not open the name itself.
+TEST_F(RenderTest, FifosAreRefusedWithoutBlocking)
+{
+    for (const char *name : {"pipe.png", "pipe.html", "pipe.eml"})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path(name)).constData(), 0600), 0) << name;
+    writeFile(path("page.html"), "<html><body bgcolor='#00ff00'><img src='pipe.png' width=640 "
+                                 "height=200><img src='pipe.png'></body></html>");
+    const struct {
+        const char *name;
+        int result;
+    } cases[] = {{"page.html", 0}, {"pipe.html", -1}, {"pipe.eml", -1}};
+    for (const auto &c : cases) {
+        const QString file = path(c.name);
+        auto load = std::async(std::launch::async, [&] { return util.LoadImage(file, 70, 51); });
+        if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Release the blocked reader before failing.
+            for (const char *fifo : {"pipe.png", "pipe.html", "pipe.eml"})
+                ::close(::open(QFile::encodeName(path(fifo)).constData(), O_WRONLY | O_NONBLOCK));
+            load.wait();
+            FAIL() << c.name << " blocked";
+        }
+        const int result = load.get();
+        // A FIFO itself may already be refused by the loader (result 1 or -1).
+        if (c.result == 0) {
+            EXPECT_EQ(result, 0) << c.name;
+            EXPECT_GT(shareOf(util.Bitmap(), Qt::green), 0.9);
+        } else {
+            EXPECT_NE(result, 0) << c.name;
+        }
+    }
 }
 
 TEST_F(RenderTest, MailShowsItsHtmlPartElseItsTextPart)
@@ -476,7 +581,24 @@ TEST_F(RenderTest, MetafilesAreDrawnOnTheBackgroundAndFitted)
     QByteArray hugeRecord = makeWmf();
     qToLittleEndian(quint32(0x7FFFFFF0), hugeRecord.data() + 22 + 12);
     writeFile(path("huge.wmf"), hugeRecord);
-    for (const char *name : {"bad.wmf", "bad.emf", "huge.wmf"}) {
+    // EMF headers whose description or pixel format lies past the header
+    // record or the file, or that state a larger file: refused before the
+    // converter reads past its buffer.
+    const auto emfWith = [&](const char *name,
+                             std::initializer_list<std::pair<int, quint32>> fields) {
+        QByteArray emf = makeEmf();
+        for (const auto &[at, value] : fields)
+            emf.replace(at, 4, QByteArray(reinterpret_cast<const char *>(&value), 4));
+        writeFile(path(name), emf);
+    };
+    const quint32 emfSize = quint32(makeEmf().size());
+    emfWith("desc_end.emf", {{60, 8}, {64, emfSize}});
+    emfWith("desc_long.emf", {{60, 0x7FFFFFFF}, {64, 88}});
+    emfWith("pixfmt.emf", {{4, 100}, {88, 64}, {92, 96}});
+    emfWith("nbytes.emf", {{48, emfSize + 4}});
+    emfWith("header_size.emf", {{4, emfSize + 8}});
+    for (const char *name : {"bad.wmf", "bad.emf", "huge.wmf", "desc_end.emf", "desc_long.emf",
+                             "pixfmt.emf", "nbytes.emf", "header_size.emf"}) {
         EXPECT_EQ(util.LoadImage(path(name), 70, 51), -1) << name;
         EXPECT_EQ(util.Bitmap().size(), QSize(32, 32)) << name;
     }

@@ -326,16 +326,29 @@ TEST_F(ImgUtilLoad, BadInputsGiveTheIconAndAFailure)
     EXPECT_TRUE(isIconPicture(util));
 }
 
-TEST_F(ImgUtilLoad, AZeroBoxIsAFailureForEveryDecodedKind)
+// Fitting into an empty box fails for every kind; without fitting (igtNormal)
+// only the loaders that size their picture from the box fail.
+TEST_F(ImgUtilLoad, AZeroBoxFailsWhereThePictureNeedsTheBox)
 {
     writeBmp(path("a.bmp"), testsupport::solidImage(64, 48, Qt::blue));
     writeJpeg(path("a.jpg"), testsupport::solidImage(64, 48, Qt::blue));
     writeFile(path("a.txt"), "text\n");
     writeFile(path("a.html"), "<p>page</p>");
-    for (const char *name : {"a.bmp", "a.jpg", "a.txt", "a.html"}) {
-        for (QSize box : {QSize(0, 51), QSize(70, 0), QSize(-5, 51)}) {
-            EXPECT_EQ(util.LoadImage(path(name), box.width(), box.height()), -1) << name;
-            EXPECT_TRUE(isIconPicture(util)) << name;
+    for (const TGetType mode : {igtPreview, igtNormal}) {
+        util.SetGetType(mode);
+        for (const char *name : {"a.bmp", "a.jpg", "a.txt", "a.html"}) {
+            const bool loads =
+                mode == igtNormal && (QByteArray(name) == "a.bmp" || QByteArray(name) == "a.jpg");
+            for (QSize box : {QSize(0, 51), QSize(70, 0), QSize(-5, 51)}) {
+                const int result = util.LoadImage(path(name), box.width(), box.height());
+                if (loads) {
+                    EXPECT_EQ(result, 0) << name;
+                    EXPECT_EQ(util.Bitmap().size(), QSize(64, 48)) << name;
+                } else {
+                    EXPECT_EQ(result, -1) << name << " mode " << mode;
+                    EXPECT_TRUE(isIconPicture(util)) << name;
+                }
+            }
         }
     }
 }
@@ -493,6 +506,17 @@ TEST_F(ImgUtilLoad, AutoThumbStoresFittedThumbnailsAndReadsThemBack)
     ASSERT_EQ(util.LoadImage(cap, 70, 51), 0);
     EXPECT_EQ(util.Bitmap().size(), QSize(63, 51));
     EXPECT_GT(util.Bitmap().pixelColor(30, 25).blue(), 200);
+
+    // A cache that cannot be written does not fail the load.
+    {
+        TThumb broken;
+        broken.SetPath(path("cap.bmp")); // a file where the cache's folder would be
+        broken.SetFileName("thumbs");
+        util.SetThumbnail(&broken);
+        ASSERT_EQ(util.LoadImage(cap, 70, 51), 0);
+        EXPECT_EQ(util.Bitmap().size(), QSize(63, 51));
+        util.SetThumbnail(&thumb);
+    }
 
     // A damaged bitmap gives the icon and stores nothing.
     util.SetAutoThumb(true);

@@ -13,6 +13,9 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
 
 using imgutils::EThumbError;
 using imgutils::FileAgeDateTime;
@@ -159,7 +162,10 @@ TEST_F(ThumbCache, ReadsRecordsByScanAndByIndex)
     ASSERT_EQ(file.write(QByteArray("\xFF\xFF\xFF\xFF", 4)), 4);
     file.close();
     EXPECT_EQ(Read(other, images[3]), data(3));
-    EXPECT_EQ(Read(thumb, images[3]), std::nullopt);
+    TThumb fresh;
+    fresh.SetPath(dir.path());
+    fresh.SetFileName(QStringLiteral("thumbs"));
+    EXPECT_EQ(Read(fresh, images[3]), std::nullopt);
 }
 
 TEST_F(ThumbCache, ScanIgnoresCaseButIndexDoesNot)
@@ -240,20 +246,160 @@ TEST_F(ThumbCache, WrongSignatureIsReportedAndLeftAlone)
     EXPECT_FALSE(QFileInfo::exists(Temp()));
 }
 
-TEST_F(ThumbCache, TruncatedRecordIsNotFoundAndNotRewritten)
+// A record cut short is not found; a rewrite leaves it out with the damage.
+TEST_F(ThumbCache, CutRecordIsNotFoundAndARewriteDropsIt)
 {
-    const QString a = Image("a.bmp"), b = Image("b.bmp");
+    const QString a = Image("a.bmp"), b = Image("b.bmp"), c = Image("c.bmp");
     Write(thumb, a, "a data");
     Write(thumb, b, "b data");
+    Write(thumb, c, "c data");
     QByteArray file = readFile(Cache());
     file.chop(3);
     writeFile(Cache(), file);
 
-    EXPECT_EQ(Read(thumb, b), std::nullopt);
+    EXPECT_EQ(Read(thumb, c), std::nullopt);
     EXPECT_EQ(Read(thumb, a), "a data");
-    EXPECT_THROW(thumb.RemoveEntry(a), std::runtime_error); // b's data cannot be copied
-    EXPECT_EQ(readFile(Cache()), file);
+    EXPECT_TRUE(thumb.RemoveEntry(a));
     EXPECT_FALSE(QFileInfo::exists(Temp()));
+    EXPECT_EQ(Int32At(readFile(Cache()), 20), 1);
+    EXPECT_EQ(Read(other, b), "b data");
+    EXPECT_EQ(Read(other, c), std::nullopt);
+}
+
+// A damaged cache file: every byte flipped in turn, cut at every length, and
+// header counts that disagree with the records. Nothing crashes or allocates
+// more than the file holds, a record read back always carries its own image's
+// data, the records before the damage stay readable (for cuts and counts),
+// and one write makes a file whose new record and old whole records read back.
+TEST_F(ThumbCache, DamagedFilesNeverGiveAnotherRecordsDataAndHealOnTheNextWrite)
+{
+    const QStringList images = {Image("a.bmp"), Image("b.bmp"), Image("c.bmp")};
+    const QString fresh = Image("new.bmp");
+    const auto data = [&](int i) {
+        return QByteArray(40 + 7 * i, char('a' + i)) + images[i].toUtf8();
+    };
+    for (int i = 0; i < 3; ++i)
+        Write(thumb, images[i], data(i));
+    const QByteArray good = readFile(Cache());
+    // Where each record starts, and the end of the file.
+    std::vector<qsizetype> starts{24};
+    for (int i = 0; i < 3; ++i)
+        starts.push_back(starts.back() + 56 + images[i].toUtf8().size() + data(i).size());
+    ASSERT_EQ(starts.back(), good.size());
+
+    enum class Kind { Flip, Cut, Count };
+    struct Damage {
+        Kind kind;
+        qsizetype at;
+        QByteArray bytes;
+    };
+    std::vector<Damage> damages;
+    for (qsizetype i = 0; i < good.size(); ++i) {
+        QByteArray flipped = good;
+        flipped[i] = char(~flipped[i]);
+        damages.push_back({Kind::Flip, i, flipped});
+        damages.push_back({Kind::Cut, i, good.left(i)});
+    }
+    for (const std::int32_t count : {0, -1, 2, 4, INT32_MAX, INT32_MIN}) {
+        QByteArray counted = good;
+        counted.replace(20, 4, imgutils::EncodeInt32(count).data(), 4);
+        damages.push_back({Kind::Count, count, counted});
+    }
+
+    for (const Damage &d : damages) {
+        const std::string what = (d.kind == Kind::Flip  ? "flip "
+                                  : d.kind == Kind::Cut ? "cut "
+                                                        : "count ") +
+                                 std::to_string(d.at);
+        writeFile(Cache(), d.bytes);
+        TThumb reader; // no index from earlier rounds
+        reader.SetPath(dir.path());
+        reader.SetFileName(QStringLiteral("thumbs"));
+        for (int i = 0; i < 3; ++i) {
+            const std::optional<QByteArray> got = Read(reader, images[i]);
+            if (got) {
+                // A flipped byte inside the data itself changes the data but
+                // never makes it another record's.
+                EXPECT_LE(got->size(), d.bytes.size()) << what;
+                EXPECT_TRUE(got->endsWith(images[i].toUtf8()) || d.kind == Kind::Flip) << what;
+                EXPECT_TRUE(got->startsWith(char('a' + i)) || d.kind == Kind::Flip) << what;
+            }
+            // Whole records before a cut, and all records under a wrong count,
+            // stay readable.
+            const bool whole =
+                d.kind == Kind::Count || (d.kind == Kind::Cut && starts[i + 1] <= d.at);
+            if (whole) {
+                EXPECT_EQ(got, data(i)) << what << " record " << i;
+            }
+        }
+        if (readFile(Cache()).size() >= 4 && readFile(Cache()).left(4) != good.left(4))
+            continue; // not a cache file any more: left alone
+        // One write: the new record reads back, and so does every whole record.
+        TThumb writer;
+        writer.SetPath(dir.path());
+        writer.SetFileName(QStringLiteral("thumbs"));
+        ASSERT_NO_THROW(Write(writer, fresh, "fresh data")) << what;
+        TThumb after;
+        after.SetPath(dir.path());
+        after.SetFileName(QStringLiteral("thumbs"));
+        EXPECT_EQ(Read(after, fresh), QByteArray("fresh data")) << what;
+        if (d.kind != Kind::Flip) {
+            for (int i = 0; i < 3; ++i) {
+                if (d.kind == Kind::Count || starts[i + 1] <= d.at) {
+                    EXPECT_EQ(Read(after, images[i]), data(i)) << what << " record " << i;
+                }
+            }
+        }
+        // The file holds exactly the header and whole records it counts.
+        const std::string healed = readFile(Cache()).toStdString();
+        const auto int32At = [&](std::size_t at) {
+            return qFromLittleEndian<std::int32_t>(healed.data() + at);
+        };
+        std::size_t position = 24;
+        int records = 0;
+        while (position + 56 <= healed.size()) {
+            position += 56 + std::size_t(int32At(position)) + std::size_t(int32At(position + 8));
+            ++records;
+        }
+        EXPECT_EQ(position, healed.size()) << what;
+        EXPECT_EQ(int32At(20), records) << what;
+    }
+}
+
+// A file left with only its signature (a first write that failed) is empty:
+// reads find nothing, removals do nothing, and the next write makes it whole.
+TEST_F(ThumbCache, SignatureOnlyFileIsWrittenAnew)
+{
+    const QString a = Image("a.bmp");
+    for (const QByteArray &start : {QByteArray("\x7F\0\0\0", 4), QByteArray()}) {
+        writeFile(Cache(), start);
+        EXPECT_EQ(Read(thumb, a), std::nullopt);
+        EXPECT_FALSE(thumb.RemoveEntry(a));
+        QStringList list{a};
+        EXPECT_NO_THROW(thumb.RemoveFiles(list));
+        Write(thumb, a, "a data");
+        EXPECT_EQ(Read(other, a), "a data");
+        EXPECT_EQ(Int32At(readFile(Cache()), 20), 1);
+        ASSERT_TRUE(QFile::remove(Cache()));
+    }
+}
+
+// A write that cannot open or create its file throws and leaves nothing
+// behind; a rewrite that cannot write its temporary file leaves the old file.
+TEST_F(ThumbCache, FailedWritesAndRewritesLeaveTheOldFile)
+{
+    const QString a = Image("a.bmp"), b = Image("b.bmp");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("thumbs.dat")); // a folder where the file would be
+    EXPECT_THROW(Write(thumb, a, "a"), std::system_error);
+    ASSERT_TRUE(QDir(dir.path()).rmdir("thumbs.dat"));
+
+    Write(thumb, a, "a data");
+    Write(thumb, b, "b data");
+    const QByteArray before = readFile(Cache());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("thumbs.~tmp"));
+    EXPECT_THROW(thumb.RemoveEntry(a), std::system_error);
+    EXPECT_EQ(readFile(Cache()), before);
+    EXPECT_EQ(Read(other, a), "a data");
 }
 
 TEST_F(ThumbCache, RemoveFilesRewritesEachFolderOnce)

@@ -175,4 +175,18 @@ bool CacheFile::Truncate(std::int64_t Length) noexcept
     return ::ftruncate(FFile.Get(), Length) == 0;
 }
 
+void CacheFile::Sync()
+{
+    Flush();
+    if (::fsync(FFile.Get()) != 0)
+        Fail("sync");
+}
+
+void CacheFile::Close()
+{
+    Flush();
+    if (!FFile.Close())
+        Fail("close");
+}
+
 } // namespace imgutils

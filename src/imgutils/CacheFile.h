@@ -59,6 +59,13 @@ public:
     std::int64_t Appended() const;
     // Cuts the file to Length bytes; false on failure. Never throws.
     bool Truncate(std::int64_t Length) noexcept;
+    // Flushes the appended bytes and waits until the file's data is on disk.
+    // Throws std::system_error on failure.
+    void Sync();
+    // Flushes the appended bytes and closes the file, reporting an error the
+    // close returns (a write the system could not complete). Throws
+    // std::system_error on failure; the file is closed either way.
+    void Close();
 
 private:
     [[noreturn]] void Fail(const char *what) const;

@@ -1,13 +1,26 @@
 #include "HtmlRender.h"
 
+#include "HtmlNesting.h"
 #include "MailBody.h"
+#include "platform/core/RegularFile.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QStringDecoder>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextTable>
 #include <QUrl>
+
+#include <cerrno>
+#include <optional>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace imgutils
 {
@@ -15,14 +28,61 @@ namespace imgutils
 namespace
 {
 
-// Pages larger than this are not rendered; a page never needs more for its
-// first screen, and it keeps a huge file from being read whole.
-constexpr qint64 MaxPageBytes = 4 * 1024 * 1024;
+// Only the start of a page is read: a thumbnail shows its first screen, and
+// the parser's and layout's work stays bounded whatever the file's size.
+constexpr qsizetype MaxPageBytes = 256 * 1024;
+// How deep elements may nest, and how many table rows, cells, list items and
+// images a page may have (see HtmlNesting.h). A thumbnail shows the first 466
+// pixels of a page: a few dozen rows or items at most.
+constexpr HtmlNestingLimits NestingLimits{64, 5, 12, 400, 200};
 // Local images and style sheets larger than this are left out.
-constexpr qint64 MaxResourceBytes = 32 * 1024 * 1024;
+constexpr qint64 MaxResourceBytes = 16 * 1024 * 1024;
+// At most this many distinct resources are read for one page; the rest are
+// left out.
+constexpr int MaxResources = 64;
+// Images are decoded at most this large along each side (a page is drawn
+// 640 pixels wide).
+constexpr int MaxImageSide = 2048;
 
-// A document that takes its resources only from regular local files of a sane
-// size: no network access, and no device or pipe can stall the rendering.
+// Up to `limit` bytes from the start of `path`, when it is a regular file.
+// The open cannot block (a FIFO or device named like a page is refused).
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit)
+{
+    const platform::TUniqueFd fd = platform::OpenRegularFile(path);
+    if (!fd.Valid())
+        return std::nullopt;
+    QByteArray bytes;
+    char chunk[64 * 1024];
+    while (bytes.size() < limit) {
+        const ssize_t n =
+            ::read(fd.Get(), chunk, size_t(std::min<qint64>(sizeof chunk, limit - bytes.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        bytes.append(chunk, n);
+    }
+    return bytes;
+}
+
+QImage decodeImage(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isEmpty())
+        return {};
+    if (size.width() > MaxImageSide || size.height() > MaxImageSide)
+        reader.setScaledSize(size.scaled(MaxImageSide, MaxImageSide, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+// A document that takes its resources only from regular local files of a
+// sane size, each looked up once: no network access, no device or pipe can
+// stall the rendering, and a missing image costs one look-up per page.
 class LocalDocument : public QTextDocument
 {
 public:
@@ -31,32 +91,76 @@ public:
 protected:
     QVariant loadResource(int type, const QUrl &name) override
     {
-        Q_UNUSED(type);
         const QUrl url = baseUrl().resolved(name);
-        if (!url.isLocalFile())
-            return {};
-        const QFileInfo info(url.toLocalFile());
-        if (!info.isFile() || info.size() > MaxResourceBytes)
-            return {};
-        QFile file(info.filePath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return file.readAll();
+        auto known = FResolved.constFind(url);
+        if (known == FResolved.cend())
+            known = FResolved.insert(url, resolve(type, url));
+        return *known;
     }
+
+private:
+    // Always a valid value: an empty one stands for a resource left out, so the
+    // document does not fall back to opening the name itself.
+    QVariant resolve(int type, const QUrl &url)
+    {
+        std::optional<QByteArray> bytes;
+        if (url.isLocalFile() && FResolved.size() < MaxResources)
+            bytes = readRegularFile(url.toLocalFile(), MaxResourceBytes + 1);
+        if (bytes && bytes->size() > MaxResourceBytes)
+            bytes.reset();
+        if (type == ImageResource) {
+            QImage image = bytes ? decodeImage(*bytes) : QImage();
+            if (image.isNull()) {
+                image = QImage(1, 1, QImage::Format_ARGB32);
+                image.fill(Qt::transparent);
+            }
+            return image;
+        }
+        if (type == StyleSheetResource)
+            return bytes ? QString::fromUtf8(*bytes) : QString(QLatin1String(""));
+        return bytes ? *bytes : QByteArray("");
+    }
+
+    QHash<QUrl, QVariant> FResolved;
 };
 
-bool readPage(const QString &fileName, QString &html)
+// Collects the tables nested deeper than `maxTables` inside `frame`, outermost
+// ones only, as (first, last) positions of their contents.
+void findDeepTables(QTextFrame *frame, int depth, int maxTables,
+                    std::vector<std::pair<int, int>> &tables)
 {
-    const QFileInfo info(fileName);
-    if (!info.isFile() || info.size() > MaxPageBytes)
-        return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.read(MaxPageBytes);
+    for (QTextFrame *child : frame->childFrames()) {
+        const bool table = qobject_cast<QTextTable *>(child) != nullptr;
+        const int childDepth = depth + (table ? 1 : 0);
+        if (table && childDepth > maxTables)
+            tables.emplace_back(child->firstPosition(), child->lastPosition());
+        else
+            findDeepTables(child, childDepth, maxTables, tables);
+    }
+}
+
+// The layout's work doubles with each level of nested tables. The page's
+// nesting was limited before parsing; this makes sure of it on the parsed
+// document, whose nesting the parser may have decided otherwise: each table
+// nested too deep is replaced by its plain text.
+void flattenDeepTables(QTextDocument &doc, int maxTables)
+{
+    std::vector<std::pair<int, int>> tables;
+    findDeepTables(doc.rootFrame(), 0, maxTables, tables);
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
+        QTextCursor cursor(&doc);
+        cursor.setPosition(it->first - 1);
+        cursor.setPosition(it->second + 1, QTextCursor::KeepAnchor);
+        const QString text = cursor.selection().toPlainText();
+        cursor.removeSelectedText();
+        cursor.insertText(text);
+    }
+}
+
+QString decodePage(const QByteArray &bytes)
+{
     QStringDecoder decoder(QStringDecoder::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
-    html = decoder.decode(bytes);
-    return true;
+    return decoder.decode(bytes);
 }
 
 bool fillDocument(const QString &fileName, QTextDocument &doc)
@@ -65,16 +169,17 @@ bool fillDocument(const QString &fileName, QTextDocument &doc)
         const std::optional<MailBody> body = ReadMailBody(fileName);
         if (!body)
             return false;
+        const QString text = body->text.left(MaxPageBytes);
         if (body->isHtml)
-            doc.setHtml(body->text);
+            doc.setHtml(LimitHtmlNesting(text, NestingLimits));
         else
-            doc.setPlainText(body->text);
+            doc.setPlainText(text);
         return true;
     }
-    QString html;
-    if (!readPage(fileName, html))
+    const std::optional<QByteArray> page = readRegularFile(fileName, MaxPageBytes);
+    if (!page)
         return false;
-    doc.setHtml(html);
+    doc.setHtml(LimitHtmlNesting(decodePage(*page), NestingLimits));
     return true;
 }
 
@@ -88,6 +193,7 @@ bool ExtractHtmlImage(const QString &fileName, QImage &bitmap)
     doc.setBaseUrl(QUrl::fromLocalFile(QFileInfo(fileName).absolutePath() + QLatin1Char('/')));
     if (!fillDocument(fileName, doc))
         return false;
+    flattenDeepTables(doc, NestingLimits.Tables);
     doc.setTextWidth(bitmap.width());
     bitmap.fill(Qt::white);
     QPainter painter(&bitmap);

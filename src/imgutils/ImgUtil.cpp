@@ -76,6 +76,7 @@ std::unique_ptr<TImgUtil> TImgUtil::CloneSettings() const
     copy->FBKColor = platform::ColorToRGB(FBKColor);
     copy->FAviFramePos = FAviFramePos;
     copy->FIconFallback = FIconFallback;
+    copy->FFontColor = platform::ColorToRGB(FFontColor);
     return copy;
 }
 
@@ -185,8 +186,9 @@ int TImgUtil::LoadByKind(TImageType Kind, const QString &FileName, int W, int H,
 
 int TImgUtil::RunLoader(TImageType Kind, const QString &FileName, int W, int H)
 {
-    // Every loader divides by the box or fits into it: an empty box is an error.
-    if (W <= 0 || H <= 0)
+    // Fitting divides by the box: an empty box is an error. Without fitting
+    // only the loaders that size their picture from the box fail on it.
+    if (FGetType != igtNormal && (W <= 0 || H <= 0))
         throw std::range_error("empty image box");
     switch (Kind) {
     case iitBmp:

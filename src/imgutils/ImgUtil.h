@@ -58,6 +58,9 @@ public:
     void SetAutoThumb(bool value) { FAutoThumb = value; }
     const QFont &Font() const { return FFont; }
     void SetFont(const QFont &value) { FFont = value; }
+    // The colour of Font: text files are drawn in it.
+    platform::TColor FontColor() const { return FFontColor; }
+    void SetFontColor(platform::TColor value) { FFontColor = value; }
     TThumb *Thumbnail() const { return FThumbnail; }
     void SetThumbnail(TThumb *value) { FThumbnail = value; }
     TSPlugin *SPlugin() const { return FSPlugin; }
@@ -73,7 +76,7 @@ public:
 
     // A new utility with this one's settings, for a worker thread that loads on
     // its own: the same cache and plug-in objects, the background colour
-    // resolved to a plain colour (the palette is read here, on the calling
+    // and font colours resolved to plain colours (the palette is read here, on the calling
     // thread), the same IconFallback, no OnChange and no result. Call on the user-interface thread.
     std::unique_ptr<TImgUtil> CloneSettings() const;
 
@@ -135,6 +138,7 @@ private:
     bool FSusiePriority = false;
     bool FAutoThumb = false;
     QFont FFont;
+    platform::TColor FFontColor = platform::clWindowText;
     TThumb *FThumbnail = nullptr;
     TSPlugin *FSPlugin = nullptr;
     TGetType FGetType = igtPreview;

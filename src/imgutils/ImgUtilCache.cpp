@@ -8,6 +8,8 @@
 #include "platform/jpeg/JpegEncoder.h"
 #include "platform/jpeg/JpegError.h"
 
+#include <exception>
+
 namespace imgutils
 {
 
@@ -36,6 +38,8 @@ bool TImgUtil::ReadFromCache(const QString &FileName, int W, int H)
     return true;
 }
 
+// Best effort: the picture is shown whether or not it could be stored, and a
+// failed store leaves the cache file as it was (WriteEntry undoes its part).
 void TImgUtil::StoreToCache(const QString &FileName)
 {
     TThumbEntry &entry = FThumbnail->Entry();
@@ -45,7 +49,11 @@ void TImgUtil::StoreToCache(const QString &FileName)
     entry.ThumbHeight = FBitmap.height();
     entry.SourceWidth = FSourceWidth;
     entry.SourceHeight = FSourceHeight;
-    FThumbnail->WriteEntry(FileName, platform::JpegEncoder(FQuality).encode(FBitmap));
+    try {
+        FThumbnail->WriteEntry(FileName, platform::JpegEncoder(FQuality).encode(FBitmap));
+    } catch (const std::exception &) {
+        // Not stored; the next load decodes the file again.
+    }
 }
 
 } // namespace imgutils

@@ -11,6 +11,8 @@
 #include "TextRender.h"
 #include "platform/jpeg/JpegDecoder.h"
 
+#include <stdexcept>
+
 namespace imgutils
 {
 
@@ -52,7 +54,10 @@ int TImgUtil::LoadMetafileKind(const QString &FileName, int W, int H)
 
 int TImgUtil::LoadTextKind(const QString &FileName, int W, int H)
 {
-    const int result = RenderTextFile(FileName, W, H, FFont, FBKColor, FBitmap);
+    // The text is drawn on a picture of twice the box: an empty box has none.
+    if (W <= 0 || H <= 0)
+        throw std::range_error("empty image box");
+    const int result = RenderTextFile(FileName, W, H, FFont, FFontColor, FBKColor, FBitmap);
     if (result != 0)
         return result;
     FSourceWidth = FBitmap.width();
@@ -63,7 +68,9 @@ int TImgUtil::LoadTextKind(const QString &FileName, int W, int H)
 
 int TImgUtil::LoadHtmlKind(const QString &FileName, int W, int H)
 {
-    // The box's aspect at the page width.
+    // The box's aspect at the page width: an empty box cannot give one.
+    if (W <= 0 || H <= 0)
+        throw std::range_error("empty image box");
     const int height = int((long double)HtmlPageWidth / W * H);
     FBitmap = MakeFilledBitmap(HtmlPageWidth, height, platform::clWhite);
     if (!ExtractHtmlImage(FileName, FBitmap))

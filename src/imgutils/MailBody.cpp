@@ -4,7 +4,8 @@
 
 #include "MailBody.h"
 
-#include <QFile>
+#include "platform/core/RegularFile.h"
+
 #include <memory>
 #include <mutex>
 #include <unistd.h>
@@ -14,6 +15,10 @@ namespace imgutils
 
 namespace
 {
+
+// Only the start of a larger message is parsed: its first text part is what a
+// thumbnail shows.
+constexpr gint64 MaxMessageBytes = 4 * 1024 * 1024;
 
 struct ObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -49,13 +54,15 @@ void visitPart(GMimeObject *, GMimeObject *part, gpointer data)
 
 GPtr<GMimeMessage> parseMessage(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or device named like a message is refused without blocking.
+    const platform::TUniqueFd file = platform::OpenRegularFile(fileName);
+    if (!file.Valid())
         return nullptr;
-    const int fd = dup(file.handle());
+    const int fd = dup(file.Get());
     if (fd < 0)
         return nullptr;
-    GPtr<GMimeStream> stream(g_mime_stream_fs_new(fd)); // owns fd from here
+    // Owns fd from here.
+    GPtr<GMimeStream> stream(g_mime_stream_fs_new_with_bounds(fd, 0, MaxMessageBytes));
     GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
     return GPtr<GMimeMessage>(g_mime_parser_construct_message(parser.get(), nullptr));
 }

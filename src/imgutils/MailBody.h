@@ -14,7 +14,8 @@ struct MailBody {
 
 // The message's first HTML part, else its first plain-text part, decoded from
 // its transfer encoding and character set. Attachments are passed over. None
-// when the file cannot be read or parsed or has no such part.
+// when the file is no regular file, cannot be read or parsed, or has no such
+// part. Only the first 4 MiB of a message are read.
 std::optional<MailBody> ReadMailBody(const QString &fileName);
 
 } // namespace imgutils

@@ -1,5 +1,6 @@
 #include "Metafile.h"
 
+#include "EmfCheck.h"
 #include "FilledBitmap.h"
 #include "platform/core/RegularFile.h"
 
@@ -159,7 +160,7 @@ QByteArray WmfToSvg(const QByteArray &wmf)
 
 QByteArray EmfToSvg(const QByteArray &emf)
 {
-    if (emf.isEmpty())
+    if (!EmfFramingIsSound(emf.constData(), emf.size()))
         return {};
     QByteArray input = emf;
     char nameSpace[] = "svg";

@@ -16,7 +16,9 @@ namespace imgutils
 // converted, or its size is empty or above 100 megapixels.
 QImage LoadMetafile(const QString &fileName, platform::TColor background);
 
-// The converters on their own: an SVG document, or empty on failure.
+// The converters on their own: an SVG document, or empty on failure. An EMF
+// whose header or record framing does not fit its data is refused before the
+// converter sees it.
 QByteArray WmfToSvg(const QByteArray &wmf);
 QByteArray EmfToSvg(const QByteArray &emf);
 

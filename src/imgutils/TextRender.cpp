@@ -80,9 +80,9 @@ QByteArray ReadTextLines(const QString &fileName, int maxLines, int maxColumn)
 }
 
 int RenderTextFile(const QString &fileName, int width, int height, const QFont &font,
-                   platform::TColor background, QImage &bitmap)
+                   platform::TColor textColor, platform::TColor background, QImage &bitmap)
 {
-    if (!platform::IsRegularFile(fileName))
+    if (!platform::IsRegularFile(fileName) || width <= 0 || height <= 0)
         return 1;
     bitmap = MakeFilledBitmap(2 * width, 2 * height, background);
     QPainter painter(&bitmap);
@@ -98,7 +98,7 @@ int RenderTextFile(const QString &fileName, int width, int height, const QFont &
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(TabStopChars * metrics.averageCharWidth());
-    painter.setPen(Qt::black);
+    painter.setPen(platform::ToQColor(textColor));
     painter.drawText(QRectF(0, 0, 2 * width, 2 * height), lines, option);
     return 0;
 }

@@ -18,11 +18,11 @@ namespace imgutils
 // std::runtime_error when the file cannot be opened.
 QByteArray ReadTextLines(const QString &fileName, int maxLines, int maxColumn);
 
-// Typesets the start of `fileName` into `bitmap`, made 2W x 2H (24-bit) and
-// filled with `background`: left aligned from the top, tabs widened to tab
-// stops, no wrapping. Returns 0, or 1 when the file does not exist or the font
-// has no line height.
+// Typesets the start of `fileName` in `font` and `textColor` into `bitmap`,
+// made 2W x 2H (24-bit) and filled with `background`: left aligned from the
+// top, tabs widened to tab stops, no wrapping. Returns 0, or 1 when the file
+// does not exist, the box is empty or the font has no line height.
 int RenderTextFile(const QString &fileName, int width, int height, const QFont &font,
-                   platform::TColor background, QImage &bitmap);
+                   platform::TColor textColor, platform::TColor background, QImage &bitmap);
 
 } // namespace imgutils

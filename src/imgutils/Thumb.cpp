@@ -7,8 +7,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace imgutils
 {
@@ -211,8 +213,13 @@ bool TThumb::OpenCache(const QString &ImagePath, OpenMode Mode)
             return false;
         else
             CreateNew(name);
+    } catch (const EThumbError &) {
+        FStream.reset();
+        return false; // not a cache file: left alone
     } catch (const std::exception &) {
         FStream.reset();
+        if (Mode == OpenMode::ReadWrite)
+            throw;
         return false;
     }
     if (FActive)
@@ -222,14 +229,16 @@ bool TThumb::OpenCache(const QString &ImagePath, OpenMode Mode)
 
 void TThumb::OpenExisting(const QString &Name)
 {
+    // A file shorter than a header (a first write that failed) holds no
+    // records; the next write writes it anew.
+    FHeader = ThumbHeader{};
     std::array<char, 4> signature{};
-    if (!FStream->ReadAt(0, signature.data(), signature.size()) ||
-        DecodeInt32(signature.data()) != ThumbSignature)
+    const bool hasSignature = FStream->ReadAt(0, signature.data(), signature.size());
+    if (hasSignature && DecodeInt32(signature.data()) != ThumbSignature)
         throw EThumbError(Name);
     ThumbHeaderBytes rest{};
-    if (!FStream->ReadAt(signature.size(), rest.data(), rest.size()))
-        ReadFailed(Name);
-    FHeader = DecodeHeader(rest);
+    if (hasSignature && FStream->ReadAt(signature.size(), rest.data(), rest.size()))
+        FHeader = DecodeHeader(rest);
     // The index belongs to one file: same name and same creation stamp (kept to
     // the nanosecond, so a file replaced by a rewrite is always told apart).
     const FileStamp created = FStream->CreationStamp();
@@ -238,6 +247,8 @@ void TThumb::OpenExisting(const QString &Name)
         FIndexFileName = Name;
         FIndexCreation = created;
     }
+    if (FIndexEnd > FStream->Size())
+        ClearIndex(); // the file was cut meanwhile
 }
 
 void TThumb::CreateNew(const QString &Name)
@@ -273,7 +284,7 @@ bool TThumb::ReadHead(CacheFile &File, std::int64_t Position, std::int64_t Size,
         return false;
     Head.DataPosition = namePosition + Head.NameLength;
     Head.End = Head.DataPosition + Head.Entry.DataSize;
-    return true;
+    return Head.End <= Size; // checked before the data is allocated
 }
 
 bool TThumb::ReadEntry(const QString &ImagePath, QByteArray &Dest)
@@ -286,19 +297,15 @@ bool TThumb::ReadEntry(const QString &ImagePath, QByteArray &Dest)
     const IndexHit hit = FindIndexEntry(ImagePath, path, date);
     if (hit.StaleRemoved)
         return false;
-    std::int64_t position = hit.Position;
-    if (!hit.Found && position < 0) {
-        if (std::int64_t(FIndex.size()) == FHeader.Count)
-            return false; // the complete index does not know the image
-        position = ThumbHeaderSize;
-    }
-    return Scan(ImagePath, path, date, position, hit.Found, Dest);
+    // Not in the index: scan on after the indexed records; when they reach the
+    // file's end, the image has no record.
+    return Scan(ImagePath, path, date, hit.Found ? hit.Position : FIndexEnd, Dest);
 }
 
 // Reads records from Position on until the image's record; every record passed
 // that the index does not know yet is added to it.
 bool TThumb::Scan(const QString &ImagePath, const QByteArray &Path, double Date,
-                  std::int64_t Position, bool ViaIndex, QByteArray &Dest)
+                  std::int64_t Position, QByteArray &Dest)
 {
     CacheFile &file = *FStream;
     const std::int64_t size = file.Size();
@@ -306,6 +313,9 @@ bool TThumb::Scan(const QString &ImagePath, const QByteArray &Path, double Date,
     while (Position < size) {
         if (!ReadHead(file, Position, size, head))
             return false; // a damaged or truncated record ends the scan
+        const bool indexed = Position < FIndexEnd;
+        if (!indexed)
+            IndexRecord(head, Position);
         if (SameNameIgnoringCase(head.Name, Path, ImagePath)) {
             if (head.Entry.FileDate != Date) {
                 RemoveEntry(ImagePath);
@@ -316,17 +326,20 @@ bool TThumb::Scan(const QString &ImagePath, const QByteArray &Path, double Date,
                 return false; // truncated data: not found, the file is left alone
             Dest = std::move(data);
             FEntry = head.Entry;
-            if (!ViaIndex)
-                AddIndexEntry(head.Name, head.Entry, head.NameLength, Position);
             return true;
         }
-        if (ViaIndex)
-            ViaIndex = false; // the index pointed elsewhere; index from here on
-        else
-            AddIndexEntry(head.Name, head.Entry, head.NameLength, Position);
         Position = head.End;
     }
     return false;
+}
+
+void TThumb::IndexToEnd()
+{
+    CacheFile &file = *FStream;
+    const std::int64_t size = file.Size();
+    RecordHead head;
+    while (FIndexEnd < size && ReadHead(file, FIndexEnd, size, head))
+        IndexRecord(head, FIndexEnd);
 }
 
 // ---- writing ----
@@ -344,29 +357,46 @@ void TThumb::WriteEntry(const QString &ImagePath, const QByteArray &Data)
     entry.TimeWritten = NowDateTime();
     entry.FileDate = ImageDate(ImagePath);
     entry.FileSize = ImageSize(ImagePath);
-    const ThumbHeader header = HeaderToWrite(FHeader.Count + 1);
 
-    // The record goes first and the header's count after it, so a failed write
-    // can be undone by cutting the file back: the file never counts a record
-    // it does not hold.
+    // The new record follows the last whole record. Anything after that (a
+    // record cut short or not fitting the file) is damage: it is cut off, and
+    // the count is set from the whole records, whatever the header said.
+    IndexToEnd();
     CacheFile &file = *FStream;
     const std::int64_t oldSize = file.Size();
-    const std::int64_t position = std::max<std::int64_t>(oldSize, ThumbHeaderSize);
+    const std::int64_t position = FIndexEnd;
+    const bool damaged = position != oldSize || FIndexRecords != FHeader.Count;
+    const ThumbHeader header = HeaderToWrite(FIndexRecords + 1);
     QByteArray record;
     record.reserve(ThumbFixedPartSize + name.size() + Data.size());
     const ThumbFixedPartBytes fixed = EncodeFixedPart(std::int32_t(name.size()), entry);
     record.append(fixed.data(), fixed.size()).append(name).append(Data);
+
+    // The record goes first and the header after it, so a failed write can be
+    // undone by cutting the file back: the file never counts a record it does
+    // not hold.
     try {
         file.WriteAt(position, record.constData(), std::size_t(record.size()));
+        if (damaged && !file.Truncate(position + record.size()))
+            throw std::system_error(errno, std::generic_category(),
+                                    "truncate " + QFile::encodeName(file.Path()).toStdString());
+        const auto signature = EncodeInt32(ThumbSignature);
         const ThumbHeaderBytes bytes = EncodeHeader(header);
-        file.WriteAt(sizeof(ThumbSignature), bytes.data(), bytes.size());
+        file.WriteAt(0, signature.data(), signature.size());
+        file.WriteAt(signature.size(), bytes.data(), bytes.size());
+        if (!FActive)
+            file.Close();
     } catch (...) {
-        file.Truncate(oldSize);
+        file.Truncate(std::min(position, oldSize));
         throw;
     }
     FHeader = header;
-    if (std::int64_t(FIndex.size()) + 1 == FHeader.Count)
-        AddIndexEntry(name, entry, std::int32_t(name.size()), position);
+    RecordHead head;
+    head.Entry = entry;
+    head.NameLength = std::int32_t(name.size());
+    head.Name = name;
+    head.End = position + record.size();
+    IndexRecord(head, position);
 }
 
 // ---- index ----
@@ -375,6 +405,15 @@ void TThumb::ClearIndex()
 {
     FIndex.clear();
     FIndexFirst.clear();
+    FIndexEnd = ThumbHeaderSize;
+    FIndexRecords = 0;
+}
+
+void TThumb::IndexRecord(const RecordHead &Head, std::int64_t Position)
+{
+    AddIndexEntry(Head.Name, Head.Entry, Head.NameLength, Position);
+    FIndexEnd = Head.End;
+    ++FIndexRecords;
 }
 
 const TThumbCach *TThumb::FirstIndexEntry(const QByteArray &Name) const
@@ -399,8 +438,6 @@ TThumb::IndexHit TThumb::FindIndexEntry(const QString &ImagePath, const QByteArr
         }
         return hit;
     }
-    if (std::int64_t(FIndex.size()) != FHeader.Count)
-        hit.Position = FIndex.back().End;
     return hit;
 }
 
@@ -420,34 +457,6 @@ void TThumb::AddIndexEntry(const QByteArray &Name, const TThumbEntry &Entry,
     }
     const std::int64_t end = Position + ThumbFixedPartSize + NameLength + Entry.DataSize;
     FIndex.push_back({Position, Name, Entry.FileDate, end});
-}
-
-// After a rewrite dropped the record: the records behind it moved forward.
-void TThumb::RemoveIndexEntry(const QByteArray &Name)
-{
-    if (Name.isEmpty())
-        return;
-    const TThumbCach *entry = FirstIndexEntry(Name);
-    if (!entry)
-        return;
-    const auto removed = FIndex.begin() + (entry - FIndex.data());
-    if (removed + 1 != FIndex.end()) {
-        const std::int64_t delta = (removed + 1)->Position - removed->Position;
-        for (auto it = removed + 1; it != FIndex.end(); ++it) {
-            it->Position -= delta;
-            it->End -= delta;
-        }
-    }
-    FIndex.erase(removed);
-    RebuildIndexNames();
-}
-
-void TThumb::RebuildIndexNames()
-{
-    FIndexFirst.clear();
-    for (std::size_t i = 0; i < FIndex.size(); ++i)
-        if (!FIndexFirst.contains(FIndex[i].Name))
-            FIndexFirst.insert(FIndex[i].Name, i);
 }
 
 } // namespace imgutils

@@ -7,7 +7,9 @@
 //
 // A lazy index remembers where the records already seen lie, so a repeated lookup
 // seeks straight to its record and a lookup without an index entry scans on from
-// the last indexed record. With Active on, the file stays open read/write between
+// the last indexed record. Sizes read from the file are checked against the
+// file before anything is allocated; a damaged record ends a scan, and the next
+// write drops it. With Active on, the file stays open read/write between
 // operations.
 //
 // Threading and ownership: the owner (the display options) creates and frees it;
@@ -74,13 +76,21 @@ public:
     // no valid record (a stale one is removed on the way).
     bool ReadEntry(const QString &ImagePath, QByteArray &Dest);
     // Appends a record built from Entry and Data; creates a missing cache file.
-    // Throws std::system_error when the file cannot be written (the file then
-    // stays as it was).
+    // A file shorter than a header is written anew. A damaged file (a record
+    // that does not fit the file, bytes after the last whole record, or a
+    // header count that disagrees with the records) is cut back to its last
+    // whole record, and the new record follows it with the count corrected.
+    // Does nothing for a file that is not a cache file (wrong signature).
+    // Throws std::system_error when the file cannot be opened, created or
+    // written, std::length_error for a record too large for the format; the
+    // records already in the file then stay as they were.
     void WriteEntry(const QString &ImagePath, const QByteArray &Data);
     // Rewrites the cache file without the image's records (matched ignoring
-    // case); true when one was dropped. Throws EThumbError for a file that is not
-    // a cache file, std::runtime_error for a damaged one and std::system_error
-    // when it cannot be written; the cache file then stays as it was.
+    // case) and without any damage at its end; true when a record was dropped.
+    // A file shorter than a header holds no records. Throws EThumbError for a
+    // file that is not a cache file and std::system_error when it cannot be
+    // rewritten (the temporary file is flushed to disk before it replaces the
+    // cache file); the cache file then stays as it was.
     bool RemoveEntry(const QString &ImagePath);
     // Drops the records of all listed images, rewriting each cache file once per
     // folder; sorts List in place (ignoring case). Throws as RemoveEntry.
@@ -115,24 +125,29 @@ private:
     void CreateNew(const QString &Name);
     void CloseCache();
 
-    bool ReadHead(CacheFile &File, std::int64_t Position, std::int64_t Size, RecordHead &Head);
+    static bool ReadHead(CacheFile &File, std::int64_t Position, std::int64_t Size,
+                         RecordHead &Head);
     bool Scan(const QString &ImagePath, const QByteArray &Path, double Date, std::int64_t Position,
-              bool ViaIndex, QByteArray &Dest);
+              QByteArray &Dest);
+    // Indexes the records after the indexed ones up to the file's end or the
+    // first record that does not fit.
+    void IndexToEnd();
     ThumbHeader HeaderToWrite(std::int32_t Count) const;
 
     bool RemoveEntries(const QStringList &List);
     int Rewrite(const QString &Name, const DropTest &Drop);
-    std::vector<QByteArray> CopyRecords(CacheFile &Source, CacheFile &Temp, const DropTest &Drop);
-    void CopyHeader(CacheFile &Source, CacheFile &Temp, const QString &Name);
-    bool FinishRewrite(CacheFile &Temp, int Dropped);
+    std::vector<QByteArray> CopyRecords(CacheFile &Source, CacheFile &Temp, const DropTest &Drop,
+                                        int &Kept);
+    bool CopyHeader(CacheFile &Source, CacheFile &Temp, const QString &Name);
+    bool FinishRewrite(CacheFile &Temp, int Kept);
 
     void ClearIndex();
     IndexHit FindIndexEntry(const QString &ImagePath, const QByteArray &Path, double Date);
     void AddIndexEntry(const QByteArray &Name, const TThumbEntry &Entry, std::int32_t NameLength,
                        std::int64_t Position);
-    void RemoveIndexEntry(const QByteArray &Name);
+    // Takes a whole record at FIndexEnd into the index.
+    void IndexRecord(const RecordHead &Head, std::int64_t Position);
     const TThumbCach *FirstIndexEntry(const QByteArray &Name) const;
-    void RebuildIndexNames();
 
     QString FAppName;
     QString FPath;
@@ -147,6 +162,11 @@ private:
 
     std::vector<TThumbCach> FIndex;
     QHash<QByteArray, std::size_t> FIndexFirst; // position in FIndex of each name's first entry
+    // The records from the header on that were read one after the other and
+    // fit the file: they end at FIndexEnd. Whatever lies beyond is unread or
+    // damaged; the header's count is not trusted for it.
+    std::int64_t FIndexEnd = ThumbHeaderSize;
+    std::int32_t FIndexRecords = 0;
     QString FIndexFileName;
     FileStamp FIndexCreation;
 };

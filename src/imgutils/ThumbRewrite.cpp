@@ -82,8 +82,9 @@ void TThumb::RemoveFiles(QStringList &List)
 }
 
 // Copies the cache file Name to its ".~tmp" file without the records Drop
-// selects, then puts the copy in its place (or deletes both when no record is
-// left). On any failure the cache file and the index stay as they were and the
+// selects and without any damage after the last whole record, flushes the copy
+// to disk and puts it in its place (or deletes both when no record is left).
+// On any failure the cache file and the index stay as they were and the
 // temporary file is removed. Returns the number of records dropped.
 int TThumb::Rewrite(const QString &Name, const DropTest &Drop)
 {
@@ -110,9 +111,15 @@ int TThumb::Rewrite(const QString &Name, const DropTest &Drop)
     {
         CacheFile tempFile(temp.Name, CacheFile::Mode::Replace);
         CacheFile source(Name, CacheFile::Mode::Read);
-        CopyHeader(source, tempFile, Name);
-        dropped = CopyRecords(source, tempFile, Drop);
-        empty = FinishRewrite(tempFile, int(dropped.size()));
+        if (!CopyHeader(source, tempFile, Name))
+            return 0; // shorter than a header: no records
+        int kept = 0;
+        dropped = CopyRecords(source, tempFile, Drop, kept);
+        empty = FinishRewrite(tempFile, kept);
+        if (!empty) {
+            tempFile.Sync();
+            tempFile.Close();
+        }
     }
     const QByteArray target = QFile::encodeName(Name);
     if (empty) {
@@ -125,43 +132,48 @@ int TThumb::Rewrite(const QString &Name, const DropTest &Drop)
                                     "rename " + target.toStdString());
         temp.Kept = true;
     }
-    // The index follows only now that the file was replaced, and by the names
-    // the dropped records carry (a record matched ignoring case is indexed under
-    // its own spelling).
-    for (const QByteArray &name : dropped)
-        RemoveIndexEntry(name);
+    // The index follows only now that the file was replaced: it is built
+    // afresh from the new file.
+    ClearIndex();
+    FIndexFileName.clear();
+    FIndexCreation = {};
     return int(dropped.size());
 }
 
-void TThumb::CopyHeader(CacheFile &Source, CacheFile &Temp, const QString &Name)
+// False for a file shorter than a header (with the signature as far as it
+// goes): it holds no records.
+bool TThumb::CopyHeader(CacheFile &Source, CacheFile &Temp, const QString &Name)
 {
     std::array<char, 4> signature{};
-    if (!Source.ReadAt(0, signature.data(), signature.size()) ||
-        DecodeInt32(signature.data()) != ThumbSignature)
+    if (!Source.ReadAt(0, signature.data(), signature.size()))
+        return false;
+    if (DecodeInt32(signature.data()) != ThumbSignature)
         throw EThumbError(Name);
     ThumbHeaderBytes rest{};
     if (!Source.ReadAt(signature.size(), rest.data(), rest.size()))
-        ReadFailed(Name);
+        return false;
     FHeader = DecodeHeader(rest);
     const ThumbHeaderBytes header = EncodeHeader(HeaderToWrite(FHeader.Count));
     Temp.Append(signature.data(), signature.size());
     Temp.Append(header.data(), header.size());
+    return true;
 }
 
-// Returns the names of the records left out.
+// Returns the names of the records left out; Kept counts those copied. A
+// record that does not fit the file ends the copy: it and anything after it
+// are left out as damage.
 std::vector<QByteArray> TThumb::CopyRecords(CacheFile &Source, CacheFile &Temp,
-                                            const DropTest &Drop)
+                                            const DropTest &Drop, int &Kept)
 {
     std::vector<QByteArray> dropped;
     const std::int64_t size = Source.Size();
     std::int64_t position = ThumbHeaderSize;
     RecordHead head;
-    while (position < size) {
-        if (!ReadHead(Source, position, size, head))
-            ReadFailed(Source.Path());
+    while (position < size && ReadHead(Source, position, size, head)) {
         if (Drop(head.Name)) {
             dropped.push_back(head.Name);
         } else {
+            ++Kept;
             Temp.Append(head.Fixed.data(), head.Fixed.size());
             Temp.Append(head.Name.constData(), std::size_t(head.Name.size()));
             if (!CopyData(Source, Temp, head.DataPosition, head.Entry.DataSize))
@@ -172,13 +184,14 @@ std::vector<QByteArray> TThumb::CopyRecords(CacheFile &Source, CacheFile &Temp,
     return dropped;
 }
 
-// Writes the final header; true when no record is left (the copy is only a header).
-bool TThumb::FinishRewrite(CacheFile &Temp, int Dropped)
+// Writes the final header with the count of the records copied; true when no
+// record is left (the copy is only a header).
+bool TThumb::FinishRewrite(CacheFile &Temp, int Kept)
 {
     Temp.Flush();
     if (Temp.Appended() == ThumbHeaderSize)
         return true;
-    FHeader.Count -= Dropped;
+    FHeader.Count = Kept;
     const auto signature = EncodeInt32(ThumbSignature);
     const ThumbHeaderBytes header = EncodeHeader(HeaderToWrite(FHeader.Count));
     Temp.WriteAt(0, signature.data(), signature.size());

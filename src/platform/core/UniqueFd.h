@@ -26,6 +26,9 @@ public:
 
     int Get() const { return FFd; }
     bool Valid() const { return FFd >= 0; }
+    // Closes now; false when close reported an error (the descriptor is
+    // released either way).
+    bool Close() { return FFd < 0 || ::close(std::exchange(FFd, -1)) == 0; }
     void Reset()
     {
         if (FFd >= 0)
