@@ -569,7 +569,7 @@ TEST_F(ImgUtilLoad, FifosOfEveryKindGiveTheIconWithoutBlocking)
         {"bitmap", [&] { return throws([&] { LoadBmpFile(fifo); }); }},
         {"jpeg", [&] { return throws([&] { platform::JpegDecoder::FromFile(fifo); }); }},
         {"text lines", [&] { return throws([&] { ReadTextLines(fifo, 10, 10); }); }},
-        {"text", [&] { return RenderTextFile(fifo, 70, 51, font, platform::clWhite, out) == 1; }},
+        {"text", [&] { return RenderTextFile(fifo, 70, 51, font, platform::clBlack, platform::clWhite, out) == 1; }},
         {"metafile", [&] { return throws([&] { LoadMetafile(fifo, platform::clWhite); }); }},
         {"video", [&] { return GrabAviFrame(fifo, 20, out) == -1; }},
     };

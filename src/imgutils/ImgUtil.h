@@ -75,9 +75,10 @@ public:
     void SetOnChange(TNotifyEvent value) { FOnChange = std::move(value); }
 
     // A new utility with this one's settings, for a worker thread that loads on
-    // its own: the same cache and plug-in objects, the background colour
-    // and font colours resolved to plain colours (the palette is read here, on the calling
-    // thread), the same IconFallback, no OnChange and no result. Call on the user-interface thread.
+    // its own: the same cache and plug-in objects, the background and font
+    // colours resolved to plain colours (the palette is read here, on the
+    // calling thread), the same IconFallback, no OnChange and no result. Call
+    // on the user-interface thread.
     std::unique_ptr<TImgUtil> CloneSettings() const;
 
     // Whether a path without a picture gets its shell icon (from the provider of
