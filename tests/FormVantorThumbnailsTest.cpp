@@ -1,6 +1,7 @@
 // The capture thumbnails on the main window: the panel pointed at the capture
 // folder, the count line, delete one and delete all, the preview, the double
 // click and the mouse wheel.
+#include "MenuCloser.h"
 #include "PanelTestSupport.h"
 #include "app/AppForms.h"
 #include "imgshare/ImgPopupMenu.h"
@@ -180,4 +181,23 @@ TEST_F(ThumbnailsTest, OneWheelEventMovesOneRowWhateverItsSize)
     EXPECT_EQ(Panel().TopIndex(), 14);
     Wheel(120 * 9);
     EXPECT_EQ(Panel().TopIndex(), 7);
+}
+
+TEST_F(ThumbnailsTest, TheRightClickMenuShowsPreviewDeleteThenTheShellEntries)
+{
+    MakeCaptures(2);
+    Start();
+    const QPoint at = Panel().Grid().ImageArea(1).center();
+    Panel().SelectIndex(1, Qt::NoModifier, false); // as the right press does
+    {
+        MenuCloser closer(Form().PopupMenu1, "Preview");
+        bool handled = false;
+        Panel().DoContextPopup(at, handled);
+        ASSERT_GE(closer.shown.size(), 3);
+        EXPECT_EQ(closer.shown.mid(0, 3), (QStringList{"Preview", "Delete", "Open"}));
+        EXPECT_TRUE(closer.shown.contains("Move to Trash"));
+    }
+    EXPECT_EQ(Form().PopupMenu1->actions().size(), 2);
+    EXPECT_TRUE(forms->capviw->isVisible()); // "Preview" ran
+    EXPECT_TRUE(launched.isEmpty());
 }

@@ -1,6 +1,7 @@
 // The panel with the shell: its merged context menu, the clipboard and delete
 // keys, drops from outside (folder cells, file cells, empty space, file-list
 // mode), its own drag released over itself, and scrolling during a drag.
+#include "MenuCloser.h"
 #include "PanelTestSupport.h"
 #include "ShellUiTestSupport.h"
 #include "imgshare/FileDataObject.h"
@@ -21,46 +22,6 @@ using imgshare::TPanelItem;
 
 namespace
 {
-
-// Records the entries of a menu when it shows and closes it, choosing the
-// entry named `choose` (none: closed without a choice).
-class MenuCloser : public QObject
-{
-public:
-    MenuCloser(QMenu *menu, QString choose = {}) : FMenu(menu), FChoose(std::move(choose))
-    {
-        menu->installEventFilter(this);
-    }
-    QStringList shown;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::Show)
-            return false;
-        QAction *chosen = nullptr;
-        for (QAction *action : FMenu->actions()) {
-            if (action->isSeparator())
-                continue;
-            shown << action->text();
-            if (action->text() == FChoose)
-                chosen = action;
-        }
-        QMetaObject::invokeMethod(
-            FMenu,
-            [menu = FMenu, chosen] {
-                if (chosen)
-                    menu->setActiveAction(chosen), chosen->trigger();
-                menu->close();
-            },
-            Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    QMenu *FMenu;
-    QString FChoose;
-};
 
 class ShellTest : public TShellUiTest
 {

@@ -593,12 +593,15 @@ TEST_F(RenderTest, MetafilesAreDrawnOnTheBackgroundAndFitted)
     };
     const quint32 emfSize = quint32(makeEmf().size());
     emfWith("desc_end.emf", {{60, 8}, {64, emfSize}});
+    // No characters counted, but an offset at the end of the file: the
+    // converter would scan on for a terminator.
+    emfWith("desc_empty_end.emf", {{60, 0}, {64, emfSize}});
     emfWith("desc_long.emf", {{60, 0x7FFFFFFF}, {64, 88}});
     emfWith("pixfmt.emf", {{4, 100}, {88, 64}, {92, 96}});
     emfWith("nbytes.emf", {{48, emfSize + 4}});
     emfWith("header_size.emf", {{4, emfSize + 8}});
     for (const char *name : {"bad.wmf", "bad.emf", "huge.wmf", "desc_end.emf", "desc_long.emf",
-                             "pixfmt.emf", "nbytes.emf", "header_size.emf"}) {
+                             "desc_empty_end.emf", "pixfmt.emf", "nbytes.emf", "header_size.emf"}) {
         EXPECT_EQ(util.LoadImage(path(name), 70, 51), -1) << name;
         EXPECT_EQ(util.Bitmap().size(), QSize(32, 32)) << name;
     }

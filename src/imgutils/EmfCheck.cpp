@@ -52,9 +52,20 @@ bool EmfFramingIsSound(const char *emf, std::int64_t size)
         return false;
     if (std::int64_t(u32(header, 48)) > size) // the file size the header states
         return false;
-    // Description: UTF-16 characters.
-    if (!fieldInside(u32(header, 64), u32(header, 60), 2, headerSize))
+    // Description: UTF-16 characters. The converter reads a description
+    // wherever its offset points, up to its terminating zero, even when the
+    // count says none: one there must be inside the header and end in a zero.
+    const std::int64_t descriptionCount = u32(header, 60);
+    const std::int64_t descriptionOffset = u32(header, 64);
+    if (!fieldInside(descriptionOffset, descriptionCount, 2, headerSize))
         return false;
+    if (descriptionOffset != 0) {
+        if (descriptionCount == 0)
+            return false;
+        const std::int64_t last = descriptionOffset + 2 * (descriptionCount - 1);
+        if (emf[last] != 0 || emf[last + 1] != 0)
+            return false;
+    }
     if (headerSize >= HeaderWithPixelFormat &&
         !fieldInside(u32(header, 92), u32(header, 88), 1, headerSize))
         return false;
