@@ -36,4 +36,6 @@ TEST(Demo, CapturesTenSpreadFramesAndBuildsTheSheet)
     const QImage sheet(result.Sheet, "JPEG");
     EXPECT_EQ(sheet.size(), QSize(600, 1150));
     EXPECT_TRUE(printed.contains(result.Sheet));
+    EXPECT_TRUE(
+        printed.contains(QStringLiteral("thumbnails: 上記キャプチャーは、10 個あります。")));
 }

@@ -2,12 +2,15 @@
 
 #include "app/AppForms.h"
 #include "app/FormVantor.h"
+#include "imgpanel/ImgPanel.h"
+#include "imgshare/PanelItems.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/drives/DriveMap.h"
 #include "platform/media/TFilterGraph.h"
 #include "support/SampleVideo.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -77,6 +80,10 @@ TDemo::TResult TDemo::Run(const QString &workFolder, QTextStream &out)
                                  std::to_string(result.Captures.size()));
     for (const QString &path : result.Captures)
         out << "capture: " << path << Qt::endl;
+    // The thumbnails under the video hold every capture.
+    if (form.ImgPanel1->Items().Count() < CaptureCount)
+        throw std::runtime_error("the thumbnails do not show the ten captures");
+    out << "thumbnails: " << form.Label1->text() << Qt::endl;
 
     form.BitBtn5Click();
     result.Sheet = platform::DriveMap::toHost(QStringLiteral("C:\\qelm\\dvdimg.jpg"));
