@@ -2,7 +2,9 @@
 // Places top-level windows by their outer bounds (frame included), the way
 // the program's windows give their positions and sizes. The frame's size is
 // known only once the window system has decorated the window; until then the
-// outer size is taken as the widget's own size. User-interface thread only.
+// outer size is taken as the widget's own size, and the size is applied again
+// as an outer size as soon as the frame becomes known (once; a size the user
+// gives the window afterwards stays). User-interface thread only.
 #include <QRect>
 #include <QSize>
 #include <QWidget>
