@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -81,6 +82,22 @@ void Show(TImgPanel &panel)
         std::fprintf(stderr, "the panel's window was not exposed\n");
 }
 
+// Runs the event loop (without the sleeps of a polling wait, which would stall
+// the pool between two jobs) until `done` holds or `ms` pass.
+template <class Predicate> bool RunUntil(Predicate done, int ms)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(0);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
 bool VisibleDone(TImgPanel &panel)
 {
     const int first = std::max(panel.TopIndex(), 0);
@@ -101,7 +118,7 @@ void FirstScreen(const QString &dir)
     QElapsedTimer timer;
     timer.start();
     panel.SetFolder(dir + QStringLiteral("/captures"));
-    const bool done = QTest::qWaitFor([&] { return VisibleDone(panel); }, 60000);
+    const bool done = RunUntil([&] { return VisibleDone(panel); }, 60000);
     std::printf("first-screen items=%d visible=%d ms=%.1f%s (target 100)\n", panel.Items().Count(),
                 panel.VisibleCount(), timer.nsecsElapsed() / 1e6, done ? "" : " TIMED-OUT");
 }
@@ -128,7 +145,7 @@ void UiStall(const QString &dir)
     panel.SetFolder(dir + QStringLiteral("/jpeg"));
     int rendered = 0;
     panel.OnImageLoaded = [&](platform::TObject *, imgshare::TPanelItem *) { ++rendered; };
-    const bool done = QTest::qWaitFor([&] { return !panel.FileImage().Busy(); }, 600000);
+    const bool done = RunUntil([&] { return !panel.FileImage().Busy(); }, 600000);
     tick.stop();
     std::printf("ui-stall files=%d rendered=%d seconds=%.1f longest_gap_ms=%.1f%s (target 20)\n",
                 panel.Items().Count(), rendered, clock.nsecsElapsed() / 1e9, longest / 1e6,
@@ -142,7 +159,7 @@ void Scroll(const QString &dir)
     SetClientSize(panel, 1600, 1000);
     Show(panel);
     panel.SetFolder(dir + QStringLiteral("/captures"));
-    if (!QTest::qWaitFor([&] { return VisibleDone(panel); }, 60000))
+    if (!RunUntil([&] { return VisibleDone(panel); }, 60000))
         std::fprintf(stderr, "the first screen did not fill\n");
     std::vector<double> times;
     QElapsedTimer timer;
