@@ -290,3 +290,27 @@ TEST_F(ShellTest, ADragNearAnEdgeScrollsAtMostEvery300MsAlsoWhileResting)
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(panel->Client(), &leave);
 }
+
+TEST_F(ShellTest, ADropGoesToTheCellUnderThePointerWhenItIsDropped)
+{
+    Show();
+    const QPoint at = PictureOf(0);
+    ASSERT_EQ(panel->Items()[0]->DisplayName(), "sub");
+    const std::unique_ptr<QMimeData> data =
+        platform::TShellClipboard::MimeData({root + "/src/a.bmp"}, false);
+    const Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, possible, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel->Client(), &enter);
+    QDragMoveEvent move(at, possible, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel->Client(), &move);
+    ASSERT_EQ(panel->DropTargetIndex(), 0);
+    // The folder is read again during the drag: another folder now sits there.
+    ASSERT_TRUE(QDir(folder).mkdir("aaa"));
+    panel->Reload();
+    ASSERT_EQ(panel->Items()[0]->DisplayName(), "aaa");
+    QDropEvent drop(at, possible, data.get(), Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel->Client(), &drop);
+    EXPECT_EQ(drop.dropAction(), Qt::MoveAction);
+    EXPECT_TRUE(QFile::exists(folder + "/aaa/a.bmp"));
+    EXPECT_FALSE(QFile::exists(folder + "/sub/a.bmp"));
+}
