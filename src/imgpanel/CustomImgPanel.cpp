@@ -119,8 +119,7 @@ void TCustomImgPanel::SetDescend(bool value)
     if (value == FDescend)
         return;
     FDescend = value;
-    SortItems();
-    SetTopIndex(FGrid.TopIndex());
+    Resort();
 }
 
 void TCustomImgPanel::SetSortType(imgshare::TSortTypeEx value)
@@ -128,6 +127,11 @@ void TCustomImgPanel::SetSortType(imgshare::TSortTypeEx value)
     if (value == FSortType)
         return;
     FSortType = value;
+    Resort();
+}
+
+void TCustomImgPanel::Resort()
+{
     SortItems();
     SetTopIndex(FGrid.TopIndex());
 }

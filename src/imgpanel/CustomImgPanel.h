@@ -354,6 +354,8 @@ private:
     void EnterFileMode();
     void ReadFolder(bool reset);
     void SortItems();
+    // Sorts after a SortType or Descend change and repaints the visible cells.
+    void Resort();
     void ResetThumbnails();
     TPanelItem *InsertFile(const QString &path);
     void SetCurrentDirectory();

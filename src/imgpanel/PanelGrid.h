@@ -3,6 +3,8 @@
 // and rows of whole cells fit a client size, which slot shows which item for
 // the current top index, the rectangles of a slot, and the scroll model (one
 // scroll position is one row). Pure values: no widget, no items; any thread.
+#include "imgshare/PanelItems.h"
+
 #include <QPoint>
 #include <QRect>
 
@@ -33,8 +35,10 @@ struct TGridMetrics {
     int LineHeight = 0;
     bool ShowCaptions = true;
 
-    // Pixels between a cell's bottom and its caption line.
-    static constexpr int CaptionGap = 2;
+    // Pixels between a cell's bottom and its caption line, and below the line:
+    // the item model's own values, so ItemRect and the grid agree.
+    static constexpr int CaptionGap = imgshare::TPanelItems::CaptionGapAbove;
+    static constexpr int CaptionGapBelow = imgshare::TPanelItems::CaptionGapBelow;
 
     // The metrics of the panel's options and its caption line height.
     static TGridMetrics From(const imgshare::TViewImage &image, const imgshare::TView &view,
@@ -43,7 +47,8 @@ struct TGridMetrics {
     int ColumnPitch() const { return CellWidth + SpacingX; }
     int RowPitch() const
     {
-        return CellHeight + SpacingY + (ShowCaptions ? LineHeight + CaptionGap : 0);
+        return CellHeight + SpacingY +
+               (ShowCaptions ? LineHeight + CaptionGap + CaptionGapBelow : 0);
     }
 };
 
