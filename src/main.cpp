@@ -1,7 +1,10 @@
-// The program's entry: the application object and its title, the windows
-// created at start, the main window shown, the message loop.
+// The program's entry: the sub-commands of the command line, or else the
+// application object and its title, the windows created at start, the main
+// window shown, the message loop.
 #include "app/AppForms.h"
 #include "app/Application.h"
+#include "app/TSheetCommand.h"
+#include "app/TSheetCommandLine.h"
 #include "platform/drives/DriveMap.h"
 
 #include <QMessageBox>
@@ -10,6 +13,13 @@
 
 int main(int argc, char **argv)
 {
+    // "vostrel sheet ..." and "vostrel --help" run without the window.
+    QStringList arguments;
+    for (int n = 0; n < argc; ++n)
+        arguments << QString::fromLocal8Bit(argv[n]);
+    if (app::TSheetCommandLine::IsCommand(arguments))
+        return app::TSheetCommand::Main(argc, argv);
+
     // The video window's OpenGL drawing shares textures between contexts.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     app::TApplication application(argc, argv);

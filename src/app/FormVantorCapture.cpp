@@ -1,5 +1,6 @@
 // Frame capture: the frame on screen becomes the snapshot image and a new BMP
 // file in the capture folder; delete-all empties the folder of its captures.
+#include "TCaptureName.h"
 #include "FormVantor.h"
 #include "Handler.h"
 #include "imgpanel/ImgPanel.h"
@@ -41,13 +42,7 @@ void TFormVantor::setupCapture()
 
 QString TFormVantor::CaptureName() const
 {
-    const QString stem = kCaptureFolder + QStringLiteral("111111") +
-                         CaptureClock().toString(QStringLiteral("yyMMddHHmmss"));
-    QString name = stem + QStringLiteral(".bmp");
-    // A second capture within the same second must not replace the first.
-    for (int n = 1; QFile::exists(platform::DriveMap::toHost(name)); ++n)
-        name = stem + QStringLiteral("_%1.bmp").arg(n, 2, 10, QLatin1Char('0'));
-    return name;
+    return TCaptureName::Next(kCaptureFolder, CaptureClock());
 }
 
 // Captures the frame on screen and adds it to the thumbnails. Without a frame

@@ -95,17 +95,23 @@ QPoint TContactSheet::CreditPosition(int row, int column)
     return {column == 0 ? 20 : 320, 210 + row * 225};
 }
 
+// The work picture, cleared to white, with a painter on it for the tiles.
+QPainter TContactSheet::StartTiles()
+{
+    if (FWork.isNull())
+        FWork = QImage(WorkWidth, WorkHeight, QImage::Format_RGB32);
+    FWork.fill(Qt::white);
+    return QPainter(&FWork);
+}
+
 void TContactSheet::DrawTiles(const QString &captureFolder)
 {
     FNames = DriveMap::list(captureFolder + QStringLiteral("*.bmp"),
                             QDir::Files | QDir::Hidden | QDir::System);
-    if (FWork.isNull())
-        FWork = QImage(WorkWidth, WorkHeight, QImage::Format_RGB32);
-    FWork.fill(Qt::white);
     // Slot k is read and drawn in turn, all through one reused slot picture.
     // A capture that cannot be read ends the build; what was drawn by then is
     // never shown, since the next build starts from white again.
-    QPainter painter(&FWork);
+    QPainter painter = StartTiles();
     const int used = std::min<int>(SlotCount, int(FNames.size()));
     for (int k = 0; k < used; ++k) {
         QImage slot = TileOf(ReadBitmap(DriveMap::toHost(captureFolder + FNames[k]), "capture"));
@@ -158,9 +164,8 @@ void TContactSheet::StampCredits(QImage &page) const
             DrawTextAt(painter, CreditPosition(row, column), line);
 }
 
-QImage TContactSheet::MakePage(const TSettings &settings)
+QImage TContactSheet::FinishPage(const TSettings &settings) const
 {
-    DrawTiles(settings.CaptureFolder);
     QImage page = FWork.scaled(PageWidth, PageHeight(settings.LogoKind), Qt::IgnoreAspectRatio,
                                Qt::SmoothTransformation);
     if (settings.LogoKind == TLogoKind::lkText)
@@ -171,10 +176,26 @@ QImage TContactSheet::MakePage(const TSettings &settings)
     return page;
 }
 
-void TContactSheet::Build(const TSettings &settings)
+QImage TContactSheet::MakePage(const TSettings &settings)
 {
-    const QImage page = MakePage(settings);
-    const QString target = DriveMap::toHost(settings.OutputFile);
+    DrawTiles(settings.CaptureFolder);
+    return FinishPage(settings);
+}
+
+QImage TContactSheet::MakePage(const QList<QImage> &captures, const TSettings &settings)
+{
+    FNames.clear();
+    {
+        QPainter painter = StartTiles();
+        const int used = std::min<int>(SlotCount, int(captures.size()));
+        for (int k = 0; k < used; ++k)
+            painter.drawImage(TilePosition(k), TileOf(captures[k]));
+    }
+    return FinishPage(settings);
+}
+
+void TContactSheet::WritePage(const QImage &page, const QString &target)
+{
     try {
         platform::JpegEncoder(JpegQuality).save(page, target);
     } catch (const platform::JpegError &e) {
@@ -184,6 +205,17 @@ void TContactSheet::Build(const TSettings &settings)
     } catch (const std::runtime_error &e) {
         throw EContactSheetError(e.what()); // names the file and the reason
     }
+}
+
+void TContactSheet::Build(const TSettings &settings)
+{
+    WritePage(MakePage(settings), DriveMap::toHost(settings.OutputFile));
+}
+
+void TContactSheet::BuildFrom(const QList<QImage> &captures, const TSettings &settings,
+                              const QString &target)
+{
+    WritePage(MakePage(captures, settings), target);
 }
 
 } // namespace app

@@ -16,6 +16,8 @@
 // user; holds no resource besides its pictures.
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QPainter>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -94,6 +96,13 @@ public:
     // Steps of Build up to the finished page, without writing it.
     QImage MakePage(const TSettings &settings);
 
+    // The same sheet from captures already in memory (at most the first ten
+    // are tiled, the rest of the slots stay white), written to the host path
+    // `target`; the settings' capture folder and output file are not used.
+    // Throws EContactSheetError; on a throw `target` is unchanged.
+    void BuildFrom(const QList<QImage> &captures, const TSettings &settings, const QString &target);
+    QImage MakePage(const QList<QImage> &captures, const TSettings &settings);
+
     // The capture names of the last build, in enumeration order (all of them,
     // also those past the tenth).
     const QStringList &Names() const { return FNames; }
@@ -105,6 +114,9 @@ private:
     QImage FWork;
 
     void DrawTiles(const QString &captureFolder);
+    QPainter StartTiles();
+    QImage FinishPage(const TSettings &settings) const;
+    static void WritePage(const QImage &page, const QString &target);
     void StampTextLogo(QImage &page, const TSettings &settings) const;
     void StampBitmapLogo(QImage &page, const TSettings &settings) const;
     void StampCredits(QImage &page) const;

@@ -50,7 +50,7 @@ void TTxtForm::buildControls()
     Image1->setGeometry(8, 8, 600, 225);
     Image1->SetStretch(true);
 
-    Edit1 = Named(new QLineEdit(QStringLiteral("         OrlithTools"), this), "Edit1");
+    Edit1 = Named(new QLineEdit(QString::fromLatin1(kInitialLogoText), this), "Edit1");
     Edit1->setGeometry(24, 168, 569, 55);
     Edit1->setFont(PGothic(47));
     SetEdit1FontColor(platform::clWindowText);

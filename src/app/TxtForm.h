@@ -34,6 +34,8 @@ public:
     static constexpr QSize kClientSize{622, 323};
     static constexpr int kBitMap = 0;
     static constexpr int kText = 1;
+    // Edit1's text when the dialog is created: the logo a sheet has by default.
+    static constexpr char kInitialLogoText[] = "         OrlithTools";
 
     explicit TTxtForm(QWidget *parent = nullptr);
 

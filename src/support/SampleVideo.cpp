@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -108,8 +109,37 @@ Stream AddAudio(AVFormatContext *oc, const SampleVideoFormat &f)
     return s;
 }
 
+// Ten colours far apart in every channel pair, so that each survives JPEG.
+constexpr std::array<std::array<int, 3>, 10> kSpans{{
+    {{220, 30, 30}},
+    {{30, 200, 30}},
+    {{30, 30, 220}},
+    {{230, 230, 40}},
+    {{40, 220, 220}},
+    {{220, 40, 220}},
+    {{120, 60, 0}},
+    {{0, 100, 120}},
+    {{130, 130, 130}},
+    {{20, 20, 20}},
+}};
+
+void FillFlatFrame(AVFrame *frame, int index, const SampleVideoFormat &f)
+{
+    const QColor c = SampleVideo::SpanColour(f.firstSpan +
+                                             static_cast<int>(int64_t(index) * f.spans / f.frames));
+    const auto yuv = ToYuv(c.red(), c.green(), c.blue());
+    for (int y = 0; y < f.height; ++y)
+        std::memset(frame->data[0] + y * frame->linesize[0], yuv[0], size_t(f.width));
+    for (int y = 0; y < (f.height + 1) / 2; ++y) {
+        std::memset(frame->data[1] + y * frame->linesize[1], yuv[1], size_t(f.width + 1) / 2);
+        std::memset(frame->data[2] + y * frame->linesize[2], yuv[2], size_t(f.width + 1) / 2);
+    }
+}
+
 void FillVideoFrame(AVFrame *frame, int index, const SampleVideoFormat &f)
 {
+    if (f.spans > 0)
+        return FillFlatFrame(frame, index, f);
     const int barLeft = SampleVideo::BarLeft(index, f.frames, f.width);
     const int barRight = barLeft + f.width / 10;
     const int bandTop = f.height * 2 / 5, bandBottom = f.height * 3 / 5;
@@ -179,6 +209,12 @@ QColor SampleVideo::QuadrantColour(int quadrant)
 {
     const auto &q = kQuadrants.at(static_cast<size_t>(quadrant));
     return QColor(q[0], q[1], q[2]);
+}
+
+QColor SampleVideo::SpanColour(int span)
+{
+    const auto &c = kSpans.at(static_cast<size_t>(span) % kSpans.size());
+    return QColor(c[0], c[1], c[2]);
 }
 
 int SampleVideo::BarLeft(int index, int frames, int width)

@@ -2,7 +2,8 @@
 // Writes short generated videos with FFmpeg's encoders: the test clips, the
 // benchmark clips and the demo's bundled sample. Every frame shows four
 // coloured quadrants (QuadrantColour) and a white bar in the middle band that
-// moves from left to right over the clip, so frames at different times differ.
+// moves from left to right over the clip, so frames at different times differ;
+// or, with `spans`, flat colours that tell which part of the clip a frame is from.
 // An optional mono sine tone makes the clip audible. Stateless; any thread.
 #include <QColor>
 #include <QString>
@@ -23,6 +24,10 @@ struct SampleVideoFormat {
     int sampleRate = 48000;
     double toneHz = 440.0;
     double toneAmplitude = 0.5; // of full scale
+    // When above zero, every frame is one flat colour instead: SpanColour(
+    // firstSpan + k) for the frames of the k-th of `spans` equal parts of the clip.
+    int spans = 0;
+    int firstSpan = 0;
 };
 
 class SampleVideo
@@ -33,6 +38,9 @@ public:
 
     // Colour of quadrant 0 (top left), 1 (top right), 2 (bottom left), 3 (bottom right).
     static QColor QuadrantColour(int quadrant);
+
+    // Colour of span `span` (0 to 9, then repeating) of a clip made with `spans`.
+    static QColor SpanColour(int span);
 
     // Left edge of the moving bar in frame `index` of a clip `width` wide with `frames` frames.
     static int BarLeft(int index, int frames, int width);

@@ -1,0 +1,19 @@
+#pragma once
+// The program's command-line side: "vostrel --help" and "vostrel sheet ...".
+// Makes its own application object on the offscreen platform, so it needs no
+// display; the window is never created.
+#include <QStringList>
+
+namespace app
+{
+
+class TSheetCommand
+{
+public:
+    // Runs the command `arguments` ask for (TSheetCommandLine::IsCommand
+    // holds for them) and returns the exit status: 0 when every sheet was
+    // written or skipped, 1 when any video failed, 2 for a usage error.
+    static int Main(int argc, char **argv);
+};
+
+} // namespace app

@@ -1,0 +1,111 @@
+#include "TSheetSource.h"
+
+#include "platform/core/RegularFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <map>
+
+namespace app
+{
+
+namespace
+{
+
+using ESourceError = TSheetSource::ESourceError;
+
+ESourceError Error(const QString &text)
+{
+    return ESourceError(text.toStdString());
+}
+
+QString SheetPath(const QString &folder, const QString &name)
+{
+    return QDir(folder).filePath(name + QStringLiteral(".jpg"));
+}
+
+TSheetUnit FileUnit(const QString &argument, const QString &outputFolder)
+{
+    const QFileInfo info(argument);
+    TSheetUnit unit{argument, {info.absoluteFilePath()}, {}};
+    unit.Output = SheetPath(outputFolder.isEmpty() ? info.absolutePath() : outputFolder,
+                            info.completeBaseName());
+    if (QFileInfo(unit.Output).absoluteFilePath() == info.absoluteFilePath())
+        throw Error(QStringLiteral("the sheet %1 would replace the video itself").arg(unit.Output));
+    return unit;
+}
+
+// The title files of a VIDEO_TS folder by title number, each in playing order.
+std::map<int, QStringList> TitleFiles(const QString &videoTs)
+{
+    static const QRegularExpression vob(QStringLiteral("^VTS_(\\d\\d)_([1-9])\\.VOB$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    std::map<int, QStringList> titles;
+    const QDir dir(videoTs);
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        const auto match = vob.match(name);
+        if (match.hasMatch() && platform::IsRegularFile(dir.filePath(name)))
+            titles[match.captured(1).toInt()] << dir.filePath(name);
+    }
+    return titles;
+}
+
+QList<TSheetUnit> DvdUnits(const QString &argument, const QString &videoTs, int title,
+                           const QString &outputFolder)
+{
+    // The disc's folder names the sheets: the folder holding VIDEO_TS.
+    const QFileInfo disc(QFileInfo(videoTs).absolutePath());
+    const QString folder = outputFolder.isEmpty() ? disc.absolutePath() : outputFolder;
+    const QString base = disc.fileName().isEmpty() ? QStringLiteral("dvd") : disc.fileName();
+    const std::map<int, QStringList> titles = TitleFiles(videoTs);
+    if (titles.empty())
+        throw Error(QStringLiteral("the DVD folder holds no titles (no VTS_nn_1.VOB)"));
+    if (title > 0 && !titles.contains(title))
+        throw Error(QStringLiteral("the DVD folder has no title %1").arg(title));
+    QList<TSheetUnit> units;
+    for (const auto &[number, files] : titles) {
+        if (title > 0 && number != title)
+            continue;
+        const QString suffix = QStringLiteral("_title%1").arg(number, 2, 10, QLatin1Char('0'));
+        units << TSheetUnit{argument + QStringLiteral(" title %1").arg(number), files,
+                            SheetPath(folder, base + suffix)};
+    }
+    return units;
+}
+
+} // namespace
+
+QString TSheetSource::VideoTsFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return {};
+    if (info.fileName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0)
+        return info.absoluteFilePath();
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (name.compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0)
+            return dir.absoluteFilePath(name);
+    return {};
+}
+
+QList<TSheetUnit> TSheetSource::Resolve(const QString &argument, int title,
+                                        const QString &outputFolder)
+{
+    const QFileInfo info(argument);
+    if (!info.exists())
+        throw Error(QStringLiteral("no such file or folder"));
+    if (info.isDir()) {
+        const QString videoTs = VideoTsFolder(argument);
+        if (videoTs.isEmpty())
+            throw Error(QStringLiteral("a folder, but no DVD folder (it holds no VIDEO_TS)"));
+        return DvdUnits(argument, videoTs, title, outputFolder);
+    }
+    // A FIFO or a device would block the player or feed it for ever.
+    if (!platform::IsRegularFile(argument))
+        throw Error(QStringLiteral("not a regular file"));
+    return {FileUnit(argument, outputFolder)};
+}
+
+} // namespace app
