@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +52,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         if (!file.open(QIODevice::WriteOnly) || file.write("<p>warm</p>\n") < 0)
             std::abort();
         file.close();
+        fixture.util.LoadImage(path, 70, 51);
+    }
+    // The picture decoders' own first-use set-up too.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (const char *format : {"jpg", "bmp", "ico"}) {
+        const QString path = fixture.dir.filePath(QStringLiteral("warm.") + QLatin1String(format));
+        if (!picture.save(path, format))
+            std::abort();
         fixture.util.LoadImage(path, 70, 51);
     }
     return 0;
