@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes docs/main-window.png: the real program under a virtual X display,
 # with three captures of the sample clip in its capture folder, shown as
-# thumbnails under the video.
+# thumbnails under the video, and the contact sheet built from them by a
+# click on "一覧作成", shown beside the video.
 #   tools/screenshot.sh [BUILD_DIR]      (default: build)
 # Needs xvfb-run, xdotool and ImageMagick's import (Debian: xvfb xdotool
 # imagemagick).
@@ -22,10 +23,18 @@ set -e
 "$build/vostrel" &
 pid=\$!
 for i in \$(seq 50); do
-    win=\$(xdotool search --name Vostrel 2>/dev/null | head -n1) && [ -n "\$win" ] && break
+    win=\$(xdotool search --onlyvisible --name Vostrel 2>/dev/null | head -n1) && [ -n "\$win" ] && break
     sleep 0.2
 done
 sleep 3
+# "一覧作成" lies at (8, 464) to (121, 489) of the client area, below the menu bar.
+xdotool mousemove --window "\$win" 64 500 click 1
+for i in \$(seq 50); do
+    [ -s "$work/qelm/dvdimg.jpg" ] && break
+    sleep 0.2
+done
+xdotool mousemove 0 0
+sleep 1
 import -window root docs/main-window.png
 kill \$pid
 SHOOT
