@@ -1,11 +1,24 @@
 #include "TSheetProgress.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace app
 {
 
 TSheetProgress::TSheetProgress(std::FILE *stream, bool terminal)
     : FStream(stream), FTerminal(terminal)
 {
+    winsize size{};
+    if (terminal && ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 1)
+        FColumns = size.ws_col;
+}
+
+// A line of the block cut to the terminal's width: a wrapped line would take
+// two rows, and moving up over the block would then miss one.
+QString TSheetProgress::Fit(const QString &line) const
+{
+    return FColumns > 0 && line.size() >= FColumns ? line.left(FColumns - 1) : line;
 }
 
 void TSheetProgress::Print(const QString &line)
@@ -24,7 +37,7 @@ void TSheetProgress::Redraw(const QString &finished)
     if (!finished.isEmpty())
         out += finished + QLatin1Char('\n');
     for (const auto &[id, line] : FLines)
-        out += line + QLatin1Char('\n');
+        out += Fit(line) + QLatin1Char('\n');
     FDrawn = int(FLines.size());
     Print(out);
     std::fflush(FStream);

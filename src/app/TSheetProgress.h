@@ -29,7 +29,9 @@ private:
     std::map<int, QString> FLabels; // videos being worked on
     std::map<int, QString> FLines;  // their lines, by id
     int FDrawn = 0;                 // lines drawn below the finished ones
+    int FColumns = 0;               // the terminal's width; 0 when unknown
 
+    QString Fit(const QString &line) const;
     void Redraw(const QString &finished);
     void Print(const QString &line);
 };
