@@ -13,37 +13,37 @@ namespace app
 namespace
 {
 
-const QCommandLineOption kOutput({QStringLiteral("o"), QStringLiteral("output")},
-                                 QStringLiteral("Writes the sheets into DIR instead of beside "
-                                                "each video."),
-                                 QStringLiteral("DIR"));
-const QCommandLineOption kTitle(QStringLiteral("title"),
-                                QStringLiteral("Takes only title N of a DVD folder (default: "
-                                               "every title, the longest first)."),
-                                QStringLiteral("N"));
-const QCommandLineOption kLogoText(QStringLiteral("logo-text"),
-                                   QStringLiteral("Stamps TEXT as the logo (default: the "
-                                                  "window's initial logo text)."),
-                                   QStringLiteral("TEXT"));
-const QCommandLineOption kLogoColor(QStringLiteral("logo-color"),
-                                    QStringLiteral("Colour of the text logo: a colour name or "
-                                                   "#RRGGBB (default: the window text colour)."),
-                                    QStringLiteral("COLOR"));
-const QCommandLineOption kLogoBmp(QStringLiteral("logo-bmp"),
-                                  QStringLiteral("Stamps the bitmap FILE as the logo instead "
-                                                 "of a text."),
-                                  QStringLiteral("FILE"));
-const QCommandLineOption kKeep(QStringLiteral("keep-captures"),
-                               QStringLiteral("Also keeps the ten frames of each sheet as BMP "
-                                              "captures in DIR."),
-                               QStringLiteral("DIR"));
-const QCommandLineOption kJobs({QStringLiteral("j"), QStringLiteral("jobs")},
-                               QStringLiteral("Works on N videos at once (default: the number "
-                                              "of processors)."),
-                               QStringLiteral("N"));
-const QCommandLineOption kForce(QStringLiteral("force"),
-                                QStringLiteral("Replaces sheets that exist already (without it, "
-                                               "such a video is skipped)."));
+// The sub-command's options: names, help text, value name (none for a switch).
+struct TOptionText {
+    QStringList names;
+    const char *help;
+    const char *value;
+};
+const TOptionText kOptionTexts[] = {
+    {{"o", "output"}, "Writes the sheets into DIR instead of beside each video.", "DIR"},
+    {{"title"},
+     "Takes only title N of a DVD folder (default: every title, the longest first).",
+     "N"},
+    {{"logo-text"}, "Stamps TEXT as the logo (default: the window's initial logo text).", "TEXT"},
+    {{"logo-color"},
+     "Colour of the text logo: a colour name or #RRGGBB (default: the window text colour).",
+     "COLOR"},
+    {{"logo-bmp"}, "Stamps the bitmap FILE as the logo instead of a text.", "FILE"},
+    {{"keep-captures"}, "Also keeps the ten frames of each sheet as BMP captures in DIR.", "DIR"},
+    {{"j", "jobs"}, "Works on N videos at once (default: the number of processors).", "N"},
+    {{"force"},
+     "Replaces sheets that exist already (without it, such a video is skipped).",
+     nullptr},
+};
+
+// Help without Qt's own options, which the sub-command does not take.
+const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")},
+                               QStringLiteral("Shows this help."));
+
+const QString kOutput = QStringLiteral("output"), kTitle = QStringLiteral("title"),
+              kLogoText = QStringLiteral("logo-text"), kLogoColor = QStringLiteral("logo-color"),
+              kLogoBmp = QStringLiteral("logo-bmp"), kKeep = QStringLiteral("keep-captures"),
+              kJobs = QStringLiteral("jobs"), kForce = QStringLiteral("force");
 
 const QString kSheetSummary = QStringLiteral(
     "Makes the contact sheet of each video without opening the window: ten frames "
@@ -56,8 +56,10 @@ const QString kSheetSummary = QStringLiteral(
 void SetUpSheetParser(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(kSheetSummary);
-    parser.addHelpOption();
-    parser.addOptions({kOutput, kTitle, kLogoText, kLogoColor, kLogoBmp, kKeep, kJobs, kForce});
+    parser.addOption(kHelp);
+    for (const TOptionText &option : kOptionTexts)
+        parser.addOption(QCommandLineOption(option.names, QString::fromUtf8(option.help),
+                                            QString::fromLatin1(option.value)));
     parser.addPositionalArgument(QStringLiteral("sheet"), QStringLiteral("The sub-command."),
                                  QStringLiteral("sheet"));
     parser.addPositionalArgument(QStringLiteral("VIDEO"),
@@ -142,7 +144,7 @@ QString TSheetCommandLine::ProgramHelp()
                        "makes contact sheets without the window; \"vostrel sheet --help\" "
                        "lists its options.\n\n") +
         kSheetSummary);
-    parser.addHelpOption();
+    parser.addOption(kHelp);
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("\"sheet\", or nothing for the window."),
                                  QStringLiteral("[sheet ...]"));
@@ -159,9 +161,11 @@ std::optional<TSheetOptions> TSheetCommandLine::Parse(const QStringList &argumen
         message = parser.errorText();
         return std::nullopt;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(kHelp)) {
         helpAsked = true;
-        message = parser.helpText();
+        // The sub-command's name comes first on its command line.
+        message = parser.helpText().replace(QStringLiteral("[options] sheet"),
+                                            QStringLiteral("sheet [options]"));
         return std::nullopt;
     }
     TSheetOptions options;
