@@ -26,6 +26,12 @@ TSheetBatch::TSheetBatch(const TSheetOptions &options, TSheetProgress &progress)
 {
 }
 
+QString TSheetBatch::OutcomeText(TOutcome outcome)
+{
+    static const char *const words[] = {"sheet written to ", "skipped: ", "failed: "};
+    return QLatin1String(words[int(outcome)]);
+}
+
 QList<TSheetBatch::TResult> TSheetBatch::Run()
 {
     const int count = std::clamp(FOptions.Jobs, 1, int(FOptions.Videos.size()));
@@ -163,9 +169,8 @@ void TSheetBatch::Finish(TGrabbed grabbed)
     TResult &result = grabbed.Result;
     if (result.Outcome == TOutcome::Written)
         WriteSheet(grabbed);
-    static const char *const words[] = {"sheet written to ", "skipped: ", "failed: "};
     FProgress.Finish(ProgressId(result.Input, result.Order),
-                     QLatin1String(words[int(result.Outcome)]) + result.Message);
+                     OutcomeText(result.Outcome) + result.Message);
     FResults << result;
 }
 

@@ -39,6 +39,9 @@ public:
 
     TSheetBatch(const TSheetOptions &options, TSheetProgress &progress);
 
+    // "sheet written to ", "skipped: " or "failed: ", put before a result's message.
+    static QString OutcomeText(TOutcome outcome);
+
     // Makes every sheet; one result per sheet or per argument that gives
     // none, in argument order (a DVD's titles longest first).
     QList<TResult> Run();

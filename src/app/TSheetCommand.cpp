@@ -41,9 +41,8 @@ int RunSheets(const TSheetOptions &options)
     const QList<TSheetBatch::TResult> results = batch.Run();
     bool failed = false;
     for (const TSheetBatch::TResult &result : results) {
-        static const char *const words[] = {"sheet written to ", "skipped: ", "failed: "};
         Print(stdout, result.Label + QStringLiteral(": ") +
-                          QLatin1String(words[int(result.Outcome)]) + result.Message +
+                          TSheetBatch::OutcomeText(result.Outcome) + result.Message +
                           QLatin1Char('\n'));
         failed = failed || result.Outcome == TSheetBatch::TOutcome::Failed;
     }

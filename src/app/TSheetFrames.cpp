@@ -33,12 +33,18 @@ void TSheetFrames::OpenSegment(const QString &path)
 
 QList<qint64> TSheetFrames::Lengths(const QStringList &segments, double &frameRate)
 {
+    // Each file is opened for its length once; a DVD's titles are measured
+    // before the longest is grabbed.
     QList<qint64> lengths;
     for (const QString &path : segments) {
-        OpenSegment(path);
-        lengths << FGrabber.Duration();
+        if (!FMeasured.contains(path)) {
+            OpenSegment(path);
+            FMeasured.insert(path, {FGrabber.Duration(), FGrabber.FrameRate()});
+        }
+        const TMeasure &measure = FMeasured[path];
+        lengths << measure.Length;
         if (lengths.size() == 1)
-            frameRate = FGrabber.FrameRate();
+            frameRate = measure.FrameRate;
     }
     return lengths;
 }

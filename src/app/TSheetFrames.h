@@ -7,6 +7,7 @@
 // Runs on the thread that creates it (see TFrameGrabber); holds one player.
 #include "platform/media/TFrameGrabber.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QStringList>
@@ -35,6 +36,11 @@ public:
 private:
     platform::TFrameGrabber FGrabber;
     QString FOpen; // the segment the grabber has open
+    struct TMeasure {
+        qint64 Length = 0;
+        double FrameRate = 0;
+    };
+    QHash<QString, TMeasure> FMeasured; // files measured so far
 
     void OpenSegment(const QString &path);
     // Lengths of `segments` in milliseconds; `frameRate` is the first one's.
