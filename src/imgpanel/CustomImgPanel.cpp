@@ -177,22 +177,23 @@ void TCustomImgPanel::SetViewMode(imgshare::TViewMode value)
         EnterFolderMode();
 }
 
-void TCustomImgPanel::SetColor(platform::TColor value)
+void TCustomImgPanel::SetViewColor(platform::TColor &field, platform::TColor value)
 {
-    if (value == FColor)
+    if (value == field)
         return;
-    FColor = value;
+    field = value;
     if (FWindowCreated)
         RefreshView();
 }
 
+void TCustomImgPanel::SetColor(platform::TColor value)
+{
+    SetViewColor(FColor, value);
+}
+
 void TCustomImgPanel::SetFontColor(platform::TColor value)
 {
-    if (value == FFontColor)
-        return;
-    FFontColor = value;
-    if (FWindowCreated)
-        RefreshView();
+    SetViewColor(FFontColor, value);
 }
 
 QColor TCustomImgPanel::PanelColor() const

@@ -315,6 +315,8 @@ private:
     int FrameWidth() const;
     void MeasureFont();
     void RefreshView();
+    // Stores a colour option and paints the view anew when it changed.
+    void SetViewColor(platform::TColor &field, platform::TColor value);
     void LayoutOptionsChanged();
     void DropTargetChanged();
     void FolderChanged();
