@@ -7,7 +7,7 @@
 #include "app/HeadlessStart.h"
 #include "demo/TDemo.h"
 #include "platform/dialogs/FileDialog.h"
-#include "platform/media/TFilterGraph.h"
+#include "platform/player/TFilterGraph.h"
 #include "support/SampleVideo.h"
 
 #include <QDir>

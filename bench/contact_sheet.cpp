@@ -5,7 +5,7 @@
 // The captures are written to "<drive C>/qelm/dvdtmp/" first: drive C is
 // VOSTREL_DRIVE_C when set (the comparison script sets it, so it can tile the
 // same files with another tool), else a temporary folder.
-#include "app/TContactSheet.h"
+#include "sheet/TContactSheet.h"
 
 #include <QDir>
 #include <QGuiApplication>

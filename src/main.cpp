@@ -3,8 +3,8 @@
 // window shown, the message loop.
 #include "app/AppForms.h"
 #include "app/Application.h"
-#include "app/TSheetCommand.h"
-#include "app/TSheetCommandLine.h"
+#include "sheet/TSheetCommand.h"
+#include "sheet/TSheetCommandLine.h"
 #include "platform/drives/DriveMap.h"
 
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "app/TContactSheet.h"
-#include "platform/media/BmpFile.h"
+#include "sheet/TContactSheet.h"
+#include "platform/player/BmpFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The media graph, the video window (software renderer), the current frame and
 // the seek bar, on generated clips.
 #include "MediaClips.h"
-#include "platform/media/EGraphError.h"
-#include "platform/media/GraphEvents.h"
+#include "platform/player/EGraphError.h"
+#include "platform/player/GraphEvents.h"
 #include "platform/media/TDSTrackBar.h"
 #include "platform/media/TVideoWindow.h"
 

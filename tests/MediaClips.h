@@ -2,7 +2,7 @@
 // Generated clips shared by the media tests: written on first use into one
 // temporary folder per test program, and a recorder of graph events.
 #include "platform/core/UniqueFd.h"
-#include "platform/media/TFilterGraph.h"
+#include "platform/player/TFilterGraph.h"
 #include "support/SampleVideo.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 // are flat colours, one colour per tenth of the clip, so each tile of a sheet
 // tells which part of the video it was taken from.
 #include "TestSupport.h"
-#include "app/TContactSheet.h"
+#include "sheet/TContactSheet.h"
 #include "support/SampleVideo.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 #include "imgshare/DefaultExec.h"
 #include "platform/drives/DriveMap.h"
 #include "platform/graphics/TColor.h"
-#include "platform/media/TFilterGraph.h"
+#include "platform/player/TFilterGraph.h"
 #include "platform/window/WindowGeometry.h"
 
 #include <QAction>

@@ -10,7 +10,7 @@
 // Each topic keeps its handlers in its own source file (FormVantor<Topic>.cpp),
 // declares them in its section below, and connects them from one setup call
 // in the constructor.
-#include "app/TContactSheet.h"
+#include "sheet/TContactSheet.h"
 #include "platform/dialogs/FileDialog.h"
 
 #include <QDateTime>

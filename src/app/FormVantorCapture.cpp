@@ -1,6 +1,6 @@
 // Frame capture: the frame on screen becomes the snapshot image and a new BMP
 // file in the capture folder; delete-all empties the folder of its captures.
-#include "TCaptureName.h"
+#include "sheet/TCaptureName.h"
 #include "FormVantor.h"
 #include "Handler.h"
 #include "imgpanel/ImgPanel.h"

@@ -4,9 +4,9 @@
 #include "FormVantor.h"
 #include "Handler.h"
 #include "platform/drives/DriveMap.h"
-#include "platform/media/GraphEvents.h"
+#include "platform/player/GraphEvents.h"
 #include "platform/media/TDSTrackBar.h"
-#include "platform/media/TFilterGraph.h"
+#include "platform/player/TFilterGraph.h"
 #include "platform/media/TVideoWindow.h"
 
 #include <QAction>

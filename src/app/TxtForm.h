@@ -7,6 +7,7 @@
 // TAppForms; user-interface thread only.
 #include "platform/dialogs/FileDialog.h"
 #include "platform/graphics/TColor.h"
+#include "sheet/TContactSheet.h"
 
 #include <QDialog>
 #include <QString>
@@ -35,7 +36,7 @@ public:
     static constexpr int kBitMap = 0;
     static constexpr int kText = 1;
     // Edit1's text when the dialog is created: the logo a sheet has by default.
-    static constexpr char kInitialLogoText[] = "         OrlithTools";
+    static constexpr const char *kInitialLogoText = TContactSheet::kInitialLogoText;
 
     explicit TTxtForm(QWidget *parent = nullptr);
 

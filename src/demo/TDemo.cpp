@@ -6,7 +6,7 @@
 #include "imgshare/PanelItems.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/drives/DriveMap.h"
-#include "platform/media/TFilterGraph.h"
+#include "platform/player/TFilterGraph.h"
 #include "support/SampleVideo.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "TDSTrackBar.h"
 
-#include "TFilterGraph.h"
+#include "platform/player/TFilterGraph.h"
 
 #include <QSignalBlocker>
 

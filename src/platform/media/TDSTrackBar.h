@@ -5,7 +5,7 @@
 // when the user moves it, the graph seeks exactly to the new position.
 //
 // Threading and ownership: UI thread only; owns its timer, not the graph.
-#include "TFilterGraph.h"
+#include "platform/player/TFilterGraph.h"
 
 #include <QPointer>
 #include <QSlider>

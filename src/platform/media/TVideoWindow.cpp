@@ -1,7 +1,7 @@
 #include "TVideoWindow.h"
 
-#include "CurrentFrame.h"
-#include "TFilterGraph.h"
+#include "platform/player/CurrentFrame.h"
+#include "platform/player/TFilterGraph.h"
 #include "TGlSurface.h"
 #include "TSoftwareSurface.h"
 

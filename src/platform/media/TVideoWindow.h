@@ -10,7 +10,7 @@
 // the render context when the graph is about to destroy its handle. When the
 // OpenGL surface cannot attach (no GL context or no render context), the window
 // replaces it with the software surface for good rather than stay black.
-#include "TFilterGraph.h"
+#include "platform/player/TFilterGraph.h"
 
 #include <QMenu>
 #include <QPointer>

@@ -51,6 +51,8 @@ public:
     };
 
     static constexpr int SlotCount = 10;
+    // The logo text a sheet has by default (the logo dialog starts with it).
+    static constexpr char kInitialLogoText[] = "         OrlithTools";
     // The grid cell of one tile. Captures up to 720 x 576 are drawn at their
     // own size (a 720 x 576 one runs 36 rows into the tile below, which covers
     // them); larger ones are reduced to fit the cell, keeping their aspect.

@@ -1,6 +1,5 @@
 #include "TSheetCommandLine.h"
 
-#include "TxtForm.h"
 #include "platform/graphics/TColor.h"
 
 #include <QCommandLineParser>
@@ -88,7 +87,7 @@ QString ReadLogo(const QCommandLineParser &parser, TContactSheet::TSettings &she
     }
     sheet.LogoKind = TContactSheet::TLogoKind::lkText;
     sheet.LogoText = parser.isSet(kLogoText) ? parser.value(kLogoText)
-                                             : QString::fromLatin1(TTxtForm::kInitialLogoText);
+                                             : QString::fromLatin1(TContactSheet::kInitialLogoText);
     sheet.LogoColor = platform::ToQColor(platform::clWindowText);
     if (parser.isSet(kLogoColor)) {
         const QColor color = QColor::fromString(parser.value(kLogoColor));

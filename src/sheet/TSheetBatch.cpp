@@ -4,7 +4,7 @@
 #include "TSheetFrames.h"
 #include "TSheetProgress.h"
 #include "platform/drives/DriveMap.h"
-#include "platform/media/BmpFile.h"
+#include "platform/player/BmpFile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -5,7 +5,7 @@
 // frames gives each of its frames once, in order.
 //
 // Runs on the thread that creates it (see TFrameGrabber); holds one player.
-#include "platform/media/TFrameGrabber.h"
+#include "platform/player/TFrameGrabber.h"
 
 #include <QHash>
 #include <QImage>
