@@ -1,6 +1,10 @@
-// The MIME library's headers come first: they use identifiers that Qt's
-// keyword macros would otherwise rewrite.
+// The MIME library's headers (through GIO) declare members named "signals",
+// which Qt defines as a keyword macro; the macro is hidden while they are read,
+// as Qt's headers may already be in (the precompiled header brings them first).
+#pragma push_macro("signals")
+#undef signals
 #include <gmime/gmime.h>
+#pragma pop_macro("signals")
 
 #include "MailBody.h"
 
