@@ -138,15 +138,18 @@ QString TSheetCommandLine::ProgramHelp()
     parser.setApplicationDescription(
         QStringLiteral("Plays DVD titles, video files and stream addresses, captures frames "
                        "and tiles ten of them into a contact sheet.\n\n"
-                       "Without arguments the window opens. The sub-command\n"
+                       "Without arguments the window opens; \"vostrel FILE\" opens the window "
+                       "and plays FILE (a video file, DVD title file or stream address) as "
+                       "File > Open does. The sub-command\n"
                        "  sheet [options] VIDEO...\n"
                        "makes contact sheets without the window; \"vostrel sheet --help\" "
                        "lists its options.\n\n") +
         kSheetSummary);
     parser.addOption(kHelp);
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("\"sheet\", or nothing for the window."),
-                                 QStringLiteral("[sheet ...]"));
+                                 QStringLiteral("\"sheet\", a file or stream address to play, "
+                                                "or nothing for the window."),
+                                 QStringLiteral("[sheet ... | FILE]"));
     return parser.helpText();
 }
 
