@@ -28,19 +28,19 @@ QMap<QString, QString> DesktopEntry()
     return keys;
 }
 
-struct Run {
+struct ProgramRun {
     int exitCode = -1;
     QString errors;
 };
 
-Run RunProgram(const QStringList &arguments)
+ProgramRun RunProgram(const QStringList &arguments)
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     program.setProcessEnvironment(env);
     program.start(QCoreApplication::applicationDirPath() + "/../vostrel", arguments);
-    Run run;
+    ProgramRun run;
     if (!program.waitForFinished(60000)) {
         program.kill();
         program.waitForFinished();
@@ -65,7 +65,7 @@ TEST(CommandLineTest, TheDesktopEntryOpensVideosWithTheFileOnTheCommandLine)
         EXPECT_TRUE(mime.mimeTypeForName(type).isValid()) << qPrintable(type);
     // The kinds of video the program plays, DVD title files among them, are offered.
     for (const char *name : {"VTS_01_1.VOB", "clip.mpg", "clip.mp4", "clip.mkv", "clip.avi",
-                             "clip.webm", "clip.mov", "clip.wmv", "clip.ts", "clip.flv"}) {
+                             "clip.webm", "clip.mov", "clip.wmv", "clip.m2ts", "clip.flv"}) {
         const QMimeType type = mime.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
         const bool offered = types.contains(type.name()) ||
                              std::any_of(type.aliases().begin(), type.aliases().end(),
@@ -76,12 +76,12 @@ TEST(CommandLineTest, TheDesktopEntryOpensVideosWithTheFileOnTheCommandLine)
 
 TEST(CommandLineTest, MoreThanOneFileOrAnUnknownOptionIsRefused)
 {
-    const Run two = RunProgram({"a.mpg", "b.mpg"});
+    const ProgramRun two = RunProgram({"a.mpg", "b.mpg"});
     EXPECT_EQ(two.exitCode, 2);
     EXPECT_TRUE(two.errors.contains("give one file or stream address")) << qPrintable(two.errors);
-    const Run option = RunProgram({"--bogus"});
+    const ProgramRun option = RunProgram({"--bogus"});
     EXPECT_EQ(option.exitCode, 2);
     EXPECT_TRUE(option.errors.contains("unknown option --bogus")) << qPrintable(option.errors);
-    const Run help = RunProgram({"--help"});
+    const ProgramRun help = RunProgram({"--help"});
     EXPECT_EQ(help.exitCode, 0);
 }

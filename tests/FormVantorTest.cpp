@@ -179,15 +179,16 @@ TEST_F(FormVantorTest, TheDesignSizeIsTheSmallest)
     TFormVantor form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    EXPECT_EQ(form.minimumSize(), QSize(891, 673)); // no frame on this platform
     form.resize(400, 300);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.size(), QSize(891, 673));
+    EXPECT_EQ(form.frameGeometry().size(), QSize(891, 673));
     // The bottom bars stay below the thumbnails and the buttons beside them.
     EXPECT_GE(form.TrackBar->geometry().top(), form.ImgPanel1->geometry().bottom());
     EXPECT_GE(form.TrackBar->geometry().top(), form.BitBtn5->geometry().bottom());
     form.resize(1000, 800);
     EXPECT_EQ(form.size(), QSize(1000, 800));
+    form.resize(form.minimumSize() - QSize(1, 1));
+    EXPECT_EQ(form.frameGeometry().size(), QSize(891, 673));
 }
 
 QStringList itemTexts(const QMenu *menu)

@@ -154,6 +154,7 @@ TEST_F(ThumbnailsTest, PreviewFitsALargeCaptureAndKeepsOneThatFits)
         {{1920, 1080}, {720, 405}}, {{1000, 800}, {675, 540}}, {{800, 540}, {720, 486}},
         {{720, 540}, {720, 540}},   {{720, 480}, {720, 480}},  {{72, 48}, {72, 48}},
     };
+    ASSERT_TRUE(QDir().mkpath(captures));
     for (int i = 0; i < int(std::size(cases)); ++i) {
         // A white picture with a red bottom-right corner.
         QImage picture = solidImage(cases[i].capture.width(), cases[i].capture.height(), Qt::white);

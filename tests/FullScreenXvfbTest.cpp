@@ -9,6 +9,7 @@
 #include "app/FormVantor.h"
 #include "platform/media/TVideoWindow.h"
 #include "platform/media/TWindowManager.h"
+#include "platform/window/WindowGeometry.h"
 
 #include <QMenuBar>
 #include <QPushButton>
@@ -98,6 +99,15 @@ void CheckFullScreen()
     app::TFormVantor &form = *forms.FormVantor;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // Under a window manager the window is framed and sized a moment after it shows.
+    if (TWindowManager::HandlesFullScreen()) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !platform::WindowGeometry::FrameExtent(&form).isNull() &&
+                       form.frameGeometry().size() == QSize(891, 673);
+            },
+            10000));
+    }
     platform::TVideoWindow &video = *form.VideoWindow;
     // The button, then Escape.
     RoundTrip(
