@@ -328,10 +328,10 @@ TEST_F(FormVantorMediaTest, CommandLineArgumentsOpenAsFileOpenDoes)
     using app::TFormVantor;
     const QString clip = mediaclips::Plain();
     const QString folder = QFileInfo(clip).absolutePath();
-    const QString previous = QDir::currentPath();
+    // A relative path is taken from the current folder (which the thumbnail
+    // panel also sets, to the folder it shows).
     ASSERT_TRUE(QDir::setCurrent(folder));
     EXPECT_EQ(TFormVantor::SourceOfArgument(QFileInfo(clip).fileName()), clip);
-    ASSERT_TRUE(QDir::setCurrent(previous));
     EXPECT_EQ(TFormVantor::SourceOfArgument(QUrl::fromLocalFile(clip).toString()), clip);
     EXPECT_EQ(TFormVantor::SourceOfArgument("http://example.invalid/a.mpg"),
               "http://example.invalid/a.mpg");
