@@ -134,6 +134,23 @@ std::optional<int> Count(const QString &text, int lowest, int highest = INT_MAX)
     return ok && value >= lowest && value <= highest ? std::optional<int>(value) : std::nullopt;
 }
 
+// Reads option `name`, when given, into `value`: a whole number from
+// `lowest` to `highest`; a usage error's text otherwise.
+QString ReadNumber(const QCommandLineParser &parser, const QString &name, int lowest, int highest,
+                   int &value)
+{
+    if (!parser.isSet(name))
+        return {};
+    const auto number = Count(parser.value(name), lowest, highest);
+    if (!number)
+        return QStringLiteral("--%1: \"%2\" is no number of %3 to %4")
+            .arg(name, parser.value(name))
+            .arg(lowest)
+            .arg(highest);
+    value = *number;
+    return {};
+}
+
 // Reads the logo options into `sheet`; a usage error's text otherwise.
 QString ReadLogo(const QCommandLineParser &parser, TContactSheet::TSettings &sheet)
 {
@@ -176,23 +193,15 @@ QString ReadPage(const QCommandLineParser &parser, TSheetOptions &options)
         layout.Rows = *rows;
         layout.ReadingOrder = true;
     }
-    if (parser.isSet(kWidth)) {
-        const auto width = Count(parser.value(kWidth), 100, 10000);
-        if (!width)
-            return QStringLiteral("--width: \"%1\" is no width of 100 to 10000 pixels")
-                .arg(parser.value(kWidth));
-        layout.PageWidth = *width;
-    }
+    if (const QString error = ReadNumber(parser, kWidth, 100, 10000, layout.PageWidth);
+        !error.isEmpty())
+        return error;
     if (parser.isSet(kFormat) && !TSheetWriter::FormatOf(parser.value(kFormat), options.Format))
         return QStringLiteral("--format: \"%1\" is none of jpg, png, webp")
             .arg(parser.value(kFormat));
-    if (parser.isSet(kQuality)) {
-        const auto quality = Count(parser.value(kQuality), 1, 100);
-        if (!quality)
-            return QStringLiteral("--quality: \"%1\" is no number of 1 to 100")
-                .arg(parser.value(kQuality));
-        options.Quality = *quality;
-    }
+    if (const QString error = ReadNumber(parser, kQuality, 1, 100, options.Quality);
+        !error.isEmpty())
+        return error;
     layout.Logo = !parser.isSet(kNoLogo);
     layout.Credit = !parser.isSet(kNoCredit);
     options.Timestamps = parser.isSet(kTimestamps);
