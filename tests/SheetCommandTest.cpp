@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -515,6 +516,29 @@ TEST(SheetCommandLine, TimesWidthsAndShares)
         EXPECT_EQ(shares, 1) << qPrintable(name);
     }
     EXPECT_EQ(app::TSheetInputs::Split("a\r\nb\n\nc", false), QStringList({"a", "b", "c"}));
+}
+
+// A file cut short whose header still promises its whole length: the frames
+// are spread over what can really be read, none repeated from the end.
+TEST_F(SheetCommandTest, TruncatedFileGivesItsRealFrames)
+{
+    SampleVideoFormat format;
+    format.frames = 100;
+    format.spans = 10;
+    format.container = "matroska";
+    SampleVideo::Write(Path("cut.mkv"), format);
+    QFile file(Path("cut.mkv"));
+    ASSERT_TRUE(file.resize(file.size() / 2));
+    const TRun run = RunSheet({"--no-logo", "--no-credit", Path("cut.mkv")});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+    const QImage sheet(Path("cut.mkv.jpg"));
+    QList<QColor> tiles;
+    for (int slot = 0; slot < TContactSheet::SlotCount; ++slot)
+        tiles << TileColour(sheet, slot);
+    // The first half of the clip, in order: spans 0 to 4, two tiles each.
+    for (int slot = 0; slot < TContactSheet::SlotCount; ++slot)
+        EXPECT_TRUE(Near(tiles[slot], SampleVideo::SpanColour(slot / 2)))
+            << slot << qPrintable(tiles[slot].name()) << qPrintable(run.out);
 }
 
 } // namespace

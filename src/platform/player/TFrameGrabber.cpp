@@ -107,28 +107,41 @@ TFrameGrabber::TInfo TFrameGrabber::Info() const
     return info;
 }
 
-TFrameGrabber::TFrame TFrameGrabber::GrabAt(qint64 ms, bool coded)
+// Seeks to `ms` and returns the time of the frame the player then shows.
+qint64 TFrameGrabber::SeekTo(qint64 ms)
 {
     FGraph->SetPosition(ms);
     if (!WaitUntil([this] { return !FGraph->Seeking(); }, QDeadlineTimer(Timeout)))
         throw GrabError(QStringLiteral("the seek to %1 ms did not finish").arg(ms));
-    mpv_handle *handle = FGraph->Handle();
-    TFrame frame;
     double seconds = -1;
-    if (mpv_get_property(handle, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0 || seconds < 0)
+    if (mpv_get_property(FGraph->Handle(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0 ||
+        seconds < 0)
         throw GrabError(
             QStringLiteral("the player tells no position after the seek to %1 ms").arg(ms));
-    frame.At = std::llround(seconds * 1000.0);
-    // An exact seek shows the first frame at or after its target; a frame
-    // well before it means the file ends early, one far past it (or before it
-    // without an end) that the seek was not carried out.
+    return std::llround(seconds * 1000.0);
+}
+
+TFrameGrabber::TFrame TFrameGrabber::GrabAt(qint64 ms, bool coded)
+{
+    TFrame frame;
+    frame.At = SeekTo(ms);
+    // An exact seek shows the first frame at or after its target. A frame
+    // well before it is the file's real end when seeks work there (a seek a
+    // little back lands where asked); otherwise the seek was not carried out.
+    // A frame far past it is a seek that was not carried out either.
     const qint64 frameMs = FFrameRate > 0 ? std::llround(1000.0 / FFrameRate) : 40;
     const qint64 slack = std::max<qint64>(3 * frameMs, 250);
-    if (frame.At < ms - slack && Flag(handle, "eof-reached"))
-        frame.PastEnd = true;
-    else if (frame.At < ms - slack || frame.At > ms + std::max<qint64>(slack, 2000))
+    if (frame.At < ms - slack) {
+        const qint64 end = frame.At, back = end / 2;
+        if (Flag(FGraph->Handle(), "eof-reached") || std::abs(SeekTo(back) - back) <= slack) {
+            frame.PastEnd = true;
+            frame.At = end;
+            return frame;
+        }
+    }
+    if (frame.At < ms - slack || frame.At > ms + std::max<qint64>(slack, 2000))
         throw GrabError(QStringLiteral("the seek to %1 ms landed at %2 ms").arg(ms).arg(frame.At));
-    const CurrentFrame::TShot shot = CurrentFrame::GrabShown(handle, coded);
+    const CurrentFrame::TShot shot = CurrentFrame::GrabShown(FGraph->Handle(), coded);
     if (shot.Shown.isNull() || (coded && shot.Coded.isNull()))
         throw GrabError(QStringLiteral("no frame at %1 ms").arg(ms));
     frame.Shown = shot.Shown;

@@ -69,6 +69,7 @@ public:
 
 private:
     std::unique_ptr<TFilterGraph> FGraph;
+    qint64 SeekTo(qint64 ms);
     qint64 FDuration = 0;
     double FFrameRate = 0;
 };
