@@ -10,7 +10,7 @@
 # pipeline run over "find": videos per minute with -j 1 and -j 2.
 # Target: ours <= 0.2 x the hand pipeline's time with -j 1.
 # Usage: bench/sheet_command_vs_hand.sh [CLIP_FOLDER]   (clips are kept there)
-# LIBRARY=0 leaves out the library part.
+# LIBRARY=0 leaves out the library part; LIBRARY_CLIPS=N makes it N clips.
 # BUILD=folder picks another Release build tree than ./build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -68,7 +68,7 @@ printf 'vostrel sheet -j 2, 4 clips:                   %6d ms  (%.2f x hand)\n' 
 [ "${LIBRARY:-1}" = 0 ] && exit 0
 
 library=$clips/library
-for n in $(seq 1 100); do
+for n in $(seq 1 "${LIBRARY_CLIPS:-100}"); do
     dir="$library/set$((n % 7))/part$((n % 3))"
     ext=$([ $((n % 2)) = 0 ] && echo mkv || echo mp4)
     clip="$dir/clip$n.$ext"
