@@ -541,4 +541,41 @@ TEST_F(SheetCommandTest, TruncatedFileGivesItsRealFrames)
             << slot << qPrintable(tiles[slot].name()) << qPrintable(run.out);
 }
 
+// On a live terminal the progress block is rewritten in place and cut to the
+// terminal's width by display columns (a CJK name takes two a character),
+// with an overall "n of m done" line; under TERM=dumb the lines are plain.
+TEST_F(SheetCommandTest, ProgressFitsTheTerminalAndPlainUnderDumb)
+{
+    const QString clip =
+        WriteClip(Path(QString::fromUtf8("映画の記録映画の記録映画の記録.avi")), 25, 10);
+    const auto onTerminal = [&](const char *term) {
+        // A pseudo-terminal 40 columns wide, from script(1).
+        QProcess script;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TERM", term);
+        env.insert("XDG_RUNTIME_DIR", dir.path()); // else Qt warns about it on the terminal
+        script.setProcessEnvironment(env);
+        const QString vostrel = QCoreApplication::applicationDirPath() + "/../vostrel";
+        script.start("script",
+                     {"-qec",
+                      QStringLiteral("stty cols 40; '%1' sheet --force '%2'").arg(vostrel, clip),
+                      "/dev/null"});
+        EXPECT_TRUE(script.waitForFinished(300000));
+        return QString::fromUtf8(script.readAllStandardOutput());
+    };
+    const QString live = onTerminal("xterm");
+    EXPECT_TRUE(live.contains("\x1b[")) << qPrintable(live);
+    EXPECT_TRUE(live.contains("1 of 1 done")) << qPrintable(live);
+    static const QRegularExpression escape("\x1b\\[[0-9;]*[A-Za-z]");
+    for (const QString &line : QString(live).remove(escape).split(QRegularExpression("[\r\n]"))) {
+        // The result line on standard output is not cut; the block's lines are.
+        if (!line.contains("sheet written to")) {
+            EXPECT_LE(app::TSheetProgress::DisplayWidth(line), 39) << qPrintable(line);
+        }
+    }
+    const QString dumb = onTerminal("dumb");
+    EXPECT_FALSE(dumb.contains("\x1b[")) << qPrintable(dumb);
+    EXPECT_TRUE(dumb.contains(clip + ": sheet written to")) << qPrintable(dumb);
+}
+
 } // namespace
