@@ -5,6 +5,7 @@
 #include "PanelTestSupport.h"
 #include "ShellUiTestSupport.h"
 #include "imgshare/FileDataObject.h"
+#include "imgshare/ImgInplaceEdit.h"
 #include "imgshare/ImgPopupMenu.h"
 #include "platform/shellui/ShellClipboard.h"
 
@@ -198,6 +199,34 @@ TEST_F(ShellTest, DeleteSendsTheSelectionToTheTrash)
     EXPECT_TRUE(QFile::exists(folder + "/b.bmp"));
 }
 
+TEST_F(ShellTest, AnItemAddedFromAnotherFolderNeverActsOnAShownNamesake)
+{
+    Show();
+    const QByteArray shown = readFile(folder + "/a.bmp");
+    TPanelItem *added = panel->AddFile(root + "/src/a.bmp");
+    ASSERT_NE(added, nullptr);
+    const int index = added->Index();
+    EXPECT_EQ(added->FullPath(), root + "/src/a.bmp");
+    // The shell's verbs are refused for it.
+    panel->SelectIndex(index, Qt::NoModifier, false);
+    QTest::keyClick(panel.get(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(platform::TShellClipboard::Files().contains(folder + "/a.bmp"));
+    panel->SelectIndex(index, Qt::NoModifier, false);
+    QTest::keyClick(panel.get(), Qt::Key_Delete);
+    EXPECT_TRUE(prompts.trashAsked.isEmpty());
+    EXPECT_EQ(readFile(folder + "/a.bmp"), shown);
+    EXPECT_EQ(readFile(root + "/src/a.bmp"), "aaa");
+    // A rename renames its own file.
+    TPanelItem &item = *panel->Items()[index];
+    ASSERT_TRUE(item.BeginEdit());
+    panel->Editor()->SetText("renamed.bmp");
+    panel->Editor()->SetModified(true);
+    panel->EditDone();
+    EXPECT_EQ(readFile(root + "/src/renamed.bmp"), "aaa");
+    EXPECT_EQ(readFile(folder + "/a.bmp"), shown);
+    EXPECT_FALSE(QFile::exists(folder + "/renamed.bmp"));
+}
+
 TEST_F(ShellTest, DropsFromOutsideGoWhereThePointerIs)
 {
     Show();
@@ -223,6 +252,17 @@ TEST_F(ShellTest, DropsFromOutsideGoWhereThePointerIs)
     EXPECT_FALSE(prompts.conflicts.isEmpty());
     // A folder into itself is refused.
     EXPECT_EQ(DropFiles({folder + "/sub"}, PictureOf(IndexOf("sub"))), Qt::IgnoreAction);
+}
+
+TEST_F(ShellTest, ADropOnALinkToAFolderGoesIntoThatFolder)
+{
+    ASSERT_TRUE(QFile::link(root + "/dst", folder + "/link"));
+    Show();
+    ASSERT_NE(IndexOf("link"), -1);
+    EXPECT_EQ(DropFiles({root + "/src/a.bmp"}, PictureOf(IndexOf("link")), Qt::ControlModifier),
+              Qt::CopyAction);
+    EXPECT_EQ(readFile(root + "/dst/a.bmp"), "aaa");
+    EXPECT_TRUE(QFileInfo(folder + "/link").isSymLink());
 }
 
 TEST_F(ShellTest, FileListModeDropsAddCellsAndAreCopies)

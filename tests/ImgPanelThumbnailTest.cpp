@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
 
@@ -290,4 +291,40 @@ TEST_F(ThumbnailTest, TheWorkerLooksUpNoIconAndAFailureShowsTheItemsIcon)
     EXPECT_FALSE(bad.ThumbnailDone());
     EXPECT_FALSE(bad.Bitmap().isNull()); // its icon, picked on this thread
     EXPECT_TRUE(panel->Items()[0]->ThumbnailDone());
+}
+
+TEST_F(ThumbnailTest, ALoaderThatThrowsFailsOnlyItsOwnFile)
+{
+    MakePictures(4);
+    panel->FileImage().SetLoadFunction(
+        [](imgutils::TImgUtil &util, const QString &path, int w, int h) {
+            if (path.endsWith(QLatin1String("b01.bmp")))
+                throw std::runtime_error("decoder fault");
+            return util.LoadImage(path, w, h, 0);
+        });
+    ShowFolder();
+    ASSERT_TRUE(waitForIdle(*panel));
+    ASSERT_EQ(panel->Items().Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        TPanelItem &item = *panel->Items()[i];
+        // The faulty file shows its icon; the files after it still render.
+        EXPECT_EQ(item.ThumbnailDone(), i != 1) << i;
+        EXPECT_FALSE(item.Bitmap().isNull()) << i;
+    }
+    EXPECT_EQ(loaded.size(), 4u);
+}
+
+TEST_F(ThumbnailTest, QueueingAHugeLookAheadTakesLinearTime)
+{
+    // Entries at the far end cost constant time each: two million of them
+    // finish at once, where moving the whole queue for each would take hours.
+    imgshare::TFileImage &pool = panel->FileImage();
+    constexpr int Count = 2'000'000;
+    for (int id = 1; id <= Count; ++id)
+        pool.QueueThumbnail(id, false);
+    const std::vector<int> queue = pool.Queue();
+    ASSERT_EQ(queue.size(), std::size_t(Count));
+    EXPECT_EQ(queue.front(), Count);
+    EXPECT_EQ(queue.back(), 1); // the first queued is the next job
+    pool.ClearQueue();
 }

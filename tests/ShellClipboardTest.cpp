@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -271,12 +270,11 @@ TEST_F(ShellClipboardTest, OpenWithListsTheDefaultApplicationFirst)
 {
     ASSERT_TRUE(AppsInstalled);
     const std::vector<TMimeApp> found = TMimeApps::ForType("image/bmp");
-    ASSERT_GE(found.size(), 2u);
+    // Exactly the applications the test installed, whatever the machine has.
+    ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].id, "vostrel-editor.desktop");
     EXPECT_EQ(found[0].name, "Editor");
-    EXPECT_EQ(std::count_if(found.begin(), found.end(),
-                            [](const TMimeApp &a) { return a.id == "vostrel-viewer.desktop"; }),
-              1);
+    EXPECT_EQ(found[1].id, "vostrel-viewer.desktop");
 
     auto shell = MenuOf(root + "/src", {"a.bmp", "b.bmp"});
     QMenu menu;

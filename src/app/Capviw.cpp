@@ -38,4 +38,11 @@ void Tcapviw::SetOuterSize(const QSize &size)
     platform::WindowGeometry::SetOuterSize(this, size);
 }
 
+void Tcapviw::ShowInFront()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
 } // namespace app

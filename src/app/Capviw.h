@@ -33,6 +33,9 @@ public:
 
     // Sets the window's outer size (frame included).
     void SetOuterSize(const QSize &size);
+    // Shows the window, also when it was open behind another one: raised
+    // above the other windows and activated.
+    void ShowInFront();
 };
 
 } // namespace app

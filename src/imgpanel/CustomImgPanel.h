@@ -241,6 +241,8 @@ public:
     void ArmDrag(const QPoint &point, Qt::MouseButton button);
     // Applies a finished edit (the editor's OnDone): renames the item.
     void EditDone();
+    // The Id of the item of the file `path`; -1 when none shows it.
+    int IdOfPath(const QString &path) const;
     // Runs a shell verb ("copy", "cut", "paste", "delete") on the selection or
     // the shown folder; true when the shell ran it.
     virtual bool InvokeVerb(const QString &verb);
@@ -251,6 +253,9 @@ public:
     // shell's menu for the selection merged with ImgPopupMenu's, or else the
     // panel's own PopupMenu.
     virtual void DoContextPopup(const QPoint &point, bool &handled);
+    // The keyboard's menu (Menu key, Shift+F10): DoContextPopup at the centre
+    // of the focused cell's picture, scrolled into view.
+    void ContextPopupAtFocus();
     // The inherited pop-up menu, shown for a right click that selects nothing.
     QMenu *PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(QMenu *menu) { FPopupMenu = menu; }
@@ -284,6 +289,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
@@ -399,6 +405,8 @@ private:
     std::shared_ptr<platform::TShellFolder> FFolder;
     int FDragState = dsIdle;
     QPoint FDragOrigin;
+    // A right press waits for its release to open the menu; a drag cancels it.
+    bool FRightClickPending = false;
     // The drag now over the panel: copies of its files (empty outside a drag or
     // for a drag without files), its keys and buttons, where it last was.
     QStringList FDragFiles;

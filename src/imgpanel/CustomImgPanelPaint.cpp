@@ -356,6 +356,10 @@ void TCustomImgPanel::PaintCaption(int index)
         } else if (!FHideSelection) {
             brush = platform::ToQColor(platform::clInactiveCaptionText);
             textColor = platform::ToQColor(platform::clBlack);
+            // The bar is light in the usual themes; under a theme that makes
+            // it dark the caption turns white, so it never vanishes.
+            if (brush.lightnessF() < 0.5)
+                textColor = platform::ToQColor(platform::clWhite);
         }
         if (!hasFocus() && !(FEditor && FEditor->hasFocus()))
             item.SetSkipNextEditClick(true);

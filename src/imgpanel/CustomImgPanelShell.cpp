@@ -314,6 +314,7 @@ void TCustomImgPanel::MouseMove(QMouseEvent &event)
     if (!(event.buttons() & button) || event.position().toPoint() == FDragOrigin)
         return;
     FDragState = FDragState == dsLeftPressed ? dsLeftDrag : dsRightDrag;
+    FRightClickPending = false; // a right drag opens no menu
     std::unique_ptr<QMimeData> data = GetSelectionDataObject();
     if (data) {
         QDrag drag(FClient.get());

@@ -70,8 +70,15 @@ int TImgThread::Render(QImage &picture, imgutils::TImageType &kind)
 {
     if (Terminated() || imgutils::IsIconKind(FJob.Kind))
         return -1;
-    const int result = FLoad ? FLoad(*FLoader, FJob.Path, FJob.Width, FJob.Height)
-                             : FLoader->LoadImage(FJob.Path, FJob.Width, FJob.Height, 0);
+    int result = LoadFailed;
+    try {
+        result = FLoad ? FLoad(*FLoader, FJob.Path, FJob.Width, FJob.Height)
+                       : FLoader->LoadImage(FJob.Path, FJob.Width, FJob.Height, 0);
+    } catch (...) {
+        // A loader that throws fails this one file: the completion is still
+        // posted, so the cell shows its icon and the next job starts.
+        return LoadFailed;
+    }
     kind = FLoader->ImageType();
     if (Terminated() || imgutils::IsIconKind(kind))
         return -1;

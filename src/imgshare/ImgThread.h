@@ -54,6 +54,9 @@ public:
                TLoadFunction load);
     ~TImgThread() override;
 
+    // The result posted for a job whose loader threw: a failure, shown by the icon.
+    static constexpr int LoadFailed = 1;
+
     const TThumbJob &Job() const { return FJob; }
     // Back to the normal scheduling priority, so that a worker being waited for
     // is not starved (best effort: the system may refuse it).
@@ -66,7 +69,8 @@ protected:
 
 private:
     // The render result and picture: -1 for kinds shown by their icon and when
-    // termination was asked; the loader's result otherwise.
+    // termination was asked; LoadFailed when the loader threw; the loader's
+    // result otherwise.
     int Render(QImage &picture, imgutils::TImageType &kind);
     void LowerPriority();
 

@@ -34,7 +34,7 @@ void TImgThreads::QueueThumbnail(int id, bool atEnd)
     if (atEnd)
         FQueue.push_back(id);
     else
-        FQueue.insert(FQueue.begin(), id);
+        FQueue.push_front(id);
 }
 
 void TImgThreads::StartNext()

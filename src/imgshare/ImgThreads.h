@@ -32,6 +32,7 @@
 #include "imgshare/ImgThread.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -70,7 +71,8 @@ public:
     void Completed();
 
     bool Busy() const { return FBusy; }
-    const std::vector<int> &Queue() const { return FQueue; }
+    // A copy of the queue, the far end first.
+    std::vector<int> Queue() const { return {FQueue.begin(), FQueue.end()}; }
     const TImgThread *Worker() const { return FWorker.get(); }
     // Tests replace the loader call of the workers started from now on.
     void SetLoadFunction(TLoadFunction load) { FLoad = std::move(load); }
@@ -87,7 +89,9 @@ protected:
 private:
     void ReapWorker();
 
-    std::vector<int> FQueue; // the back is the next job
+    // The back is the next job; the listing's look-ahead goes in at the front,
+    // which a deque takes in constant time.
+    std::deque<int> FQueue;
     bool FBusy = false;
     std::unique_ptr<TImgThread> FWorker;
     std::uint64_t FCurrentToken = 0;

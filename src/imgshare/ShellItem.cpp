@@ -18,7 +18,11 @@ TShellItem::~TShellItem() = default;
 
 const std::uint8_t *TShellItem::ParentPidl() const
 {
-    return FOwner.ViewMode() == ivmFile ? FParentPidl.get() : FOwner.FolderPidl();
+    // An item added by its path keeps its own folder, also in folder mode: a
+    // file of another folder is never taken for a same-named one shown here.
+    if (FParentPidl || FOwner.ViewMode() == ivmFile)
+        return FParentPidl.get();
+    return FOwner.FolderPidl();
 }
 
 TPidl TShellItem::AbsolutePidl() const
@@ -28,10 +32,8 @@ TPidl TShellItem::AbsolutePidl() const
 
 std::shared_ptr<TShellFolder> TShellItem::ParentFolder() const
 {
-    if (FOwner.ViewMode() == ivmFolder)
-        return FOwner.GetFolder();
     if (!FParentPidl)
-        return nullptr;
+        return FOwner.ViewMode() == ivmFolder ? FOwner.GetFolder() : nullptr;
     if (PidlIsDesktop(FParentPidl.get()))
         return TShellFolder::Desktop();
     return TShellFolder::Desktop()->BindToObject(FParentPidl.get());
@@ -137,12 +139,15 @@ void TShellItem::ShellExecuteItem()
         platform::TShellLauncher::Open(path);
 }
 
-bool TShellItem::Rename(const QString &newName)
+bool TShellItem::Rename(const QString &newName, QString *why)
 {
     const auto folder = ParentFolder();
-    if (!folder || !FPidl)
+    if (!folder || !FPidl) {
+        if (why)
+            *why = QStringLiteral("The item cannot be renamed.");
         return false;
-    TPidl renamed = folder->SetNameOf(FPidl.get(), newName, platform::SHGDN_NORMAL);
+    }
+    TPidl renamed = folder->SetNameOf(FPidl.get(), newName, platform::SHGDN_NORMAL, why);
     if (!renamed)
         return false;
     FPidl = std::move(renamed);

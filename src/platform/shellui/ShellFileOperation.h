@@ -1,9 +1,14 @@
 #pragma once
 // Copying, moving or linking items into a folder, the file work behind a
-// paste and a drop. Files are copied and moved by GIO (a move across file
-// systems copies, and deletes the source only after its copy succeeded);
-// folders are walked here, so a folder that meets an existing folder of the
-// same name is merged item by item. Nothing existing is ever replaced without
+// paste and a drop. Files are copied by GIO under a partial name in the target
+// folder (".NAME.partial") and renamed into place once whole, so a cancelled or
+// failed copy leaves nothing under the final name; a move within one file
+// system is a rename, a move across file systems is such a copy followed by
+// the removal of the source. Folders are walked here, so a folder that meets
+// an existing folder of the same name is merged item by item; a folder that
+// cannot be read is a reported failure (never an empty folder), and a move
+// then keeps its source. An item never replaces itself reached by another
+// path (same device and inode). Nothing existing is ever replaced without
 // IShellPrompts::AskConflict answering Replace (Skip leaves it, Cancel stops
 // the whole operation); copying or linking an item into its own folder makes a
 // free name ("a (copy).bmp", "a (copy 2).bmp") instead. A folder is never
@@ -55,6 +60,15 @@ private:
     // sets FCancelled).
     bool Resolve(const QByteArray &src, const QByteArray &dest, bool &replace);
     bool CopyItem(const QByteArray &src, const QByteArray &dest, bool replace);
+    // A copy of the file or folder `src` made at the free name `partial`.
+    bool CopyFileTo(const QByteArray &src, const QByteArray &partial);
+    bool CopyFolderTo(const QByteArray &src, const QByteArray &partial);
+    // Renames the whole copy at `partial` to `dest` (over what is there only
+    // with `replace`); on failure the copy is removed and the failure reported.
+    bool PutInPlace(const QByteArray &src, const QByteArray &partial, const QByteArray &dest,
+                    bool replace);
+    // Cancel was answered or pressed.
+    bool Stopped() const;
     bool MoveItem(const QByteArray &src, const QByteArray &dest, bool replace);
     bool MoveChildren(const QByteArray &src, const QByteArray &dest);
     using TItemWork = bool (TShellFileOperation::*)(const QByteArray &, const QByteArray &, bool);
