@@ -53,13 +53,7 @@ protected:
         panel->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return panel->hasFocus(); }, 5000));
     }
-    int IndexOf(const QString &name) const
-    {
-        for (int i = 0; i < panel->Items().Count(); ++i)
-            if (panel->Items()[i]->DisplayName() == name)
-                return i;
-        return -1;
-    }
+    int IndexOf(const QString &name) const { return indexOfName(*panel, name); }
     QPoint PictureOf(int index) const
     {
         return panel->Grid().ImageArea(panel->Grid().VisibleSlot(index)).center();

@@ -4,17 +4,13 @@
 // the preview window brought to the front when it is used again.
 #include "PanelTestSupport.h"
 #include "ShellUiTestSupport.h"
-#include "app/AppForms.h"
 #include "app/Capviw.h"
-#include "app/FormVantor.h"
-#include "platform/shell/ShellLauncher.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <optional>
 
 using namespace testsupport;
 using imgpanel::TImgPanel;
@@ -51,13 +47,7 @@ protected:
     }
     void TearDown() override { panel.reset(); }
 
-    int IndexOf(const QString &name) const
-    {
-        for (int i = 0; i < panel->Items().Count(); ++i)
-            if (panel->Items()[i]->DisplayName() == name)
-                return i;
-        return -1;
-    }
+    int IndexOf(const QString &name) const { return indexOfName(*panel, name); }
     // A point in the picture of item `index`, in the panel window's coordinates.
     QPoint InWindow(int index) const
     {
@@ -168,68 +158,32 @@ TEST_F(PanelXvfbTest, ARightDragOfTheSelectionOffersTheDropMenu)
     EXPECT_TRUE(QFile::exists(folder + "/a.bmp"));
 }
 
-namespace
+// The preview window reused after another window covered it: the preview's
+// routine that both of its uses (a capture, the sheet) call brings it back.
+TEST(PreviewXvfbTest, TheReusedPreviewComesToTheFront)
 {
-
-class PreviewXvfbTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(drive.isValid());
-        qputenv("VOSTREL_DRIVE_C", drive.path().toUtf8());
-        previousLauncher = platform::TShellLauncher::SetLauncher([](const QUrl &) { return true; });
-        writeBmp(drive.filePath("qelm/dvdtmp/111111261215100000.bmp"), 72, 48, Qt::red);
-        forms.emplace();
-        forms->FormVantor->move(0, 0);
-        forms->FormVantor->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(forms->FormVantor.get()));
-    }
-    void TearDown() override
-    {
-        forms.reset();
-        platform::TShellLauncher::SetLauncher(previousLauncher);
-        qunsetenv("VOSTREL_DRIVE_C");
-    }
-    // A double-click on the first capture, through the main window.
-    void DoubleClickCapture()
-    {
-        imgpanel::TImgPanel &panel = *forms->FormVantor->ImgPanel1;
-        const QPoint client = panel.Grid().ImageArea(0).center();
-        const QPoint at = panel.Client()->mapTo(forms->FormVantor.get(), client);
-        QWindow *window = forms->FormVantor->windowHandle();
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
-    }
-    // The preview is the active window and the top one at its centre.
-    bool PreviewInFront()
-    {
-        app::Tcapviw *preview = forms->capviw.get();
+    QWidget main;
+    main.setGeometry(0, 0, 900, 800);
+    app::Tcapviw preview;
+    preview.move(app::Tcapviw::kPosition);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const auto inFront = [&] {
         return QTest::qWaitFor(
             [&] {
-                const QPoint centre = preview->mapToGlobal(preview->rect().center());
-                return preview->isVisible() && QApplication::activeWindow() == preview &&
-                       QApplication::topLevelAt(centre) == preview;
+                const QPoint centre = preview.mapToGlobal(preview.rect().center());
+                return preview.isVisible() && QApplication::activeWindow() == &preview &&
+                       QApplication::topLevelAt(centre) == &preview;
             },
             5000);
-    }
-
-    QTemporaryDir drive;
-    std::optional<app::TAppForms> forms;
-    platform::TShellLauncher::TLaunchFn previousLauncher;
-};
-
-} // namespace
-
-TEST_F(PreviewXvfbTest, TheReusedPreviewComesToTheFront)
-{
-    DoubleClickCapture();
-    ASSERT_TRUE(PreviewInFront());
+    };
+    preview.ShowInFront();
+    ASSERT_TRUE(inFront());
     // The main window is clicked and covers the preview.
-    app::TFormVantor &form = *forms->FormVantor;
-    form.raise();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    DoubleClickCapture();
-    EXPECT_TRUE(PreviewInFront());
+    main.raise();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_EQ(QApplication::topLevelAt(preview.mapToGlobal(preview.rect().center())), &main);
+    preview.ShowInFront();
+    EXPECT_TRUE(inFront());
 }

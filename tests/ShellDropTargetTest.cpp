@@ -337,8 +337,16 @@ TEST_F(ShellDropTargetTest, AnItemNeverReplacesItselfReachedByAnotherPath)
         EXPECT_EQ(testsupport::readFile(a), "aaa");
         EXPECT_EQ(testsupport::readFile(root + "/dst/a.bmp"), "aaa");
     }
+    // A link to the file it would replace.
+    ASSERT_TRUE(QDir(root).mkpath("links"));
+    ASSERT_TRUE(QFile::link(root + "/dst/a.bmp", root + "/links/a.bmp"));
+    prompts.conflictAnswers = {TConflictAnswer::Replace};
+    EXPECT_EQ(DragAndDrop(root + "/dst", {root + "/links/a.bmp"}, Qt::ControlModifier).second,
+              Qt::IgnoreAction);
+    EXPECT_EQ(testsupport::readFile(root + "/dst/a.bmp"), "aaa");
+    EXPECT_FALSE(QFileInfo(root + "/dst/a.bmp").isSymLink());
     EXPECT_TRUE(prompts.conflicts.isEmpty());
-    ASSERT_EQ(prompts.errors.size(), 2);
+    ASSERT_EQ(prompts.errors.size(), 3);
     EXPECT_TRUE(prompts.errors.front().contains("same file"))
         << prompts.errors.front().toStdString();
 }

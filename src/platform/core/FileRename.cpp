@@ -27,10 +27,14 @@ bool RenameNoReplace(const QByteArray &from, const QByteArray &to)
 bool IsSameFile(const QByteArray &a, const QByteArray &b)
 {
     struct stat sa {
-    }, sb{};
+    }, sb{}, target{};
     if (lstat(a.constData(), &sa) != 0 || lstat(b.constData(), &sb) != 0)
         return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
+        return true;
+    // A link to `b` put in its place would point at itself.
+    return S_ISLNK(sa.st_mode) && stat(a.constData(), &target) == 0 && target.st_dev == sb.st_dev &&
+           target.st_ino == sb.st_ino;
 }
 
 } // namespace platform

@@ -13,7 +13,8 @@ bool RenameNoReplace(const QByteArray &from, const QByteArray &to);
 
 // True when `a` and `b` both exist and are the same file system object
 // (same device and inode; symbolic links themselves are not followed), as a
-// file and its hard link, or one file seen through a bind mount, are.
+// file and its hard link, or one file seen through a bind mount, are; also
+// when `a` is a symbolic link to `b`, which in `b`'s place would point at itself.
 bool IsSameFile(const QByteArray &a, const QByteArray &b);
 
 } // namespace platform
