@@ -107,10 +107,22 @@ TEST_F(PanelXvfbTest, TheSelectedCaptionStaysReadableWhenAnotherWindowIsActive)
 
 TEST_F(PanelXvfbTest, TheRightButtonAsksForTheMenuAtItsRelease)
 {
+    // Counts the platform's own menu requests that reach the cells.
+    struct TRequests : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::ContextMenu;
+            return false;
+        }
+    } requests;
+    panel->Client()->installEventFilter(&requests);
     const int a = IndexOf("a.bmp");
     QTest::mousePress(Window(), Qt::RightButton, Qt::NoModifier, InWindow(a));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(menus.isEmpty()); // the press only selects and arms a drag
+    // X11 asks for the menu at the press; the press only selects and arms a drag.
+    EXPECT_EQ(requests.count, 1);
+    EXPECT_TRUE(menus.isEmpty());
     EXPECT_TRUE(panel->Items()[a]->Selected());
     QTest::mouseRelease(Window(), Qt::RightButton, Qt::NoModifier, InWindow(a));
     QCoreApplication::processEvents();
