@@ -183,8 +183,11 @@ TEST_F(ShellTest, DeleteSendsTheSelectionToTheTrash)
     const QStringList infos = QDir(trash + "/info").entryList({"*.trashinfo"});
     EXPECT_TRUE(infos.contains("a.bmp.trashinfo"));
     EXPECT_TRUE(infos.contains("c.bmp.trashinfo"));
-    // The cells stay until the folder is read again; nothing stays selected.
-    EXPECT_EQ(panel->Items().Count(), 4);
+    // The panel reads the folder again at once: the trashed files lose their
+    // cells; nothing stays selected.
+    EXPECT_EQ(panel->Items().Count(), 2);
+    EXPECT_EQ(IndexOf("a.bmp"), -1);
+    EXPECT_EQ(IndexOf("c.bmp"), -1);
     EXPECT_TRUE(panel->SelectionList().empty());
     // Read-only: Delete does nothing.
     panel->SetReadOnly(true);
@@ -199,26 +202,30 @@ TEST_F(ShellTest, AnItemAddedFromAnotherFolderNeverActsOnAShownNamesake)
     const QByteArray shown = readFile(folder + "/a.bmp");
     TPanelItem *added = panel->AddFile(root + "/src/a.bmp");
     ASSERT_NE(added, nullptr);
-    const int index = added->Index();
     EXPECT_EQ(added->FullPath(), root + "/src/a.bmp");
-    // The shell's verbs are refused for it.
-    panel->SelectIndex(index, Qt::NoModifier, false);
+    // Cut is refused for it.
+    panel->SelectIndex(added->Index(), Qt::NoModifier, false);
     QTest::keyClick(panel.get(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(platform::TShellClipboard::Files().contains(folder + "/a.bmp"));
-    panel->SelectIndex(index, Qt::NoModifier, false);
-    QTest::keyClick(panel.get(), Qt::Key_Delete);
-    EXPECT_TRUE(prompts.trashAsked.isEmpty());
-    EXPECT_EQ(readFile(folder + "/a.bmp"), shown);
-    EXPECT_EQ(readFile(root + "/src/a.bmp"), "aaa");
     // A rename renames its own file.
-    TPanelItem &item = *panel->Items()[index];
-    ASSERT_TRUE(item.BeginEdit());
+    ASSERT_TRUE(added->BeginEdit());
     panel->Editor()->SetText("renamed.bmp");
     panel->Editor()->SetModified(true);
     panel->EditDone();
     EXPECT_EQ(readFile(root + "/src/renamed.bmp"), "aaa");
     EXPECT_EQ(readFile(folder + "/a.bmp"), shown);
     EXPECT_FALSE(QFile::exists(folder + "/renamed.bmp"));
+    // Delete is refused for it (the rename read the folder again: added anew).
+    added = panel->AddFile(root + "/src/renamed.bmp");
+    ASSERT_NE(added, nullptr);
+    writeFile(root + "/src/a.bmp", "src");
+    added = panel->AddFile(root + "/src/a.bmp");
+    ASSERT_NE(added, nullptr);
+    panel->SelectIndex(added->Index(), Qt::NoModifier, false);
+    QTest::keyClick(panel.get(), Qt::Key_Delete);
+    EXPECT_TRUE(prompts.trashAsked.isEmpty());
+    EXPECT_EQ(readFile(folder + "/a.bmp"), shown);
+    EXPECT_EQ(readFile(root + "/src/a.bmp"), "src");
 }
 
 TEST_F(ShellTest, DropsFromOutsideGoWhereThePointerIs)

@@ -595,7 +595,11 @@ void TCustomImgPanel::EditDone()
     }
     watchAgain();
     if (renamed) {
-        PaintCaption(index);
+        // In a folder the new name may sort elsewhere or leave the shown file kinds.
+        if (FViewMode == imgshare::ivmFolder)
+            ReadAfterVerb();
+        else
+            PaintCaption(index);
         return;
     }
     TPanelItem *item = Item(index);
