@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "sheet/TContactSheet.h"
 #include "platform/player/BmpFile.h"
+#include "sheet/TContactSheet.h"
 
 #include <QDir>
 #include <QFile>

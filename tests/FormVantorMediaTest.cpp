@@ -8,9 +8,9 @@
 #include "app/FormSelectURL.h"
 #include "imgpanel/ImgPanel.h"
 #include "imgshare/PanelItems.h"
+#include "platform/media/TVideoWindow.h"
 #include "platform/player/GraphEvents.h"
 #include "platform/player/TFilterGraph.h"
-#include "platform/media/TVideoWindow.h"
 #include "platform/widgets/RadioGroup.h"
 #include "support/SampleVideo.h"
 
