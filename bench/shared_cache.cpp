@@ -16,6 +16,7 @@
 //    called; the time it takes to return (target 50 ms).
 //
 // Runs on whatever platform Qt picks; QT_QPA_PLATFORM=offscreen works headless.
+#include "PanelWait.h"
 #include "imgpanel/ImgPanel.h"
 #include "imgshare/FileImage.h"
 #include "imgshare/PanelItems.h"
@@ -41,31 +42,8 @@ namespace
 {
 
 using imgpanel::TImgPanel;
-
-template <class Predicate> bool RunUntil(Predicate done, int ms)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(0);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
-bool VisibleDone(TImgPanel &panel)
-{
-    const int first = std::max(panel.TopIndex(), 0);
-    const int last = std::min(first + panel.VisibleCount(), panel.Items().Count());
-    for (int i = first; i < last; ++i) {
-        if (!panel.Items()[i]->ThumbnailDone())
-            return false;
-    }
-    return panel.Items().Count() > 0;
-}
+using panelbench::RunUntil;
+using panelbench::VisibleDone;
 
 void Prepare(TImgPanel &panel, int workers, const QString &cacheRoot)
 {
