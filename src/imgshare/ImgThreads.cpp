@@ -116,6 +116,14 @@ void TImgThreads::Completed(std::uint64_t token)
     StartNext();
 }
 
+void TImgThreads::Completed()
+{
+    if (FRunning.empty())
+        StartNext();
+    else
+        Completed(FRunning.front()->Job().Token);
+}
+
 const TImgThread *TImgThreads::Worker() const
 {
     return FRunning.empty() ? nullptr : FRunning.back().get();

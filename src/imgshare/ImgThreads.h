@@ -85,6 +85,8 @@ public:
     // That job's completion was handled: it no longer counts as running, and
     // the next job is started.
     void Completed(std::uint64_t token);
+    // Completed for the job started first (with one worker: the current one).
+    void Completed();
 
     // Some job runs whose completion has not been handled.
     bool Busy() const { return !FRunning.empty(); }

@@ -235,8 +235,12 @@ void ReduceHeight(const QImage &src, QImage &dst)
         std::fill(acc.begin(), acc.end(), AreaHalf);
         if (from.part != AreaOne)
             AddRow(acc, srcRows[std::size_t(from.whole)], AreaOne - from.part);
-        for (std::int64_t j = from.whole + 1; j < to.whole; ++j)
+        // A strong reduction sums many source rows into one: the stop
+        // request is checked for each of them.
+        for (std::int64_t j = from.whole + 1; j < to.whole; ++j) {
+            platform::ThrowIfCancelled();
             AddRow(acc, srcRows[std::size_t(j)], AreaOne);
+        }
         if (to.part != 0)
             AddRow(acc, srcRows[std::size_t(to.whole)], to.part);
         uchar *d = dstRows[y];
