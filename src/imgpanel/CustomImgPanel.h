@@ -321,6 +321,12 @@ private:
     void LayoutOptionsChanged();
     void DropTargetChanged();
     void FolderChanged();
+    // Reads the shown folder again after a verb the panel ran (delete, paste,
+    // a shell menu entry, a drop, a move out, a rename) with the rules of the
+    // watcher's re-read, whether or not the watcher is on: the files may have
+    // changed under the cells.
+    void ReadAfterVerb();
+    bool RunShellVerb(const QString &verb);
     void OnScrollAction(int action);
     void RepaintMarkedCells();
     bool ClientEvent(QEvent *event);
