@@ -2,6 +2,7 @@
 
 #include "imgshare/ThumbnailEvent.h"
 #include "imgutils/ImgUtil.h"
+#include "platform/core/Cancel.h"
 
 #include <QCoreApplication>
 #include <sys/resource.h>
@@ -56,9 +57,19 @@ void TImgThread::Execute()
     LowerPriority();
     if (Terminated())
         return;
+    // The loaders stop between their steps once the pool asks this worker to end.
+    const platform::TCancelScope cancel(TerminatedFlag());
     QImage picture;
     imgutils::TImageType kind = FJob.Kind;
-    const int result = Render(picture, kind);
+    int result = -1;
+    try {
+        result = Render(picture, kind);
+    } catch (...) {
+        // A loader's exception ends the job as a failure: the item shows its
+        // icon and the pool goes on.
+        picture = QImage();
+        result = FailedResult;
+    }
     if (Terminated())
         return;
     auto event =
@@ -70,15 +81,8 @@ int TImgThread::Render(QImage &picture, imgutils::TImageType &kind)
 {
     if (Terminated() || imgutils::IsIconKind(FJob.Kind))
         return -1;
-    int result = LoadFailed;
-    try {
-        result = FLoad ? FLoad(*FLoader, FJob.Path, FJob.Width, FJob.Height)
-                       : FLoader->LoadImage(FJob.Path, FJob.Width, FJob.Height, 0);
-    } catch (...) {
-        // A loader that throws fails this one file: the completion is still
-        // posted, so the cell shows its icon and the next job starts.
-        return LoadFailed;
-    }
+    const int result = FLoad ? FLoad(*FLoader, FJob.Path, FJob.Width, FJob.Height)
+                             : FLoader->LoadImage(FJob.Path, FJob.Width, FJob.Height, 0);
     kind = FLoader->ImageType();
     if (Terminated() || imgutils::IsIconKind(kind))
         return -1;
