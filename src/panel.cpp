@@ -1,14 +1,13 @@
-// vostrel-panel [FOLDER]: one window filled by an image panel at its defaults,
-// showing FOLDER (default: the home folder), so the control can be seen and
-// tried on its own.
-#include "imgpanel/ImgPanel.h"
+// vostrel-panel [FOLDER]: one window filled by an image panel used as a folder
+// viewer, showing FOLDER (default: the home folder), so the control can be
+// seen and tried on its own.
 #include "imgshare/IconProviderScope.h"
+#include "viewer/PanelWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -29,12 +28,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vostrel-panel: not a folder: %s\n", qPrintable(folder));
         return 1;
     }
-    QMainWindow window;
+    viewer::TPanelWindow window;
     window.setWindowTitle(folder);
-    imgpanel::TImgPanel panel;
-    window.setCentralWidget(&panel);
     window.resize(800, 600);
     window.show();
-    panel.SetFolder(QDir::cleanPath(folder));
+    window.ShowFolder(folder);
     return QApplication::exec();
 }

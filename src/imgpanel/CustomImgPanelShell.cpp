@@ -388,7 +388,8 @@ void TCustomImgPanel::ShowShellContextMenu(platform::TShellContextMenu &shell, c
     // is found by identity, so closing the menu without a choice runs nothing.
     shell.RemoveEntries();
     if (chosen && shell.Owns(chosen))
-        shell.InvokeAction(chosen);
+        RunShellAction([&shell, &chosen] { return shell.InvokeAction(chosen); },
+                       shell.VerbOf(chosen) == QLatin1String("paste"));
 }
 
 bool TCustomImgPanel::InvokeVerb(const QString &verb)
@@ -429,7 +430,23 @@ bool TCustomImgPanel::InvokeVerb(const QString &verb)
             FFolder, FItems->SelectionPidls().data(), count);
         FItems->FreePidls();
     }
-    return shell->InvokeVerb(verb);
+    return RunShellAction([&shell, &verb] { return shell->InvokeVerb(verb); },
+                          verb == QLatin1String("paste"));
+}
+
+bool TCustomImgPanel::RunShellAction(const std::function<bool()> &action, bool paste)
+{
+    if (!paste)
+        return action();
+    // The pasted items are selected once they are listed; a paste that did
+    // its work already is shown at once.
+    BeginPasteSelection();
+    const bool done = action();
+    if (!done)
+        FPastePending = false;
+    else if (FViewMode == imgshare::ivmFolder)
+        ReadFolder(false);
+    return done;
 }
 
 } // namespace imgpanel

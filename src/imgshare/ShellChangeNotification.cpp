@@ -23,7 +23,15 @@ constexpr std::array<std::uint32_t, 8> FilterBits = {
 
 } // namespace
 
-TShellChangeNotification::TShellChangeNotification(platform::TObject *panel) : FPanel(panel) {}
+TShellChangeNotification::TShellChangeNotification(platform::TObject *panel)
+    : FPanel(panel), FInterval(std::make_unique<QTimer>())
+{
+    FInterval->setSingleShot(true);
+    // Never earlier than the interval (a coarse timer may fire a little early).
+    FInterval->setTimerType(Qt::PreciseTimer);
+    FInterval->setInterval(CoalesceInterval);
+    QObject::connect(FInterval.get(), &QTimer::timeout, [this] { IntervalEnded(); });
+}
 
 TShellChangeNotification::~TShellChangeNotification()
 {
@@ -67,10 +75,14 @@ void TShellChangeNotification::Watch(const std::uint8_t *folderPidl)
     thread->OnChange = [this](platform::TObject *) { Report(); };
     FThread = std::move(thread);
     FThread->Resume();
+    if (FPending)
+        FInterval->start();
 }
 
 void TShellChangeNotification::StopWatching()
 {
+    // A change still waiting for its report is kept: the next Watch reports it.
+    FInterval->stop();
     // Taken out first, so that a report run during the wait sees no thread.
     const std::unique_ptr<TShellChangeThread> thread = std::move(FThread);
     if (!thread)
@@ -82,8 +94,21 @@ void TShellChangeNotification::StopWatching()
 
 void TShellChangeNotification::Report()
 {
+    if (FInterval->isActive()) {
+        FPending = true;
+        return;
+    }
+    FInterval->start();
     if (OnChange)
         OnChange(this);
+}
+
+void TShellChangeNotification::IntervalEnded()
+{
+    if (!FPending)
+        return;
+    FPending = false;
+    Report();
 }
 
 } // namespace imgshare

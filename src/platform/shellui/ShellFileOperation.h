@@ -4,21 +4,23 @@
 // systems copies, and deletes the source only after its copy succeeded);
 // folders are walked here, so a folder that meets an existing folder of the
 // same name is merged item by item. Nothing existing is ever replaced without
-// IShellPrompts::AskConflict answering Replace (Skip leaves it, Cancel stops
-// the whole operation); copying or linking an item into its own folder makes a
-// free name ("a (copy).bmp", "a (copy 2).bmp") instead. A folder is never
-// copied, moved or linked into itself or below itself. Failures are collected
-// and reported once through IShellPrompts::ShowError. Work that runs longer
-// than half a second shows a progress dialog with Cancel.
-// Threading: user-interface thread only; the work runs synchronously, and
-// the progress dialog lets events run in between. All paths are copies.
+// IShellPrompts::AskConflict answering Replace (Keep Both puts the item in
+// beside it under a free name, Skip leaves it, Cancel stops the whole
+// operation; an answer applied to all answers every later conflict of the run); copying or linking
+// an item into its own folder makes a free name ("a (copy).bmp", "a (copy 2).bmp") instead. A
+// folder is never copied, moved or linked into itself or below itself. Failures are collected and
+// reported once through IShellPrompts::ShowError. Work that runs longer than half a second shows a
+// progress dialog with Cancel. Threading: user-interface thread only; the work runs synchronously,
+// and the progress dialog lets events run in between. All paths are copies.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace platform
 {
 
 class TFileProgress;
+enum class TConflictAnswer;
 
 enum class TFileOp { Copy, Move, Link };
 
@@ -51,9 +53,10 @@ public:
 
 private:
     // The answer to a conflict at `dest`: true to go on (`replace` set when
-    // Replace was chosen); false to leave the item (Skip, or Cancel which also
-    // sets FCancelled).
-    bool Resolve(const QByteArray &src, const QByteArray &dest, bool &replace);
+    // Replace was chosen, `dest` a free name beside it for Keep Both); false
+    // to leave the item (Skip, or Cancel which also sets FCancelled). An
+    // answer given for all is used for every later conflict of the run.
+    bool Resolve(const QByteArray &src, QByteArray &dest, bool &replace);
     bool CopyItem(const QByteArray &src, const QByteArray &dest, bool replace);
     bool MoveItem(const QByteArray &src, const QByteArray &dest, bool replace);
     bool MoveChildren(const QByteArray &src, const QByteArray &dest);
@@ -72,6 +75,7 @@ private:
     QString FTarget;
     TFileProgress *FProgress = nullptr;
     bool FCancelled = false;
+    std::optional<TConflictAnswer> FAnswerForAll;
     QStringList FErrors;
 };
 
