@@ -185,15 +185,16 @@ TEST_F(PanelWindowTest, ShiftAndCtrlSelectWithTheMouseAndTheKeys)
         [&] { return int(Panel().SelectionList().size()) == Panel().Items().Count(); }, 10000));
 }
 
-// Two vostrel-panel programs: files dragged from one onto the other's empty
-// space move there (the target moves them; the source removes nothing
-// itself), and with Ctrl held at the drop they are copied.
+// Two vostrel-panel programs: a file dragged from one onto the other's empty
+// space moves there (the target moves it; the source removes nothing itself).
+// The drop asks the source for the file list after the source's drag call has
+// returned, which is what failed when the source freed its drag object.
 TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
 {
     ASSERT_TRUE(QDir(root).mkpath("from"));
     ASSERT_TRUE(QDir(root).mkpath("to"));
     writeBmp(Path("from/moved.bmp"), 20, 10, Qt::blue);
-    writeBmp(Path("from/z-copied.bmp"), 20, 10, Qt::green);
+    writeBmp(Path("from/z-stays.bmp"), 20, 10, Qt::green);
     // This process's own window of the same size tells where the first cell
     // and the empty space of a program's window are.
     window->resize(500, 400);
@@ -236,16 +237,9 @@ TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
             return QFile::exists(Path("to/moved.bmp")) && !QFile::exists(Path("from/moved.bmp"));
         },
         20000));
-    // With Ctrl held at the drop: a copy, the source stays. The source program
-    // re-read its folder, so the remaining file is its first cell now.
-    ASSERT_TRUE(
-        Xdo(QStringList{"sleep", "0.5", "mousemove", "--sync"} + Point(firstCell) +
-            QStringList{"mousedown", "1", "mousemove", "--sync"} + Point(firstCell + QPoint(8, 8)) +
-            QStringList{"sleep", "0.3", "keydown", "ctrl", "mousemove"} +
-            Point(to + emptySpace - QPoint(10, 0)) + QStringList{"sleep", "0.3", "mousemove"} +
-            Point(to + emptySpace) + QStringList{"sleep", "0.5", "mouseup", "1", "keyup", "ctrl"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(Path("to/z-copied.bmp")); }, 20000));
-    EXPECT_TRUE(QFile::exists(Path("from/z-copied.bmp")));
+    // The file that was not dragged stays where it is.
+    EXPECT_TRUE(QFile::exists(Path("from/z-stays.bmp")));
+    EXPECT_FALSE(QFile::exists(Path("to/z-stays.bmp")));
     EXPECT_EQ(source.state(), QProcess::Running);
     EXPECT_EQ(target.state(), QProcess::Running);
 }

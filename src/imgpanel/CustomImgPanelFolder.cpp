@@ -160,7 +160,7 @@ void TCustomImgPanel::ReadFolder(bool reset)
         FGrid.SetTopIndex(std::max(std::min(top, count - 1), 0)); // back to the start of its row
         const QHash<QString, int> where = TPanelSelection::IndexByPath(*FItems);
         pictures.Restore(*FItems, where);
-        FSelection.RestorePaths(*FItems, marks);
+        FSelection.RestorePaths(*FItems, marks, where);
         SelectPasted(where);
         editedIndex = edited.isEmpty() ? -1 : where.value(edited, -1);
     }

@@ -316,9 +316,13 @@ void TCustomImgPanel::MouseMove(QMouseEvent &event)
     FDragState = FDragState == dsLeftPressed ? dsLeftDrag : dsRightDrag;
     std::unique_ptr<QMimeData> data = GetSelectionDataObject();
     if (data) {
-        QDrag drag(FClient.get());
-        drag.setMimeData(data.release()); // the drag owns it now
-        drag.exec(DragActions(FDefaultExec->DragType()), Qt::MoveAction);
+        // The drag object belongs to Qt: a drop in another program asks for
+        // the file list after exec has returned, so the object must outlive
+        // this call. Qt frees it once that drop is finished (the client, its
+        // parent, at the latest).
+        auto *drag = new QDrag(FClient.get());
+        drag->setMimeData(data.release()); // the drag owns it now
+        drag->exec(DragActions(FDefaultExec->DragType()), Qt::MoveAction);
     }
     // The drag loop took the button release: the drag is over either way.
     FDragState = dsIdle;

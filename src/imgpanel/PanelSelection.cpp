@@ -132,7 +132,12 @@ QHash<QString, int> TPanelSelection::IndexByPath(imgshare::TPanelItems &items)
 
 void TPanelSelection::RestorePaths(imgshare::TPanelItems &items, const TPathMarks &marks)
 {
-    const QHash<QString, int> where = IndexByPath(items);
+    RestorePaths(items, marks, IndexByPath(items));
+}
+
+void TPanelSelection::RestorePaths(imgshare::TPanelItems &items, const TPathMarks &marks,
+                                   const QHash<QString, int> &where)
+{
     const auto indexOf = [&where](const QString &path) {
         return path.isEmpty() ? -1 : where.value(path, -1);
     };

@@ -68,6 +68,9 @@ public:
     // anchor follow their files where they still exist and keep their numbers
     // (clamped to the list) where not.
     void RestorePaths(imgshare::TPanelItems &items, const TPathMarks &marks);
+    // The same with the items' IndexByPath already at hand.
+    void RestorePaths(imgshare::TPanelItems &items, const TPathMarks &marks,
+                      const QHash<QString, int> &where);
 
     // Every item's full path and index (the first item of a path wins).
     static QHash<QString, int> IndexByPath(imgshare::TPanelItems &items);
