@@ -19,6 +19,7 @@
 #include "imgpanel/ImgPanel.h"
 #include "imgshare/FileImage.h"
 #include "imgshare/PanelItems.h"
+#include "imgshare/ShellChangeNotification.h"
 
 #include <QApplication>
 #include <QBuffer>
