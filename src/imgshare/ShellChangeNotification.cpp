@@ -6,6 +6,7 @@
 #include "platform/shell/ShellTypes.h"
 
 #include <QFile>
+#include <algorithm>
 #include <array>
 
 namespace imgshare
@@ -83,6 +84,7 @@ void TShellChangeNotification::StopWatching()
 {
     // A change still waiting for its report is kept: the next Watch reports it.
     FInterval->stop();
+    FInterval->setInterval(CoalesceInterval);
     // Taken out first, so that a report run during the wait sees no thread.
     const std::unique_ptr<TShellChangeThread> thread = std::move(FThread);
     if (!thread)
@@ -105,9 +107,15 @@ void TShellChangeNotification::Report()
 
 void TShellChangeNotification::IntervalEnded()
 {
-    if (!FPending)
+    if (!FPending) {
+        // A quiet interval: the next burst starts with the shortest one again.
+        FInterval->setInterval(CoalesceInterval);
         return;
+    }
     FPending = false;
+    // Changes keep coming: each further interval is twice as long, up to
+    // LongestInterval, so a long stream of changes costs few re-reads.
+    FInterval->setInterval(std::min(FInterval->interval() * 2, LongestInterval));
     Report();
 }
 
