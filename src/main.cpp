@@ -3,11 +3,13 @@
 // window shown, the message loop.
 #include "app/AppForms.h"
 #include "app/Application.h"
+#include "app/Handler.h"
+#include "platform/drives/DriveMap.h"
 #include "sheet/TSheetCommand.h"
 #include "sheet/TSheetCommandLine.h"
-#include "platform/drives/DriveMap.h"
 
 #include <QMessageBox>
+#include <QTimer>
 #include <clocale>
 #include <cstdio>
 
@@ -42,7 +44,32 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // "vostrel FILE" (as a desktop entry's "Exec=vostrel %f" starts it) opens
+    // FILE once the window is up, as File > Open does; "--" ends the options.
+    QStringList sources = application.arguments().mid(1);
+    const bool optionsEnded = !sources.isEmpty() && sources.front() == QLatin1String("--");
+    if (optionsEnded)
+        sources.removeFirst();
+    const bool unknownOption = !optionsEnded && !sources.isEmpty() &&
+                               sources.front().startsWith(QLatin1Char('-')) &&
+                               sources.front() != QLatin1String("-");
+    if (sources.size() > 1 || unknownOption) {
+        std::fprintf(stderr,
+                     "vostrel: %s\nUsage: vostrel [FILE-or-URL] | vostrel sheet [options] "
+                     "VIDEO... | vostrel --help\n",
+                     unknownOption ? qPrintable(QStringLiteral("unknown option ") + sources.front())
+                                   : "give one file or stream address to play");
+        return 2;
+    }
+
     app::TAppForms forms;
     forms.FormVantor->show();
+    if (!sources.isEmpty()) {
+        app::TFormVantor *form = forms.FormVantor.get();
+        const QString source = sources.front();
+        QTimer::singleShot(0, form, [form, source] {
+            app::RunHandler([form, source] { form->OpenArgument(source); });
+        });
+    }
     return application.exec();
 }

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "sheet/TContactSheet.h"
 #include "platform/player/BmpFile.h"
+#include "sheet/TContactSheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -213,12 +213,10 @@ TEST_F(ContactSheetTest, RebuildAfterDeletingCapturesShowsWhiteSlots)
             << k;
 }
 
-TEST_F(ContactSheetTest, TilesAreDrawnAtTheCapturesOwnSize)
+TEST_F(ContactSheetTest, TilesAreDrawnAtTheCapturesOwnSizeWhenTheyFit)
 {
-    // 720 x 480 leaves 60 white rows below the tile; 720 x 576 runs 36 rows into
-    // the next tile, which covers them.
+    // 720 x 480 leaves 60 white rows below the tile; 720 x 540 fills it.
     capture("a.bmp", kColours[0], {720, 480});
-    capture("b.bmp", kColours[1], {720, 576});
     capture("c.bmp", kColours[2], {720, 540});
     built();
     const QImage &work = sheet.WorkPicture();
@@ -226,10 +224,37 @@ TEST_F(ContactSheetTest, TilesAreDrawnAtTheCapturesOwnSize)
     EXPECT_EQ(work.pixel(360, 479), kColours[0]);
     EXPECT_EQ(work.pixel(360, 480), qRgb(255, 255, 255));
     EXPECT_EQ(work.pixel(360, 539), qRgb(255, 255, 255));
-    EXPECT_EQ(work.pixel(360, 1079), kColours[1]);
-    EXPECT_EQ(work.pixel(360, 1080), kColours[2]);
-    EXPECT_EQ(work.pixel(360, 1619), kColours[2]);
-    EXPECT_EQ(work.pixel(360, 1620), qRgb(255, 255, 255));
+    EXPECT_EQ(work.pixel(0, 540), kColours[2]);
+    EXPECT_EQ(work.pixel(719, 1079), kColours[2]);
+    EXPECT_EQ(work.pixel(360, 1080), qRgb(255, 255, 255));
+}
+
+// PAL captures (720 x 576) are reduced to 675 x 540: the stripe in their
+// bottom rows shows on every tile instead of lying under the tile below.
+TEST_F(ContactSheetTest, PalCapturesKeepTheirBottomRows)
+{
+    const QRgb stripe = qRgb(0, 0, 0);
+    for (int i = 9; i >= 0; --i) {
+        QImage img(720, 576, QImage::Format_RGB32);
+        img.fill(kColours[i == 6 ? 11 : i]);
+        for (int y = 556; y < 576; ++y)
+            for (int x = 0; x < 720; ++x)
+                img.setPixel(x, y, stripe);
+        ASSERT_TRUE(img.save(
+            host(QStringLiteral("dvdtmp/111111261215%1.bmp").arg(i, 6, 10, QLatin1Char('0'))),
+            "BMP"));
+    }
+    const QImage page = built();
+    const QImage &work = sheet.WorkPicture();
+    for (int k = 0; k < TContactSheet::SlotCount; ++k) {
+        const QPoint at = TContactSheet::TilePosition(k);
+        EXPECT_TRUE(near(work.pixel(at + QPoint(300, 535)), stripe, 8)) << k;
+        EXPECT_TRUE(near(work.pixel(at + QPoint(300, 500)), kColours[k == 6 ? 11 : k], 8)) << k;
+        EXPECT_EQ(work.pixel(at + QPoint(700, 300)), qRgb(255, 255, 255)) << k;
+        // On the page the stripe is about 8 rows high at the tile's bottom.
+        const QPoint bottom(at.x() * 600 / 1440 + 100, (at.y() + 532) * 1150 / 2700);
+        EXPECT_TRUE(near(page.pixel(bottom), stripe, 40)) << k;
+    }
 }
 
 TEST_F(ContactSheetTest, FailedBuildLeavesThePreviousSheetIntact)

@@ -8,9 +8,9 @@
 #include "app/FormSelectURL.h"
 #include "imgpanel/ImgPanel.h"
 #include "imgshare/PanelItems.h"
+#include "platform/media/TVideoWindow.h"
 #include "platform/player/GraphEvents.h"
 #include "platform/player/TFilterGraph.h"
-#include "platform/media/TVideoWindow.h"
 #include "platform/widgets/RadioGroup.h"
 #include "support/SampleVideo.h"
 
@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <mpv/client.h>
 #include <optional>
@@ -295,4 +296,57 @@ TEST_F(FormVantorMediaTest, CapturesAppearAsTheLastCellsScrolledIntoView)
     EXPECT_GT(panel.TopIndex(), 0);
     EXPECT_NE(panel.Grid().VisibleSlot(21), -1);
     EXPECT_EQ(form->Label1->text(), QStringLiteral("上記キャプチャーは、22 個あります。"));
+}
+
+// Once the video has ended, play starts it again from the beginning: right
+// away, and also after stop.
+TEST_F(FormVantorMediaTest, PlayAtTheEndPlaysFromTheStartAgain)
+{
+    platform::TFilterGraph &graph = *form->FilterGraph;
+    for (bool stopFirst : {false, true}) {
+        form->OpenArgument(mediaclips::Plain());
+        mediaclips::EventRecorder ended(graph);
+        ASSERT_TRUE(ended.WaitFor(platform::EC_COMPLETE)) << stopFirst;
+        ASSERT_TRUE(graph.Ended());
+        if (stopFirst)
+            QTest::mouseClick(form->btStop, Qt::LeftButton);
+        mediaclips::EventRecorder replay(graph);
+        QTest::mouseClick(form->btPlay, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !graph.Ended() && graph.Position() > 0 && graph.Position() < 1500; },
+            10000))
+            << stopFirst;
+        EXPECT_EQ(graph.State(), platform::TFilterGraph::gsPlaying);
+        EXPECT_TRUE(replay.WaitFor(platform::EC_COMPLETE)) << stopFirst;
+    }
+    EXPECT_TRUE(testsupport::errorBoxes().isEmpty());
+}
+
+// A file or address named on the command line opens as File > Open opens it.
+TEST_F(FormVantorMediaTest, CommandLineArgumentsOpenAsFileOpenDoes)
+{
+    using app::TFormVantor;
+    const QString clip = mediaclips::Plain();
+    const QString folder = QFileInfo(clip).absolutePath();
+    // A relative path is taken from the current folder (which the thumbnail
+    // panel also sets, to the folder it shows).
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    EXPECT_EQ(TFormVantor::SourceOfArgument(QFileInfo(clip).fileName()), clip);
+    EXPECT_EQ(TFormVantor::SourceOfArgument(QUrl::fromLocalFile(clip).toString()), clip);
+    EXPECT_EQ(TFormVantor::SourceOfArgument("http://example.invalid/a.mpg"),
+              "http://example.invalid/a.mpg");
+    EXPECT_EQ(TFormVantor::SourceOfArgument("mms://example.invalid/live"),
+              "mms://example.invalid/live");
+
+    form->OpenArgument(QUrl::fromLocalFile(clip).toString());
+    platform::TFilterGraph &graph = *form->FilterGraph;
+    EXPECT_TRUE(graph.HasMedia());
+    EXPECT_EQ(graph.State(), platform::TFilterGraph::gsPlaying);
+    EXPECT_EQ(form->VideoWindow->PopupMenu(), form->PopupMenu);
+    EXPECT_EQ(form->SoundLevel->value(), 10000);
+    char *path = mpv_get_property_string(graph.Handle(), "path");
+    EXPECT_EQ(QString::fromUtf8(path), clip);
+    mpv_free(path);
+    // A missing file is refused with the error box, as File > Open refuses it.
+    EXPECT_THROW(form->OpenArgument(folder + "/missing.mpg"), std::exception);
 }

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "app/AppForms.h"
 #include "app/MakerSite.h"
+#include "imgpanel/ImgPanel.h"
 #include "platform/media/TDSTrackBar.h"
 #include "platform/media/TVideoWindow.h"
 #include "platform/widgets/Image.h"
@@ -153,6 +154,41 @@ TEST_F(FormVantorTest, ToolBarHoldsItsControlsLeftToRight)
     EXPECT_EQ(form.Label1->text(), QStringLiteral("Status"));
     EXPECT_TRUE(form.btFullScreen->isCheckable());
     EXPECT_EQ(form.ImageList.size(), 10);
+}
+
+// The icon-only controls say what they do when the pointer rests on them, in
+// the window's language.
+TEST_F(FormVantorTest, IconButtonsHaveJapaneseTooltips)
+{
+    TFormVantor form;
+    const std::pair<QWidget *, QString> tips[] = {
+        {form.btPlay, QStringLiteral("再生")},
+        {form.btPause, QStringLiteral("一時停止")},
+        {form.btStop, QStringLiteral("停止")},
+        {form.btFullScreen, QStringLiteral("全画面表示")},
+        {form.ToolButton2, QStringLiteral("スナップショット")},
+        {form.SoundLevel, QStringLiteral("音量")},
+    };
+    for (const auto &[widget, tip] : tips)
+        EXPECT_EQ(widget->toolTip(), tip) << qPrintable(widget->objectName());
+}
+
+// Shrinking stops at the design's size, where every control still shows.
+TEST_F(FormVantorTest, TheDesignSizeIsTheSmallest)
+{
+    TFormVantor form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.resize(400, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.frameGeometry().size(), QSize(891, 673));
+    // The bottom bars stay below the thumbnails and the buttons beside them.
+    EXPECT_GE(form.TrackBar->geometry().top(), form.ImgPanel1->geometry().bottom());
+    EXPECT_GE(form.TrackBar->geometry().top(), form.BitBtn5->geometry().bottom());
+    form.resize(1000, 800);
+    EXPECT_EQ(form.size(), QSize(1000, 800));
+    form.resize(form.minimumSize() - QSize(1, 1));
+    EXPECT_EQ(form.frameGeometry().size(), QSize(891, 673));
 }
 
 QStringList itemTexts(const QMenu *menu)

@@ -3,9 +3,12 @@
 // click and the mouse wheel.
 #include "MenuCloser.h"
 #include "PanelTestSupport.h"
+#include "ShellUiTestSupport.h"
 #include "app/AppForms.h"
+#include "imgshare/ImgInplaceEdit.h"
 #include "imgshare/ImgPopupMenu.h"
 #include "platform/shell/ShellLauncher.h"
+#include "platform/shellui/ShellClipboard.h"
 #include "platform/widgets/Image.h"
 
 #include <QAction>
@@ -140,20 +143,85 @@ TEST_F(ThumbnailsTest, DeleteRemovesTheSelectedCaptureOnly)
     EXPECT_EQ(Panel().Items().Count(), 2);
 }
 
-TEST_F(ThumbnailsTest, PreviewShowsTheTopLeftOfALargeCaptureUnscaled)
+// A capture larger than the 720 x 540 picture is reduced to fit it with its
+// aspect kept, so the whole frame shows; one that fits keeps its own size.
+TEST_F(ThumbnailsTest, PreviewFitsALargeCaptureAndKeepsOneThatFits)
 {
-    writeBmp(Capture(0), 1000, 800, Qt::green);
+    const struct {
+        QSize capture;
+        QSize shown;
+    } cases[] = {
+        {{1920, 1080}, {720, 405}}, {{1000, 800}, {675, 540}}, {{800, 540}, {720, 486}},
+        {{720, 540}, {720, 540}},   {{720, 480}, {720, 480}},  {{72, 48}, {72, 48}},
+    };
+    ASSERT_TRUE(QDir().mkpath(captures));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        // A white picture with a red bottom-right corner.
+        QImage picture = solidImage(cases[i].capture.width(), cases[i].capture.height(), Qt::white);
+        for (int y = picture.height() * 3 / 4; y < picture.height(); ++y)
+            for (int x = picture.width() * 3 / 4; x < picture.width(); ++x)
+                picture.setPixelColor(x, y, Qt::red);
+        ASSERT_TRUE(picture.save(Capture(i), "BMP"));
+    }
     Start();
     Form().N1->trigger(); // nothing selected: one beep
     EXPECT_EQ(beeps(), 1);
-    Panel().SelectIndex(0, Qt::NoModifier, false);
-    Form().N1->trigger();
-    EXPECT_EQ(beeps(), 1);
     app::Tcapviw &preview = *forms->capviw;
-    EXPECT_TRUE(preview.isVisible());
-    EXPECT_EQ(preview.Image1->size(), QSize(720, 540));
-    EXPECT_EQ(preview.Image1->Picture().size(), QSize(1000, 800));
-    EXPECT_FALSE(preview.Image1->Stretch());
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        Panel().SelectIndex(i, Qt::NoModifier, false);
+        Form().N1->trigger();
+        EXPECT_TRUE(preview.isVisible());
+        EXPECT_EQ(preview.Image1->size(), QSize(720, 540));
+        const QImage shown = preview.Image1->Picture();
+        EXPECT_EQ(shown.size(), cases[i].shown) << cases[i].capture.width();
+        EXPECT_FALSE(preview.Image1->Stretch());
+        const QColor corner = shown.pixelColor(shown.width() - 2, shown.height() - 2);
+        EXPECT_GT(corner.red(), 200);
+        EXPECT_LT(corner.green(), 60);
+    }
+    EXPECT_EQ(beeps(), 1);
+}
+
+// The panel's own verbs change files under its cells: the folder is read
+// again and the count line rewritten after each, though the capture folder is
+// not watched.
+TEST_F(ThumbnailsTest, ThePanelsOwnVerbsReadTheFolderAgainAndRewriteTheCount)
+{
+    TTestPrompts prompts;
+    MakeCaptures(5);
+    Start();
+    ASSERT_EQ(CountLine(), CountOf(5));
+    // Move to Trash with the Delete key.
+    Panel().SelectIndex(1, Qt::NoModifier, false);
+    QTest::keyClick(&Panel(), Qt::Key_Delete);
+    ASSERT_EQ(prompts.trashAsked.size(), 1);
+    EXPECT_FALSE(QFile::exists(Capture(1)));
+    EXPECT_EQ(Panel().Items().Count(), 4);
+    EXPECT_EQ(CountLine(), CountOf(4));
+    // The cell the trashed capture had previews the capture that is there now.
+    Panel().SelectIndex(1, Qt::NoModifier, false);
+    Form().N1->trigger();
+    EXPECT_EQ(forms->capviw->Image1->Picture().pixelColor(10, 10),
+              QImage(Capture(2)).pixelColor(10, 10));
+    EXPECT_EQ(beeps(), 0);
+    // Paste from the clipboard (a capture copied in from elsewhere).
+    QTemporaryDir other;
+    const QString outside = other.filePath("111111261215200000.bmp");
+    writeBmp(outside, 72, 48, Qt::blue);
+    platform::TShellClipboard::SetFiles({outside}, false);
+    QTest::keyClick(&Panel(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(QFile::exists(captures + "/111111261215200000.bmp"));
+    EXPECT_EQ(Panel().Items().Count(), 5);
+    EXPECT_EQ(CountLine(), CountOf(5));
+    // Renamed in place into a name the panel does not show.
+    Panel().SelectIndex(0, Qt::NoModifier, false);
+    ASSERT_TRUE(Panel().Items()[0]->BeginEdit());
+    Panel().Editor()->SetText("kept.txt");
+    Panel().Editor()->SetModified(true);
+    QTest::keyClick(Panel().Editor(), Qt::Key_Return);
+    EXPECT_TRUE(QFile::exists(captures + "/kept.txt"));
+    EXPECT_EQ(Panel().Items().Count(), 4);
+    EXPECT_EQ(CountLine(), CountOf(4));
 }
 
 TEST_F(ThumbnailsTest, DoubleClickPreviewsAndNeverOpensTheFile)

@@ -204,7 +204,8 @@ TEST_F(InputTest, CaptionClickOnTheSelectedItemOpensTheEditor)
     QTest::keyClick(panel->Editor(), Qt::Key_Escape);
     EXPECT_FALSE(panel->Editor()->isVisible());
     EXPECT_TRUE(QFile::exists(Path(1)));
-    // F2 opens it; Enter applies a changed name, the caption shows it.
+    // F2 opens it; Enter applies a changed name. The folder is read again: the
+    // cell shows the new name at its sorted place and stays selected.
     Key(Qt::Key_F2);
     ASSERT_TRUE(panel->Editor()->isVisible());
     panel->Editor()->selectAll();
@@ -212,7 +213,9 @@ TEST_F(InputTest, CaptionClickOnTheSelectedItemOpensTheEditor)
     QTest::keyClick(panel->Editor(), Qt::Key_Return);
     EXPECT_FALSE(QFile::exists(Path(1)));
     EXPECT_TRUE(QFile::exists(dir.filePath("renamed.bmp")));
-    EXPECT_EQ(panel->Items()[1]->DisplayName(), "renamed.bmp");
+    const int last = panel->Items().Count() - 1;
+    EXPECT_EQ(panel->Items()[last]->DisplayName(), "renamed.bmp");
+    EXPECT_EQ(panel->SelectedItem(), panel->Items()[last]);
     // A click elsewhere applies too; scrolling applies nothing.
     Key(Qt::Key_F2);
     panel->Editor()->selectAll();
@@ -254,10 +257,12 @@ TEST_F(InputTest, TheWatcherIsPausedDuringTheOwnRename)
     QTest::keyClicks(panel->Editor(), "mine.bmp");
     QTest::keyClick(panel->Editor(), Qt::Key_Return);
     ASSERT_TRUE(QFile::exists(dir.filePath("mine.bmp")));
+    // The panel reads the folder once itself after its rename.
+    EXPECT_EQ(changes, 1);
     // A change by someone else is still reported.
     writeBmp(dir.filePath("theirs.bmp"), 5, 5, Qt::red);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 10000));
-    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 1; }, 10000));
+    EXPECT_EQ(changes, 2);
 }
 
 TEST_F(InputTest, DoubleClickAndEnterExecuteTheSelectedItem)

@@ -188,8 +188,11 @@ TEST_F(ShellTest, DeleteSendsTheSelectionToTheTrash)
     const QStringList infos = QDir(trash + "/info").entryList({"*.trashinfo"});
     EXPECT_TRUE(infos.contains("a.bmp.trashinfo"));
     EXPECT_TRUE(infos.contains("c.bmp.trashinfo"));
-    // The cells stay until the folder is read again; nothing stays selected.
-    EXPECT_EQ(panel->Items().Count(), 4);
+    // The panel reads the folder again at once: the trashed files lose their
+    // cells; nothing stays selected.
+    EXPECT_EQ(panel->Items().Count(), 2);
+    EXPECT_EQ(IndexOf("a.bmp"), -1);
+    EXPECT_EQ(IndexOf("c.bmp"), -1);
     EXPECT_TRUE(panel->SelectionList().empty());
     // Read-only: Delete does nothing.
     panel->SetReadOnly(true);

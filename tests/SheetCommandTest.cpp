@@ -2,12 +2,21 @@
 // are flat colours, one colour per tenth of the clip, so each tile of a sheet
 // tells which part of the video it was taken from.
 #include "TestSupport.h"
+#include "platform/graphics/TColor.h"
 #include "sheet/TContactSheet.h"
+#include "sheet/TSheetCommandLine.h"
+#include "sheet/TSheetInputs.h"
+#include "sheet/TSheetProgress.h"
+#include "sheet/TSheetWriter.h"
 #include "support/SampleVideo.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -26,10 +35,12 @@ struct TRun {
     QString err;
 };
 
-TRun RunProgram(const QStringList &arguments)
+TRun RunProgram(const QStringList &arguments, const QByteArray &input = {})
 {
     QProcess program;
     program.start(QCoreApplication::applicationDirPath() + "/../vostrel", arguments);
+    program.write(input);
+    program.closeWriteChannel();
     TRun run;
     if (!program.waitForFinished(300000) || program.exitStatus() != QProcess::NormalExit) {
         program.kill();
@@ -43,9 +54,9 @@ TRun RunProgram(const QStringList &arguments)
     return run;
 }
 
-TRun RunSheet(const QStringList &arguments)
+TRun RunSheet(const QStringList &arguments, const QByteArray &input = {})
 {
-    return RunProgram(QStringList{"sheet"} + arguments);
+    return RunProgram(QStringList{"sheet"} + arguments, input);
 }
 
 QString WriteClip(const QString &path, int frames, int spans, int firstSpan = 0)
@@ -74,19 +85,26 @@ QColor MeanColour(const QImage &image, QPoint centre)
     return QColor(r / 81, g / 81, b / 81);
 }
 
-bool Near(QColor a, QColor b)
+bool Near(QColor a, QColor b, int tolerance = 40)
 {
-    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
-           std::abs(a.blue() - b.blue()) < 40;
+    return std::abs(a.red() - b.red()) < tolerance && std::abs(a.green() - b.green()) < tolerance &&
+           std::abs(a.blue() - b.blue()) < tolerance;
+}
+
+// Mean colour around point (x, y) of slot `slot`'s tile (in work-picture
+// pixels) on a sheet of the default grid.
+QColor TilePoint(const QImage &sheet, int slot, int x, int y)
+{
+    const QPoint tile = TContactSheet::TilePosition(slot);
+    const double sx = double(sheet.width()) / TContactSheet::WorkWidth;
+    const double sy = double(sheet.height()) / TContactSheet::WorkHeight;
+    return MeanColour(sheet, QPoint(int((tile.x() + x) * sx), int((tile.y() + y) * sy)));
 }
 
 // Colour in the middle of slot `slot` of a text-logo sheet made of 720 x 480 captures.
 QColor TileColour(const QImage &sheet, int slot)
 {
-    const QPoint tile = TContactSheet::TilePosition(slot);
-    const double sx = double(sheet.width()) / TContactSheet::WorkWidth;
-    const double sy = double(sheet.height()) / TContactSheet::WorkHeight;
-    return MeanColour(sheet, QPoint(int((tile.x() + 360) * sx), int((tile.y() + 240) * sy)));
+    return TilePoint(sheet, slot, 360, 240);
 }
 
 // Checks that slots 0 .. n-1 show span colours first .. first+n-1 and the rest are white.
@@ -116,13 +134,13 @@ TEST_F(SheetCommandTest, TilesFollowTheVideoAndAShortVideoLeavesWhiteTiles)
     const QString four = WriteClip(Path("four.avi"), 4, 4); // one colour a frame
     const TRun run = RunSheet({"-j", "2", "-o", Path("out"), ten, four});
     ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
-    ExpectTiles(Path("out/ten.jpg"), 10);
-    ExpectTiles(Path("out/four.jpg"), 4);
-    EXPECT_TRUE(run.out.contains("four.avi: sheet written to " + Path("out/four.jpg")))
+    ExpectTiles(Path("out/ten.avi.jpg"), 10);
+    ExpectTiles(Path("out/four.avi.jpg"), 4);
+    EXPECT_TRUE(run.out.contains("four.avi: sheet written to " + Path("out/four.avi.jpg")))
         << qPrintable(run.out);
 }
 
-TEST_F(SheetCommandTest, AnamorphicVideoKeepsCapturesAtItsCodedSize)
+TEST_F(SheetCommandTest, AnamorphicVideoShowsItsAspectAndKeepsCapturesAtItsCodedSize)
 {
     SampleVideoFormat format;
     format.frames = 50;
@@ -130,9 +148,16 @@ TEST_F(SheetCommandTest, AnamorphicVideoKeepsCapturesAtItsCodedSize)
     format.sarNum = 32; // 720 x 480 shown at 16:9
     format.sarDen = 27;
     SampleVideo::Write(Path("wide.avi"), format);
-    const TRun run = RunSheet({"--keep-captures", Path("caps"), Path("wide.avi")});
+    const TRun run =
+        RunSheet({"--no-logo", "--no-credit", "--keep-captures", Path("caps"), Path("wide.avi")});
     ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
-    EXPECT_TRUE(QFileInfo::exists(Path("wide.jpg")));
+    // The sheet shows the picture at 16:9: 853 x 480 reduced to 720 x 405.
+    const QImage sheet(Path("wide.avi.jpg"));
+    ASSERT_EQ(sheet.size(), QSize(600, 1150));
+    for (int slot = 0; slot < TContactSheet::SlotCount; ++slot) {
+        EXPECT_TRUE(Near(TilePoint(sheet, slot, 700, 380), SampleVideo::SpanColour(slot))) << slot;
+        EXPECT_TRUE(Near(TilePoint(sheet, slot, 360, 430), Qt::white)) << slot;
+    }
 
     // Named as captures are, sorting in the order they were taken.
     QStringList names = QDir(Path("caps")).entryList(QDir::Files, QDir::Name);
@@ -151,24 +176,56 @@ TEST_F(SheetCommandTest, BadInputFailsAloneAndExistingSheetsStayWithoutForce)
 {
     const QString good = WriteClip(Path("good.avi"), 50, 10);
     const QString old = WriteClip(Path("old.avi"), 50, 10);
-    testsupport::writeFile(Path("old.jpg"), "earlier sheet");
+    testsupport::writeFile(Path("old.avi.jpg"), "earlier picture");
     testsupport::writeFile(Path("notes.txt"), "not a video\n");
     testsupport::makeFifo(Path("pipe.avi"));
     const TRun run =
         RunSheet({"-j", "2", Path("missing.avi"), Path("notes.txt"), Path("pipe.avi"), good, old});
     EXPECT_EQ(run.status, 1) << qPrintable(run.out + run.err);
-    ExpectTiles(Path("good.jpg"), 10);
-    EXPECT_EQ(testsupport::readFile(Path("old.jpg")), "earlier sheet");
+    ExpectTiles(Path("good.avi.jpg"), 10);
+    EXPECT_EQ(testsupport::readFile(Path("old.avi.jpg")), "earlier picture");
     for (const QString &line : {Path("missing.avi") + ": failed: no such file",
                                 Path("notes.txt") + ": failed: cannot read it as a video",
                                 Path("pipe.avi") + ": failed: not a regular file",
-                                Path("old.avi") + ": skipped: " + Path("old.jpg") + " exists"})
+                                Path("old.avi") + ": skipped: " + Path("old.avi.jpg") + " exists"})
         EXPECT_TRUE(run.out.contains(line)) << qPrintable(line) << "\n" << qPrintable(run.out);
-    EXPECT_FALSE(QFileInfo::exists(Path("notes.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(Path("notes.txt.jpg")));
 
-    const TRun forced = RunSheet({"--force", old});
-    EXPECT_EQ(forced.status, 0) << qPrintable(forced.out + forced.err);
-    ExpectTiles(Path("old.jpg"), 10);
+    // --force replaces a sheet this tool wrote, never another file of its name.
+    const TRun forced = RunSheet({"--force", old, good});
+    EXPECT_EQ(forced.status, 1) << qPrintable(forced.out + forced.err);
+    EXPECT_EQ(testsupport::readFile(Path("old.avi.jpg")), "earlier picture");
+    EXPECT_TRUE(forced.out.contains(old + ": failed: " + Path("old.avi.jpg") +
+                                    " exists and is no sheet this tool wrote"))
+        << qPrintable(forced.out);
+    EXPECT_TRUE(forced.out.contains(good + ": sheet written to")) << qPrintable(forced.out);
+    ExpectTiles(Path("good.avi.jpg"), 10);
+}
+
+// Sheets are named after the whole file name: a phone's photo IMG_1234.JPG
+// beside its video IMG_1234.MOV (one name on a card that ignores case) and
+// clip.mkv beside clip.mp4 all keep their own files.
+TEST_F(SheetCommandTest, SheetNamesNeverMeetTheUsersFiles)
+{
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::magenta);
+    ASSERT_TRUE(photo.save(Path("IMG_1234.JPG"), "JPEG"));
+    const QByteArray photoBytes = testsupport::readFile(Path("IMG_1234.JPG"));
+    QDir().mkpath(Path("a"));
+    const QString video = WriteClip(Path("IMG_1234.MOV"), 50, 10);
+    const QString mkv = WriteClip(Path("a/clip.mkv"), 50, 10);
+    const QString mp4 = WriteClip(Path("a/clip.mp4"), 50, 10, 3);
+    const TRun run = RunSheet({"--force", video, mkv, mp4});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+    EXPECT_EQ(testsupport::readFile(Path("IMG_1234.JPG")), photoBytes);
+    ExpectTiles(Path("IMG_1234.MOV.jpg"), 10);
+    ExpectTiles(Path("a/clip.mkv.jpg"), 10);
+    ExpectTiles(Path("a/clip.mp4.jpg"), 10, 3);
+    // Sent into one folder they still do not meet.
+    const TRun out = RunSheet({"-o", Path("out"), mkv, mp4});
+    ASSERT_EQ(out.status, 0) << qPrintable(out.out + out.err);
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files),
+              QStringList({"clip.mkv.jpg", "clip.mp4.jpg"}));
 }
 
 TEST_F(SheetCommandTest, DvdFolderGivesEveryTitleLongestFirstAcrossItsFiles)
@@ -216,6 +273,309 @@ TEST_F(SheetCommandTest, HelpAndUsageErrors)
         EXPECT_EQ(run.status, 2) << qPrintable(c.arguments.join(' '));
         EXPECT_TRUE(run.err.contains(c.message)) << qPrintable(run.err);
     }
+}
+
+// A PAL picture (720 x 576) is reduced into its 720 x 540 tile: the black
+// stripe in its bottom rows shows on every tile.
+TEST_F(SheetCommandTest, PalFramesKeepTheirBottomRows)
+{
+    SampleVideoFormat format;
+    format.width = 720;
+    format.height = 576;
+    format.frames = 50;
+    format.spans = 10;
+    format.stripeRows = 40;
+    SampleVideo::Write(Path("pal.avi"), format);
+    const TRun run = RunSheet({"--no-logo", "--no-credit", Path("pal.avi")});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+    const QImage sheet(Path("pal.avi.jpg"));
+    for (int slot = 0; slot < TContactSheet::SlotCount; ++slot) {
+        const QColor middle = TilePoint(sheet, slot, 300, 300);
+        const QColor bottom = TilePoint(sheet, slot, 300, 522);
+        EXPECT_TRUE(Near(middle, SampleVideo::SpanColour(slot), 48))
+            << slot << qPrintable(middle.name());
+        EXPECT_TRUE(Near(bottom, Qt::black)) << slot << qPrintable(bottom.name());
+    }
+}
+
+// A clip recorded turned (rotation metadata) is shown upright: 720 x 480
+// turned a quarter is 480 x 720, drawn 360 x 540 in its tile.
+TEST_F(SheetCommandTest, RotatedVideoIsShownTurned)
+{
+    SampleVideoFormat format;
+    format.frames = 50;
+    format.spans = 10;
+    format.rotation = 90;
+    format.container = "mp4";
+    SampleVideo::Write(Path("phone.mp4"), format);
+    const TRun run = RunSheet({"--no-logo", "--no-credit", Path("phone.mp4")});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+    const QImage sheet(Path("phone.mp4.jpg"));
+    for (int slot : {0, 9}) {
+        EXPECT_TRUE(Near(TilePoint(sheet, slot, 300, 500), SampleVideo::SpanColour(slot))) << slot;
+        EXPECT_TRUE(Near(TilePoint(sheet, slot, 500, 200), Qt::white)) << slot;
+    }
+}
+
+// The sheet the command line makes by default is the window's sheet of the
+// same frames: pixel for pixel, through the same encoder, plus its mark.
+TEST_F(SheetCommandTest, DefaultSheetIsTheWindowsSheet)
+{
+    const QString clip = WriteClip(Path("same.avi"), 50, 10);
+    const TRun run = RunSheet({"--keep-captures", Path("caps"), clip});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+    QList<QImage> captures;
+    for (const QString &name : QDir(Path("caps")).entryList(QDir::Files, QDir::Name))
+        captures << QImage(Path("caps/" + name));
+    ASSERT_EQ(captures.size(), 10);
+    TContactSheet window;
+    TContactSheet::TSettings settings;
+    settings.LogoText = QString::fromLatin1(TContactSheet::kInitialLogoText);
+    settings.LogoColor = platform::ToQColor(platform::clWindowText);
+    window.BuildFrom(captures, settings, Path("window.jpg"));
+    QByteArray ours = testsupport::readFile(Path("same.avi.jpg"));
+    const QByteArray comment =
+        QByteArray("\xFF\xFE\x00\x17", 4) + QByteArray(app::TSheetWriter::kMark);
+    ASSERT_TRUE(ours.contains(comment));
+    ours.replace(comment, "");
+    EXPECT_EQ(ours, testsupport::readFile(Path("window.jpg")));
+    EXPECT_TRUE(app::TSheetWriter::HasMark(Path("same.avi.jpg")));
+    EXPECT_FALSE(app::TSheetWriter::HasMark(Path("window.jpg")));
+}
+
+// Under --skip-blank no tile is black where the span has a picture: the clip
+// is black in the middle 40 % of each tenth, where the plain sheet looks.
+TEST_F(SheetCommandTest, SkipBlankFindsAPictureNearEachCentre)
+{
+    SampleVideoFormat format;
+    format.frames = 200;
+    format.blackEvery = 20;
+    format.blackLength = 8;
+    SampleVideo::Write(Path("dark.avi"), format);
+    const auto blackTiles = [&](const QString &sheetPath) {
+        const QImage sheet(sheetPath);
+        int black = 0;
+        // The red top-left quadrant of the picture.
+        for (int slot = 0; slot < TContactSheet::SlotCount; ++slot)
+            black += qGray(TilePoint(sheet, slot, 180, 100).rgb()) < 40 ? 1 : 0;
+        return black;
+    };
+    const TRun plain = RunSheet({"--no-logo", "-o", Path("plain"), Path("dark.avi")});
+    ASSERT_EQ(plain.status, 0) << qPrintable(plain.out + plain.err);
+    EXPECT_EQ(blackTiles(Path("plain/dark.avi.jpg")), 10);
+    const TRun run = RunSheet({"--no-logo", "--skip-blank", "--timestamps", Path("dark.avi")});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+    EXPECT_EQ(blackTiles(Path("dark.avi.jpg")), 0);
+}
+
+// A grid asked for is filled in reading order, one span a tile.
+TEST_F(SheetCommandTest, GridOfThreeByFourInReadingOrder)
+{
+    const QString clip = WriteClip(Path("twelve.avi"), 120, 12);
+    const TRun run = RunSheet(
+        {"--grid", "3x4", "--width", "900", "--format", "png", "--no-logo", "--no-credit", clip});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+    const QImage sheet(Path("twelve.avi.png"));
+    TContactSheet::TLayout layout{3, 4, 900, true, false, false};
+    ASSERT_EQ(sheet.size(), TContactSheet::PageSize(TContactSheet::TLogoKind::lkText, layout));
+    const double sx = double(sheet.width()) / (3 * TContactSheet::TileWidth);
+    const double sy = double(sheet.height()) / (4 * TContactSheet::TileHeight);
+    for (int k = 0; k < 12; ++k) {
+        const QPoint tile(k % 3 * TContactSheet::TileWidth, k / 3 * TContactSheet::TileHeight);
+        const QColor got =
+            MeanColour(sheet, QPoint(int((tile.x() + 360) * sx), int((tile.y() + 240) * sy)));
+        EXPECT_TRUE(Near(got, SampleVideo::SpanColour(k))) << k << qPrintable(got.name());
+    }
+    EXPECT_TRUE(app::TSheetWriter::HasMark(Path("twelve.avi.png")));
+    const TRun webp = RunSheet({"--format", "webp", "--quality", "50", "--header", clip});
+    ASSERT_EQ(webp.status, 0) << qPrintable(webp.out + webp.err);
+    EXPECT_TRUE(app::TSheetWriter::HasMark(Path("twelve.avi.webp")));
+}
+
+// Names read from standard input, NUL-ended (one with a line break in it),
+// and a report whose records match what happened.
+TEST_F(SheetCommandTest, FilesFromStandardInputAndTheReport)
+{
+    const QString odd = WriteClip(Path("two\nlines.avi"), 50, 10);
+    const QString skipped = WriteClip(Path("old.avi"), 50, 10);
+    testsupport::writeFile(Path("old.avi.jpg"), "kept");
+    const QByteArray list = odd.toLocal8Bit() + '\0' + skipped.toLocal8Bit() + '\0' +
+                            Path("gone.avi").toLocal8Bit() + '\0';
+    const TRun run = RunSheet({"--files-from", "-", "-0", "--report", Path("report.json")}, list);
+    EXPECT_EQ(run.status, 1) << qPrintable(run.out + run.err);
+    ExpectTiles(odd + ".jpg", 10);
+    QJsonParseError error{};
+    const QJsonDocument report =
+        QJsonDocument::fromJson(testsupport::readFile(Path("report.json")), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << qPrintable(error.errorString());
+    const QJsonArray videos = report.object()["videos"].toArray();
+    ASSERT_EQ(videos.size(), 3);
+    struct TWant {
+        QString input, status, output;
+    } const want[] = {{odd, "written", odd + ".jpg"},
+                      {skipped, "skipped", skipped + ".jpg"},
+                      {Path("gone.avi"), "failed", ""}};
+    for (int n = 0; n < 3; ++n) {
+        const QJsonObject record = videos[n].toObject();
+        EXPECT_EQ(record["input"].toString(), want[n].input);
+        EXPECT_EQ(record["status"].toString(), want[n].status);
+        EXPECT_EQ(record["output"].toString(), want[n].output);
+        EXPECT_EQ(record["reason"].isNull(), n == 0) << n;
+    }
+    EXPECT_NEAR(videos[0].toObject()["duration_ms"].toDouble(), 2000, 100);
+    EXPECT_TRUE(videos[2].toObject()["reason"].toString().contains("no such file"));
+}
+
+// Three machines given --shard 1/3, 2/3 and 3/3 over one recursive library
+// take every video once; a re-run skips what is there.
+TEST_F(SheetCommandTest, ShardsCoverALibraryOnce)
+{
+    QStringList names;
+    for (int n = 0; n < 12; ++n) {
+        const QString folder = Path(QStringLiteral("lib/%1").arg(n % 3));
+        QDir().mkpath(folder);
+        names << WriteClip(folder + QStringLiteral("/clip%1.avi").arg(n), 10, 10);
+    }
+    testsupport::writeFile(Path("lib/readme.txt"), "not a video");
+    QStringList seen;
+    for (const char *shard : {"1/3", "2/3", "3/3"}) {
+        const TRun run = RunSheet({"-r", "--shard", shard, "-q", "--report",
+                                   Path(QStringLiteral("r%1.json").arg(shard[0])), Path("lib")});
+        ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+        // Nothing but what the system itself may say.
+        EXPECT_TRUE(run.out.isEmpty() && !run.err.contains("clip"))
+            << qPrintable(run.out + run.err);
+        const QJsonArray videos =
+            QJsonDocument::fromJson(
+                testsupport::readFile(Path(QStringLiteral("r%1.json").arg(shard[0]))))
+                .object()["videos"]
+                .toArray();
+        for (const auto &video : videos)
+            seen << video.toObject()["input"].toString();
+    }
+    seen.sort();
+    names.sort();
+    EXPECT_EQ(seen, names);
+    const TRun again = RunSheet({"-r", "--shard", "2/3", Path("lib")});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_FALSE(again.out.contains("written")) << qPrintable(again.out);
+}
+
+// Options and folders are checked before any video is opened: a usage error,
+// status 2, and nothing done.
+TEST_F(SheetCommandTest, MissingLogoIsAUsageErrorBeforeAnyVideo)
+{
+    const QString clip = WriteClip(Path("clip.avi"), 10, 10);
+    const TRun run = RunSheet({"--logo-bmp", Path("nologo.bmp"), clip});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains("--logo-bmp: " + Path("nologo.bmp") + " does not exist"))
+        << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains("opening")) << qPrintable(run.err);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Path("clip.avi.jpg")));
+
+    testsupport::writeFile(Path("file"), "x");
+    const TRun folder = RunSheet({"-o", Path("file/sub"), clip});
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_TRUE(folder.err.contains("cannot make the folder")) << qPrintable(folder.err);
+}
+
+TEST(SheetCommandLine, VersionAndUnknownCommands)
+{
+    const TRun version = RunProgram({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith("vostrel ")) << qPrintable(version.out);
+    const TRun typo = RunProgram({"sheets", "x.avi"});
+    EXPECT_EQ(typo.status, 2);
+    EXPECT_TRUE(typo.err.contains("\"sheets\" is no command")) << qPrintable(typo.err);
+}
+
+TEST(SheetCommandLine, TimesWidthsAndShares)
+{
+    struct TTime {
+        const char *text;
+        qint64 ms;
+    } const times[] = {{"90", 90000}, {"1.5", 1500}, {"01:30", 90000}, {"1:02:03", 3723000},
+                       {"", -1},      {"1:x", -1},   {"-5", -1}};
+    for (const TTime &t : times)
+        EXPECT_EQ(app::TSheetCommandLine::ParseTime(t.text), t.ms) << t.text;
+
+    using app::TSheetProgress;
+    EXPECT_EQ(TSheetProgress::DisplayWidth("clip.avi"), 8);
+    EXPECT_EQ(TSheetProgress::DisplayWidth(QString::fromUtf8("映画.avi")), 8);
+    EXPECT_EQ(TSheetProgress::DisplayWidth(QString::fromUtf8("e\u0301")), 1);
+    EXPECT_EQ(TSheetProgress::FitWidth(QString::fromUtf8("映画映画"), 5),
+              QString::fromUtf8("映画"));
+
+    // Every name falls in exactly one share, the same on every run.
+    for (int n = 0; n < 200; ++n) {
+        const QString name = QStringLiteral("/videos/%1.mkv").arg(n);
+        int shares = 0;
+        for (int k = 1; k <= 3; ++k)
+            shares += app::TSheetInputs::InShard(name, k, 3) ? 1 : 0;
+        EXPECT_EQ(shares, 1) << qPrintable(name);
+    }
+    EXPECT_EQ(app::TSheetInputs::Split("a\r\nb\n\nc", false), QStringList({"a", "b", "c"}));
+}
+
+// A file cut short whose header still promises its whole length: the frames
+// are spread over what can really be read, none repeated from the end.
+TEST_F(SheetCommandTest, TruncatedFileGivesItsRealFrames)
+{
+    SampleVideoFormat format;
+    format.frames = 100;
+    format.spans = 10;
+    format.container = "matroska";
+    SampleVideo::Write(Path("cut.mkv"), format);
+    QFile file(Path("cut.mkv"));
+    ASSERT_TRUE(file.resize(file.size() / 2));
+    const TRun run = RunSheet({"--no-logo", "--no-credit", Path("cut.mkv")});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+    const QImage sheet(Path("cut.mkv.jpg"));
+    QList<QColor> tiles;
+    for (int slot = 0; slot < TContactSheet::SlotCount; ++slot)
+        tiles << TileColour(sheet, slot);
+    // The first half of the clip, in order: spans 0 to 4, two tiles each.
+    for (int slot = 0; slot < TContactSheet::SlotCount; ++slot)
+        EXPECT_TRUE(Near(tiles[slot], SampleVideo::SpanColour(slot / 2)))
+            << slot << qPrintable(tiles[slot].name()) << qPrintable(run.out);
+}
+
+// On a live terminal the progress block is rewritten in place and cut to the
+// terminal's width by display columns (a CJK name takes two a character),
+// with an overall "n of m done" line; under TERM=dumb the lines are plain.
+TEST_F(SheetCommandTest, ProgressFitsTheTerminalAndPlainUnderDumb)
+{
+    const QString clip =
+        WriteClip(Path(QString::fromUtf8("映画の記録映画の記録映画の記録.avi")), 25, 10);
+    const auto onTerminal = [&](const char *term) {
+        // A pseudo-terminal 40 columns wide, from script(1).
+        QProcess script;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TERM", term);
+        env.insert("XDG_RUNTIME_DIR", dir.path()); // else Qt warns about it on the terminal
+        script.setProcessEnvironment(env);
+        const QString vostrel = QCoreApplication::applicationDirPath() + "/../vostrel";
+        script.start("script",
+                     {"-qec",
+                      QStringLiteral("stty cols 40; '%1' sheet --force '%2'").arg(vostrel, clip),
+                      "/dev/null"});
+        EXPECT_TRUE(script.waitForFinished(300000));
+        return QString::fromUtf8(script.readAllStandardOutput());
+    };
+    const QString live = onTerminal("xterm");
+    EXPECT_TRUE(live.contains("\x1b[")) << qPrintable(live);
+    EXPECT_TRUE(live.contains("1 of 1 done")) << qPrintable(live);
+    static const QRegularExpression escape("\x1b\\[[0-9;]*[A-Za-z]");
+    for (const QString &line : QString(live).remove(escape).split(QRegularExpression("[\r\n]"))) {
+        // The result line on standard output is not cut; the block's lines are.
+        if (!line.contains("sheet written to")) {
+            EXPECT_LE(app::TSheetProgress::DisplayWidth(line), 39) << qPrintable(line);
+        }
+    }
+    const QString dumb = onTerminal("dumb");
+    EXPECT_FALSE(dumb.contains("\x1b[")) << qPrintable(dumb);
+    EXPECT_TRUE(dumb.contains(clip + ": sheet written to")) << qPrintable(dumb);
 }
 
 } // namespace

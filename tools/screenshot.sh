@@ -12,6 +12,8 @@ build=${1:-build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VOSTREL_DRIVE_C="$work"
+# The first start's settings, whatever the user's own configuration holds.
+export XDG_CONFIG_HOME="$work/config"
 # The headless demo captures ten frames of a generated clip; three are kept.
 QT_QPA_PLATFORM=offscreen "$build/vostrel-demo" > /dev/null
 ls "$work/qelm/dvdtmp/"*.bmp | tail -n +4 | xargs rm -f

@@ -38,4 +38,13 @@ void Tcapviw::SetOuterSize(const QSize &size)
     platform::WindowGeometry::SetOuterSize(this, size);
 }
 
+void Tcapviw::LoadCapture(const QString &hostPath)
+{
+    Image1->LoadFromFile(hostPath);
+    const QImage picture = Image1->Picture();
+    const QSize area = Image1->size();
+    if (picture.width() > area.width() || picture.height() > area.height())
+        Image1->SetPicture(picture.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
 } // namespace app

@@ -1,11 +1,12 @@
 #pragma once
 // Tcapviw: the preview window. It holds one picture control, Image1, at the
 // top-left corner, drawing its picture at its own size and clipped to the
-// control; the window scrolls when the control is larger than its client
-// area. Each use sets the window's outer size and the control's size and
-// loads a picture; the window keeps them while hidden. Created once at start
-// and owned by TAppForms; user-interface thread only.
+// control (a capture larger than the control is reduced to fit it first); the window scrolls when
+// the control is larger than its client area. Each use sets the window's outer size and the
+// control's size and loads a picture; the window keeps them while hidden. Created once at start and
+// owned by TAppForms; user-interface thread only.
 #include <QSize>
+#include <QString>
 #include <QWidget>
 
 class QScrollArea;
@@ -33,6 +34,11 @@ public:
 
     // Sets the window's outer size (frame included).
     void SetOuterSize(const QSize &size);
+
+    // Loads a capture into Image1. A capture larger than Image1 is reduced to
+    // fit it, keeping its aspect, so the whole frame shows; one that fits keeps
+    // its own size. Throws as TImage::LoadFromFile does, keeping the picture.
+    void LoadCapture(const QString &hostPath);
 };
 
 } // namespace app

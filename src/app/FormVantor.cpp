@@ -42,6 +42,8 @@ TFormVantor::TFormVantor(QWidget *parent) : QMainWindow(parent)
     face.setColor(QPalette::Window, platform::ToQColor(platform::clBtnFace));
     setPalette(face);
     platform::WindowGeometry::SetOuterBounds(this, kOuterBounds);
+    // Smaller, the bottom bars would cover the thumbnails and the buttons beside them.
+    platform::WindowGeometry::SetOuterMinimumSize(this, kOuterBounds.size());
 
     ImageList = MakeImageList();
     buildControls();
@@ -58,6 +60,12 @@ TFormVantor::TFormVantor(QWidget *parent) : QMainWindow(parent)
 }
 
 TFormVantor::~TFormVantor() = default;
+
+void TFormVantor::SetCompanions(const TCompanions &companions)
+{
+    FCompanions = companions;
+    LoadUserSettings();
+}
 
 void TFormVantor::wireStartUp()
 {
@@ -126,9 +134,10 @@ void TFormVantor::closeEvent(QCloseEvent *event)
 {
     bool canClose = true;
     RunHandler([this, &canClose] { canClose = FormCloseQuery(); });
-    if (canClose)
+    if (canClose) {
+        SaveUserSettings();
         event->accept();
-    else
+    } else
         event->ignore();
 }
 

@@ -10,8 +10,8 @@
 // Each topic keeps its handlers in its own source file (FormVantor<Topic>.cpp),
 // declares them in its section below, and connects them from one setup call
 // in the constructor.
-#include "sheet/TContactSheet.h"
 #include "platform/dialogs/FileDialog.h"
+#include "sheet/TContactSheet.h"
 
 #include <QDateTime>
 #include <QIcon>
@@ -76,7 +76,8 @@ public:
         TVersionform *Versionform = nullptr;
         Tdriveform *driveform = nullptr;
     };
-    void SetCompanions(const TCompanions &companions) { FCompanions = companions; }
+    // Takes the companions and then the settings the last run left.
+    void SetCompanions(const TCompanions &companions);
     const TCompanions &Companions() const { return FCompanions; }
 
     // The client area below the menu bar, parent of every control.
@@ -162,6 +163,14 @@ public:
     // read when a title button opens its file.
     QString DVDDriveLetter;
 
+    // ---- Settings kept from run to run (FormVantorSettings.cpp) ----------
+    // "vostrel/vostrel.conf" in the user's configuration folder.
+    static QString SettingsFile();
+    // Gives the logo dialog and the file dialogs what the last run left;
+    // changes nothing when there is no settings file.
+    void LoadUserSettings();
+    void SaveUserSettings() const;
+
     // ---- Start-up, closing and the Help menu (FormVantor.cpp) -------------
     void FormCreate();
     void FormShow();
@@ -175,6 +184,11 @@ public:
     platform::TFilterGraph *FilterGraph = nullptr; // the media graph, inactive until the first open
     void OpenMenuClick();
     void OpenURLMenuClick();
+    // Opens a file or stream address named on the program's command line as
+    // File > Open does (a relative path from the current folder, a file:// URL
+    // as its file, any other URL as a stream address).
+    void OpenArgument(const QString &argument);
+    static QString SourceOfArgument(const QString &argument);
     void SpeedButton0Click();
     void SpeedButton1Click();
     void SpeedButton2Click();

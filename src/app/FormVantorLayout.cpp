@@ -44,10 +44,13 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     return button;
 }
 
-QToolButton *makeToolButton(QWidget *parent, const char *name, const QIcon &image)
+// An icon button with a tooltip naming what it does, in the window's language.
+QToolButton *makeToolButton(QWidget *parent, const char *name, const QIcon &image,
+                            const QString &tip)
 {
     auto *button = Named(new QToolButton(parent), name);
     button->setIcon(image);
+    button->setToolTip(tip);
     button->setAutoRaise(true);
     return button;
 }
@@ -158,14 +161,16 @@ void TFormVantor::buildToolBar()
     ToolBar = Named(new QToolBar(ClientArea), "ToolBar");
     ToolBar->setMovable(false);
     ToolBar->setIconSize(QSize(16, 16));
-    btPlay = makeToolButton(ToolBar, "btPlay", ImageList.value(3));
-    btPause = makeToolButton(ToolBar, "btPause", ImageList.value(2));
-    btStop = makeToolButton(ToolBar, "btStop", ImageList.value(4));
+    btPlay = makeToolButton(ToolBar, "btPlay", ImageList.value(3), QStringLiteral("再生"));
+    btPause = makeToolButton(ToolBar, "btPause", ImageList.value(2), QStringLiteral("一時停止"));
+    btStop = makeToolButton(ToolBar, "btStop", ImageList.value(4), QStringLiteral("停止"));
     ToolButton1 = Named(new QWidget(ToolBar), "ToolButton1");
     ToolButton1->setFixedWidth(8);
-    btFullScreen = makeToolButton(ToolBar, "btFullScreen", ImageList.value(8));
+    btFullScreen =
+        makeToolButton(ToolBar, "btFullScreen", ImageList.value(8), QStringLiteral("全画面表示"));
     btFullScreen->setCheckable(true);
-    ToolButton2 = makeToolButton(ToolBar, "ToolButton2", ImageList.value(9));
+    ToolButton2 = makeToolButton(ToolBar, "ToolButton2", ImageList.value(9),
+                                 QStringLiteral("スナップショット"));
 
     SoundLevel = Named(new QSlider(Qt::Horizontal, ToolBar), "SoundLevel");
     SoundLevel->setFixedSize(60, 22);
@@ -173,6 +178,7 @@ void TFormVantor::buildToolBar()
     SoundLevel->setTickInterval(1000);
     SoundLevel->setTickPosition(QSlider::TicksBelow);
     SoundLevel->setValue(0);
+    SoundLevel->setToolTip(QStringLiteral("音量"));
 
     Label1 = Named(new QLabel(QStringLiteral("Status"), ToolBar), "Label1");
     for (QWidget *w : {static_cast<QWidget *>(btPlay), static_cast<QWidget *>(btPause),

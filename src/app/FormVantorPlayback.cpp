@@ -4,12 +4,13 @@
 #include "FormVantor.h"
 #include "Handler.h"
 #include "platform/drives/DriveMap.h"
-#include "platform/player/GraphEvents.h"
 #include "platform/media/TDSTrackBar.h"
-#include "platform/player/TFilterGraph.h"
 #include "platform/media/TVideoWindow.h"
+#include "platform/player/GraphEvents.h"
+#include "platform/player/TFilterGraph.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 #include <QStatusBar>
 #include <QTime>
 #include <QToolButton>
+#include <QUrl>
 #include <memory>
 #include <tuple>
 
@@ -48,6 +50,9 @@ void TFormVantor::setupPlayback()
     }
     connect(VideoWindow, &platform::TVideoWindow::DblClick, this,
             Handler(this, &TFormVantor::btFullScreenClick));
+    // Escape leaves full screen without the button: it follows the window.
+    connect(VideoWindow, &platform::TVideoWindow::FullScreenChanged, btFullScreen,
+            &QToolButton::setChecked);
     connect(SoundLevel, &QSlider::valueChanged, this,
             Handler(this, &TFormVantor::SoundLevelChange));
     connect(TrackBar, &platform::TDSTrackBar::OnTimer, this,
@@ -76,6 +81,22 @@ void TFormVantor::OpenMenuClick()
     if (!OpenDialog.Execute(this))
         return;
     OpenSource(OpenDialog.FileName);
+}
+
+void TFormVantor::OpenArgument(const QString &argument)
+{
+    OpenSource(SourceOfArgument(argument));
+}
+
+QString TFormVantor::SourceOfArgument(const QString &argument)
+{
+    const QUrl url(argument);
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    // "scheme://...": a stream address, passed on as given.
+    if (!url.scheme().isEmpty() && argument.contains(QStringLiteral("://")))
+        return argument;
+    return QFileInfo(argument).absoluteFilePath();
 }
 
 void TFormVantor::OpenURLMenuClick()
@@ -127,11 +148,14 @@ void TFormVantor::SpeedButton5Click()
     SpeedButtonClick(5);
 }
 
+// At the end of the video, play starts it again from the beginning.
 void TFormVantor::btPlayClick()
 {
-    if (FilterGraph->Active())
+    if (FilterGraph->Active()) {
+        if (FilterGraph->Ended())
+            FilterGraph->SetPosition(0);
         FilterGraph->Play();
-    else
+    } else
         OpenMenuClick();
 }
 

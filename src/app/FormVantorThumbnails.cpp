@@ -47,6 +47,9 @@ void TFormVantor::setupThumbnails()
     panel.ImgPopupMenu().SetShellMenuPos(2);
     panel.ImgPopupMenu().SetPopupMenu(PopupMenu1);
     panel.SetColor(platform::clWhite);
+    // Every reading of the folder, also after the panel's own Trash, paste,
+    // drop or rename, rewrites the count line.
+    panel.OnChangeFolder = [this](platform::TObject *) { WriteCaptureCount(); };
     panel.OnDblClick = [this](platform::TObject *) { RunHandler([this] { ImgPanel1DblClick(); }); };
     panel.OnMouseWheel = [this](platform::TObject *, Qt::KeyboardModifiers, int delta,
                                 const QPoint &, bool &) {
@@ -62,9 +65,10 @@ void TFormVantor::WriteCaptureCount()
                     QString::number(ImgPanel1->Items().Count()) + QStringLiteral(" 個あります。"));
 }
 
-// Shows the selected capture in the preview window, unscaled: a larger
-// capture shows its top-left part. A failure beeps once and leaves the
-// window's picture as it was.
+// Shows the selected capture in the preview window: at its own size when it
+// fits the 720 x 540 picture, else reduced to fit it with its aspect kept (an
+// HD capture would otherwise show only its top-left part). A failure beeps
+// once and leaves the window's picture as it was.
 void TFormVantor::N1Click()
 {
     if (FCompanions.capviw) {
@@ -79,7 +83,7 @@ void TFormVantor::N1Click()
             throw std::runtime_error("no capture selected");
         if (!FCompanions.capviw)
             throw std::runtime_error("no preview window");
-        FCompanions.capviw->Image1->LoadFromFile(item->FullPath());
+        FCompanions.capviw->LoadCapture(item->FullPath());
     } catch (const std::exception &) {
         platform::Beep();
     }

@@ -328,6 +328,12 @@ private:
     void LayoutOptionsChanged();
     void DropTargetChanged();
     void FolderChanged();
+    // Reads the shown folder again after a verb the panel ran (delete, paste,
+    // a shell menu entry, a drop, a move out, a rename) with the rules of the
+    // watcher's re-read, whether or not the watcher is on: the files may have
+    // changed under the cells.
+    void ReadAfterVerb();
+    bool RunShellVerb(const QString &verb);
     void OnScrollAction(int action);
     void RepaintMarkedCells();
     bool ClientEvent(QEvent *event);
@@ -380,7 +386,7 @@ private:
     // A paste into the shown folder: the items that are not in `known` are
     // selected once the folder was read again.
     void BeginPasteSelection();
-    // Runs a shell action; a paste selects its items afterwards.
+    // Runs a shell action; a paste selects its items once the folder is read again.
     bool RunShellAction(const std::function<bool()> &action, bool paste);
     void SelectPasted(const QHash<QString, int> &where);
     void ShowCaptionTip(QHelpEvent &event);

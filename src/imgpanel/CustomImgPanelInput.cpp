@@ -525,7 +525,12 @@ void TCustomImgPanel::EditDone()
         throw;
     }
     watchAgain();
-    if (renamed)
+    if (!renamed)
+        return;
+    // In a folder the new name may sort elsewhere or leave the shown file kinds.
+    if (FViewMode == imgshare::ivmFolder)
+        ReadAfterVerb();
+    else
         PaintCaption(index);
 }
 

@@ -274,7 +274,10 @@ Qt::DropAction TCustomImgPanel::DropOnShell(QDropEvent &event, Qt::KeyboardModif
         shell->DragOver(event.mimeData(), FDragKeys, FDragButtons, point, possible) ==
             Qt::IgnoreAction)
         return Qt::IgnoreAction;
-    return shell->Drop(event.mimeData(), keys, FDragButtons, point, possible);
+    const Qt::DropAction done = shell->Drop(event.mimeData(), keys, FDragButtons, point, possible);
+    if (done != Qt::IgnoreAction)
+        ReadAfterVerb();
+    return done;
 }
 
 void TCustomImgPanel::DragAutoScroll(const QPoint &point)
@@ -322,7 +325,9 @@ void TCustomImgPanel::MouseMove(QMouseEvent &event)
         // parent, at the latest).
         auto *drag = new QDrag(FClient.get());
         drag->setMimeData(data.release()); // the drag owns it now
-        drag->exec(DragActions(FDefaultExec->DragType()), Qt::MoveAction);
+        // A move took the files out of the shown folder.
+        if (drag->exec(DragActions(FDefaultExec->DragType()), Qt::MoveAction) == Qt::MoveAction)
+            ReadAfterVerb();
     }
     // The drag loop took the button release: the drag is over either way.
     FDragState = dsIdle;
@@ -391,12 +396,30 @@ void TCustomImgPanel::ShowShellContextMenu(platform::TShellContextMenu &shell, c
     // The application's own items ran through their own signals; a shell entry
     // is found by identity, so closing the menu without a choice runs nothing.
     shell.RemoveEntries();
-    if (chosen && shell.Owns(chosen))
+    if (chosen && shell.Owns(chosen)) {
         RunShellAction([&shell, &chosen] { return shell.InvokeAction(chosen); },
                        shell.VerbOf(chosen) == QLatin1String("paste"));
+        ReadAfterVerb();
+    }
 }
 
 bool TCustomImgPanel::InvokeVerb(const QString &verb)
+{
+    const bool done = RunShellVerb(verb);
+    // Copy and cut only fill the clipboard; a delete or paste that failed
+    // part-way may still have changed some files.
+    if (verb == QLatin1String("delete") || verb == QLatin1String("paste"))
+        ReadAfterVerb();
+    return done;
+}
+
+void TCustomImgPanel::ReadAfterVerb()
+{
+    if (FViewMode == imgshare::ivmFolder)
+        FolderChanged();
+}
+
+bool TCustomImgPanel::RunShellVerb(const QString &verb)
 {
     const bool folderMode = FViewMode == imgshare::ivmFolder;
     std::unique_ptr<platform::TShellContextMenu> shell;
@@ -442,14 +465,12 @@ bool TCustomImgPanel::RunShellAction(const std::function<bool()> &action, bool p
 {
     if (!paste)
         return action();
-    // The pasted items are selected once they are listed; a paste that did
-    // its work already is shown at once.
+    // The pasted items are selected once they are listed (the caller reads
+    // the folder again at once; files of a paste still running join later).
     BeginPasteSelection();
     const bool done = action();
     if (!done)
         FPastePending = false;
-    else if (FViewMode == imgshare::ivmFolder)
-        ReadFolder(false);
     return done;
 }
 

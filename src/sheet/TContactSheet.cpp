@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace app
@@ -79,27 +80,70 @@ QString TContactSheet::CreditLine()
            QLatin1Char('.');
 }
 
-QPoint TContactSheet::TilePosition(int slot)
+QPoint TContactSheet::TilePosition(int slot, const TLayout &layout)
 {
-    // Slots 0 to 4 run down the left column, 5 to 9 down the right one.
-    return {slot / StampRows * TileWidth, slot % StampRows * TileHeight};
+    // By default slots 0 to 4 run down the left column, 5 to 9 down the right
+    // one; a grid asked for runs in reading order.
+    if (layout.ReadingOrder)
+        return {slot % layout.Columns * TileWidth, slot / layout.Columns * TileHeight};
+    return {slot / layout.Rows * TileWidth, slot % layout.Rows * TileHeight};
+}
+
+QSize TContactSheet::PageSize(TLogoKind kind, const TLayout &layout)
+{
+    const double scale = Scale(layout);
+    const int tiles = int(std::lround(RowPitch(layout) * layout.Rows));
+    return {layout.PageWidth,
+            tiles + (kind == TLogoKind::lkText ? int(std::lround(25 * scale)) : 0)};
 }
 
 QPoint TContactSheet::LogoPosition(TLogoKind kind, int row)
 {
-    return {20, (kind == TLogoKind::lkText ? 150 : 0) + row * 225};
+    return LogoPosition(kind, row, {});
 }
 
 QPoint TContactSheet::CreditPosition(int row, int column)
 {
-    return {column == 0 ? 20 : 320, 210 + row * 225};
+    return CreditPosition(row, column, {});
+}
+
+// Pages of the default width keep the window's stamp positions exactly.
+QPoint TContactSheet::LogoPosition(TLogoKind kind, int row, const TLayout &layout)
+{
+    const double scale = Scale(layout);
+    return {
+        int(std::lround(20 * scale)),
+        int(std::lround((kind == TLogoKind::lkText ? 150 : 0) * scale + row * RowPitch(layout)))};
+}
+
+QPoint TContactSheet::CreditPosition(int row, int column, const TLayout &layout)
+{
+    const double scale = Scale(layout);
+    return {int(std::lround(20 * scale + column * ColumnPitch(layout))),
+            int(std::lround(210 * scale + row * RowPitch(layout)))};
+}
+
+double TContactSheet::ColumnPitch(const TLayout &layout)
+{
+    return double(layout.PageWidth) / layout.Columns;
+}
+
+double TContactSheet::RowPitch(const TLayout &layout)
+{
+    return ColumnPitch(layout) * TileHeight / TileWidth;
+}
+
+double TContactSheet::Scale(const TLayout &layout)
+{
+    return RowPitch(layout) / 225.0;
 }
 
 // The work picture, cleared to white, with a painter on it for the tiles.
-QPainter TContactSheet::StartTiles()
+QPainter TContactSheet::StartTiles(const TLayout &layout)
 {
-    if (FWork.isNull())
-        FWork = QImage(WorkWidth, WorkHeight, QImage::Format_RGB32);
+    const QSize size(layout.Columns * TileWidth, layout.Rows * TileHeight);
+    if (FWork.size() != size)
+        FWork = QImage(size, QImage::Format_RGB32);
     FWork.fill(Qt::white);
     return QPainter(&FWork);
 }
@@ -111,7 +155,7 @@ void TContactSheet::DrawTiles(const QString &captureFolder)
     // Slot k is read and drawn in turn, all through one reused slot picture.
     // A capture that cannot be read ends the build; what was drawn by then is
     // never shown, since the next build starts from white again.
-    QPainter painter = StartTiles();
+    QPainter painter = StartTiles({});
     const int used = std::min<int>(SlotCount, int(FNames.size()));
     for (int k = 0; k < used; ++k) {
         QImage slot = TileOf(ReadBitmap(DriveMap::toHost(captureFolder + FNames[k]), "capture"));
@@ -121,77 +165,87 @@ void TContactSheet::DrawTiles(const QString &captureFolder)
 
 QImage TContactSheet::TileOf(QImage capture)
 {
-    if (capture.width() <= MaxOwnSizeWidth && capture.height() <= MaxOwnSizeHeight)
+    if (capture.width() <= TileWidth && capture.height() <= TileHeight)
         return capture;
-    // Larger captures (HD video) would cover their neighbours: they are
-    // reduced to fit the 720 x 540 grid cell, keeping their aspect.
+    // Larger captures (PAL, HD video) would run into their neighbours, which
+    // then cover them: they are reduced to fit the grid cell, keeping their aspect.
     const QSize fit =
         imgutils::TImgUtil::FitInside(capture.width(), capture.height(), TileWidth, TileHeight);
     imgutils::ResizeBitmap(&capture, fit.width(), fit.height());
     return capture;
 }
 
-void TContactSheet::StampTextLogo(QImage &page, const TSettings &settings) const
+void TContactSheet::StampTextLogo(QImage &page, const TSettings &settings, const TLayout &layout)
 {
     QPainter painter(&page);
-    painter.setFont(StampFont(LogoPixelSize));
+    painter.setFont(StampFont(int(std::lround(LogoPixelSize * Scale(layout)))));
     painter.setPen(settings.LogoColor);
-    for (int row = 0; row < StampRows; ++row)
-        DrawTextAt(painter, LogoPosition(TLogoKind::lkText, row), settings.LogoText);
+    for (int row = 0; row < layout.Rows; ++row)
+        DrawTextAt(painter, LogoPosition(TLogoKind::lkText, row, layout), settings.LogoText);
 }
 
-void TContactSheet::StampBitmapLogo(QImage &page, const TSettings &settings) const
+void TContactSheet::StampBitmapLogo(QImage &page, const TSettings &settings, const TLayout &layout)
 {
     // A missing logo file is no error: the page simply has no logo. Anything
     // else of that name (also a FIFO or a folder) must read as a bitmap.
     const QString path = DriveMap::toHost(settings.LogoBitmap);
     if (!QFileInfo::exists(path))
         return;
-    const QImage logo = WithBottomLeftTransparent(ReadBitmap(path, "logo bitmap"));
+    QImage logo = WithBottomLeftTransparent(ReadBitmap(path, "logo bitmap"));
+    if (Scale(layout) != 1.0)
+        logo =
+            logo.scaled(logo.size() * Scale(layout), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QPainter painter(&page);
-    for (int row = 0; row < StampRows; ++row)
-        painter.drawImage(LogoPosition(TLogoKind::lkBitmap, row), logo);
+    for (int row = 0; row < layout.Rows; ++row)
+        painter.drawImage(LogoPosition(TLogoKind::lkBitmap, row, layout), logo);
 }
 
-void TContactSheet::StampCredits(QImage &page) const
+void TContactSheet::StampCredits(QImage &page, const TLayout &layout)
 {
     QPainter painter(&page);
-    painter.setFont(StampFont(CreditPixelSize));
+    painter.setFont(StampFont(int(std::lround(CreditPixelSize * Scale(layout)))));
     painter.setPen(QColor(192, 192, 192));
     const QString line = CreditLine();
-    for (int row = 0; row < StampRows; ++row)
-        for (int column = 0; column < 2; ++column)
-            DrawTextAt(painter, CreditPosition(row, column), line);
+    for (int row = 0; row < layout.Rows; ++row)
+        for (int column = 0; column < layout.Columns; ++column)
+            DrawTextAt(painter, CreditPosition(row, column, layout), line);
 }
 
-QImage TContactSheet::FinishPage(const TSettings &settings) const
+QImage TContactSheet::FinishPage(const TSettings &settings, const TLayout &layout) const
 {
-    QImage page = FWork.scaled(PageWidth, PageHeight(settings.LogoKind), Qt::IgnoreAspectRatio,
-                               Qt::SmoothTransformation);
-    if (settings.LogoKind == TLogoKind::lkText)
-        StampTextLogo(page, settings);
-    else
-        StampBitmapLogo(page, settings);
-    StampCredits(page);
+    const QSize size = PageSize(settings.LogoKind, layout);
+    QImage page = FWork.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (layout.Logo && settings.LogoKind == TLogoKind::lkText)
+        StampTextLogo(page, settings, layout);
+    else if (layout.Logo)
+        StampBitmapLogo(page, settings, layout);
+    if (layout.Credit)
+        StampCredits(page, layout);
     return page;
 }
 
 QImage TContactSheet::MakePage(const TSettings &settings)
 {
     DrawTiles(settings.CaptureFolder);
-    return FinishPage(settings);
+    return FinishPage(settings, {});
 }
 
 QImage TContactSheet::MakePage(const QList<QImage> &captures, const TSettings &settings)
 {
+    return MakePage(captures, settings, {});
+}
+
+QImage TContactSheet::MakePage(const QList<QImage> &captures, const TSettings &settings,
+                               const TLayout &layout)
+{
     FNames.clear();
     {
-        QPainter painter = StartTiles();
-        const int used = std::min<int>(SlotCount, int(captures.size()));
+        QPainter painter = StartTiles(layout);
+        const int used = std::min<int>(layout.Slots(), int(captures.size()));
         for (int k = 0; k < used; ++k)
-            painter.drawImage(TilePosition(k), TileOf(captures[k]));
+            painter.drawImage(TilePosition(k, layout), TileOf(captures[k]));
     }
-    return FinishPage(settings);
+    return FinishPage(settings, layout);
 }
 
 void TContactSheet::WritePage(const QImage &page, const QString &target)

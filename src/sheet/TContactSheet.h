@@ -19,6 +19,7 @@
 #include <QList>
 #include <QPainter>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -51,15 +52,29 @@ public:
     };
 
     static constexpr int SlotCount = 10;
+
+    // The grid and page of a sheet: the window's sheet is the default, two
+    // across and five down filled column by column on a page 600 pixels
+    // wide. Any other grid is filled in reading order. Stamps and credit
+    // lines follow the page: one logo per tile row, one credit line per tile
+    // row and column, all scaled with the page's width.
+    struct TLayout {
+        int Columns = 2;
+        int Rows = 5;
+        int PageWidth = 600;
+        bool ReadingOrder = false;
+        bool Logo = true;
+        bool Credit = true;
+        int Slots() const { return Columns * Rows; }
+        bool operator==(const TLayout &) const = default;
+    };
     // The logo text a sheet has by default (the logo dialog starts with it).
     static constexpr char kInitialLogoText[] = "         OrlithTools";
-    // The grid cell of one tile. Captures up to 720 x 576 are drawn at their
-    // own size (a 720 x 576 one runs 36 rows into the tile below, which covers
-    // them); larger ones are reduced to fit the cell, keeping their aspect.
+    // The grid cell of one tile. Captures that fit it are drawn at their own
+    // size; larger ones (a 720 x 576 PAL frame as much as HD video) are reduced
+    // to fit the cell, keeping their aspect, so no tile covers another.
     static constexpr int TileWidth = 720;
     static constexpr int TileHeight = 540;
-    static constexpr int MaxOwnSizeWidth = 720;
-    static constexpr int MaxOwnSizeHeight = 576;
     static constexpr int WorkWidth = 1440;
     static constexpr int WorkHeight = 2700;
     static constexpr int PageWidth = 600;
@@ -74,22 +89,34 @@ public:
     {
         return index == 1 ? TLogoKind::lkText : TLogoKind::lkBitmap;
     }
-    static int PageHeight(TLogoKind kind) { return kind == TLogoKind::lkText ? 1150 : 1125; }
+    static int PageHeight(TLogoKind kind) { return PageSize(kind, {}).height(); }
+    // The page of `layout`: 1440 x 2700 work pixels shrink to 600 x 1125,
+    // and a text-logo page is 25 rows (at 600 wide) higher.
+    static QSize PageSize(TLogoKind kind, const TLayout &layout);
     // Host name of the maker's web site, named in the credit line.
     static constexpr char CreditHost[] = "www.orlithtools.example";
 
     // "This tool is a thing of " + CreditHost + ".".
     static QString CreditLine();
     // Top-left corner of slot `slot`'s tile on the work picture.
-    static QPoint TilePosition(int slot);
+    static QPoint TilePosition(int slot) { return TilePosition(slot, {}); }
+    static QPoint TilePosition(int slot, const TLayout &layout);
     // The picture drawn for `capture` at its tile's top-left corner: the
-    // capture itself up to 720 x 576, otherwise the capture resampled (with
+    // capture itself up to 720 x 540, otherwise the capture resampled (with
     // the thumbnails' resampler) to fit 720 x 540.
     static QImage TileOf(QImage capture);
     // Top-left corner of logo stamp `row` (0..4) on the page.
     static QPoint LogoPosition(TLogoKind kind, int row);
     // Top-left corners of the credit lines of `row` (0..4): column 0 or 1.
     static QPoint CreditPosition(int row, int column);
+    // The same on the page of `layout`.
+    static QPoint LogoPosition(TLogoKind kind, int row, const TLayout &layout);
+    static QPoint CreditPosition(int row, int column, const TLayout &layout);
+    // Page pixels between tile columns and tile rows, and the page's scale
+    // against the window's sheet (1 for it).
+    static double ColumnPitch(const TLayout &layout);
+    static double RowPitch(const TLayout &layout);
+    static double Scale(const TLayout &layout);
 
     // Builds the sheet and writes it to the output file. Throws
     // EContactSheetError; on a throw the output file is unchanged.
@@ -104,6 +131,9 @@ public:
     // Throws EContactSheetError; on a throw `target` is unchanged.
     void BuildFrom(const QList<QImage> &captures, const TSettings &settings, const QString &target);
     QImage MakePage(const QList<QImage> &captures, const TSettings &settings);
+    // The same on the grid and page of `layout` (the first Slots() captures).
+    QImage MakePage(const QList<QImage> &captures, const TSettings &settings,
+                    const TLayout &layout);
 
     // The capture names of the last build, in enumeration order (all of them,
     // also those past the tenth).
@@ -116,12 +146,12 @@ private:
     QImage FWork;
 
     void DrawTiles(const QString &captureFolder);
-    QPainter StartTiles();
-    QImage FinishPage(const TSettings &settings) const;
+    QPainter StartTiles(const TLayout &layout);
+    QImage FinishPage(const TSettings &settings, const TLayout &layout) const;
     static void WritePage(const QImage &page, const QString &target);
-    void StampTextLogo(QImage &page, const TSettings &settings) const;
-    void StampBitmapLogo(QImage &page, const TSettings &settings) const;
-    void StampCredits(QImage &page) const;
+    static void StampTextLogo(QImage &page, const TSettings &settings, const TLayout &layout);
+    static void StampBitmapLogo(QImage &page, const TSettings &settings, const TLayout &layout);
+    static void StampCredits(QImage &page, const TLayout &layout);
 };
 
 } // namespace app

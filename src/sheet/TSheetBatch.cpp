@@ -1,29 +1,75 @@
 #include "TSheetBatch.h"
 
 #include "TCaptureName.h"
-#include "TSheetFrames.h"
+#include "TSheetAnnotation.h"
 #include "TSheetProgress.h"
+#include "TSheetWriter.h"
 #include "platform/drives/DriveMap.h"
 #include "platform/player/BmpFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QThread>
+#include <QTimer>
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <stdexcept>
-#include <vector>
 
 namespace app
 {
 
+namespace
+{
+
+// Why the sheet `output` is not to be written: it exists and --force is not
+// given (skipped), or it is a file this tool did not write (failed).
+std::optional<std::pair<TSheetBatch::TOutcome, QString>> Blocked(const QString &output, bool force)
+{
+    if (!QFileInfo::exists(output))
+        return std::nullopt;
+    if (!force)
+        return std::pair(TSheetBatch::TOutcome::Skipped,
+                         QStringLiteral("%1 exists already (--force replaces it)").arg(output));
+    if (!TSheetWriter::HasMark(output))
+        return std::pair(TSheetBatch::TOutcome::Failed,
+                         QStringLiteral("%1 exists and is no sheet this tool wrote; it is left "
+                                        "alone (move it away, or write the sheets elsewhere "
+                                        "with -o)")
+                             .arg(output));
+    return std::nullopt;
+}
+
+// A result not (yet) written, with `message`.
+TSheetBatch::TResult Failed(const QString &label, int input, int order, const QString &source,
+                            const QString &message, const QString &output = {})
+{
+    TSheetBatch::TResult result;
+    result.Label = label;
+    result.Input = input;
+    result.Order = order;
+    result.Source = source;
+    result.Message = message;
+    result.Output = output;
+    return result;
+}
+
+} // namespace
+
 TSheetBatch::TSheetBatch(const TSheetOptions &options, TSheetProgress &progress)
     : FOptions(options), FProgress(progress)
 {
+}
+
+TSheetBatch::~TSheetBatch()
+{
+    // A given-up thread cannot be destroyed while it runs; the process ends
+    // without it (see Abandoned()).
+    for (const auto &worker : FWorkers)
+        if (worker->GivenUp && worker->Thread && worker->Thread->isRunning())
+            (void)worker->Thread.release();
 }
 
 QString TSheetBatch::OutcomeText(TOutcome outcome)
@@ -32,25 +78,106 @@ QString TSheetBatch::OutcomeText(TOutcome outcome)
     return QLatin1String(words[int(outcome)]);
 }
 
+// Starts the workers; returns how many started.
+int TSheetBatch::StartWorkers()
+{
+    const int count = std::clamp(FOptions.Jobs, 1, std::max(1, int(FOptions.Videos.size())));
+    int started = 0;
+    for (int n = 0; n < count; ++n) {
+        auto worker = std::make_unique<TWorker>();
+        TWorker *me = worker.get();
+        worker->Thread.reset(QThread::create([this, me] { Work(*me); }));
+        worker->Beat = FClock.elapsed();
+        // Queued behind the worker's last results, so those are handled first.
+        connect(worker->Thread.get(), &QThread::finished, this, [this, me] {
+            if (me->Ended)
+                return;
+            me->Ended = true;
+            ++FEnded;
+            CheckEnded();
+        });
+        worker->Thread->start();
+        // A thread the system refused never runs and never finishes.
+        if (worker->Thread->isRunning() || worker->Thread->isFinished())
+            ++started;
+        else
+            worker->Ended = true;
+        FWorkers.push_back(std::move(worker));
+    }
+    return started;
+}
+
+void TSheetBatch::CheckEnded()
+{
+    if (FLoop && FEnded >= FStarted)
+        FLoop->quit();
+}
+
+// Gives up the workers silent for longer than StallLimit.
+void TSheetBatch::GiveUpStalled()
+{
+    for (const auto &worker : FWorkers) {
+        if (worker->Ended || FClock.elapsed() - worker->Beat < StallLimit)
+            continue;
+        worker->GivenUp = true;
+        worker->Ended = true;
+        FAbandoned = true;
+        ++FEnded;
+        TGrabbed grabbed;
+        {
+            QMutexLocker lock(&worker->Lock);
+            grabbed.Result = worker->Current;
+        }
+        grabbed.Result.Outcome = TOutcome::Failed;
+        grabbed.Result.Message =
+            QStringLiteral("the player stopped answering (nothing for %1 s); given up")
+                .arg(StallLimit / 1000);
+        Finish(std::move(grabbed));
+    }
+    CheckEnded();
+}
+
+// Runs the events until every started worker has ended or was given up.
+void TSheetBatch::Watch()
+{
+    QEventLoop loop;
+    QTimer watchdog;
+    connect(&watchdog, &QTimer::timeout, &loop, [this] { GiveUpStalled(); });
+    watchdog.start(1000);
+    FLoop = &loop;
+    if (FEnded < FStarted)
+        loop.exec();
+    FLoop = nullptr;
+}
+
+void TSheetBatch::FailUnstarted(const QString &reason)
+{
+    for (int input; (input = FNext++) < FOptions.Videos.size();) {
+        TGrabbed grabbed;
+        grabbed.Result = Failed(FOptions.Videos[input], input, 0, FOptions.Videos[input], reason);
+        FProgress.Stage(ProgressId(input, 0), FOptions.Videos[input], QStringLiteral("opening"));
+        Finish(std::move(grabbed));
+    }
+}
+
 QList<TSheetBatch::TResult> TSheetBatch::Run()
 {
-    const int count = std::clamp(FOptions.Jobs, 1, int(FOptions.Videos.size()));
-    std::vector<std::unique_ptr<QThread>> threads;
-    QEventLoop loop;
-    int ended = 0;
-    for (int n = 0; n < count; ++n) {
-        threads.emplace_back(QThread::create([this] { Work(); }));
-        // Queued behind the worker's last results, so those are handled first.
-        connect(threads.back().get(), &QThread::finished, &loop, [&] {
-            if (++ended == count)
-                loop.quit();
-        });
+    FClock.start();
+    FProgress.Expect(int(FOptions.Videos.size()));
+    FStarted = StartWorkers();
+    if (FStarted == 0) {
+        // No thread could be made: this thread does the work itself.
+        TWorker self;
+        Work(self);
+        QCoreApplication::sendPostedEvents(this);
+    } else {
+        Watch();
     }
-    for (const auto &thread : threads)
-        thread->start();
-    loop.exec();
-    for (const auto &thread : threads)
-        thread->wait();
+    for (const auto &worker : FWorkers)
+        if (!worker->GivenUp)
+            worker->Thread->wait();
+    // Videos left when every worker was given up.
+    FailUnstarted(QStringLiteral("not started: every worker was given up"));
     std::stable_sort(FResults.begin(), FResults.end(), [](const TResult &a, const TResult &b) {
         return std::pair(a.Input, a.Order) < std::pair(b.Input, b.Order);
     });
@@ -59,29 +186,38 @@ QList<TSheetBatch::TResult> TSheetBatch::Run()
 
 // ---- Worker side ------------------------------------------------------------
 
-void TSheetBatch::Work()
+void TSheetBatch::Work(TWorker &me)
 {
     // One player for all the videos this thread takes, made on this thread.
     std::optional<TSheetFrames> frames;
-    for (int input; (input = FNext++) < FOptions.Videos.size();) {
+    for (int input; !me.GivenUp && (input = FNext++) < FOptions.Videos.size();) {
+        const QString &argument = FOptions.Videos[input];
+        SetCurrent(me, Failed(argument, input, 0, argument, {}));
         try {
             if (!frames)
-                frames.emplace();
+                frames.emplace(FOptions.DecoderThreads);
         } catch (const std::exception &e) {
-            PostStage(ProgressId(input, 0), FOptions.Videos[input], QStringLiteral("opening"));
-            Post({{FOptions.Videos[input], TOutcome::Failed,
-                   QStringLiteral("cannot start the player: %1")
-                       .arg(QString::fromLocal8Bit(e.what())),
-                   input, 0},
-                  {},
-                  {}});
+            PostStage(me, ProgressId(input, 0), argument, QStringLiteral("opening"));
+            Post(me, {Failed(argument, input, 0, argument,
+                             QStringLiteral("cannot start the player: %1")
+                                 .arg(QString::fromLocal8Bit(e.what()))),
+                      {},
+                      {},
+                      {}});
             continue;
         }
-        WorkOn(input, *frames);
+        WorkOn(me, input, *frames);
     }
 }
 
-QList<TSheetUnit> TSheetBatch::LongestFirst(const QList<TSheetUnit> &units, TSheetFrames &frames)
+void TSheetBatch::SetCurrent(TWorker &me, const TResult &result)
+{
+    QMutexLocker lock(&me.Lock);
+    me.Current = result;
+}
+
+QList<TSheetUnit> TSheetBatch::LongestFirst(TWorker &me, const QList<TSheetUnit> &units,
+                                            TSheetFrames &frames)
 {
     // A title that cannot be measured goes last; its own grab says why.
     std::vector<std::pair<qint64, TSheetUnit>> measured;
@@ -91,6 +227,7 @@ QList<TSheetUnit> TSheetBatch::LongestFirst(const QList<TSheetUnit> &units, TShe
             length = frames.Duration(unit.Segments);
         } catch (const std::exception &) {
         }
+        me.Beat = FClock.elapsed();
         measured.emplace_back(length, unit);
     }
     std::stable_sort(measured.begin(), measured.end(),
@@ -101,65 +238,101 @@ QList<TSheetUnit> TSheetBatch::LongestFirst(const QList<TSheetUnit> &units, TShe
     return sorted;
 }
 
-void TSheetBatch::WorkOn(int input, TSheetFrames &frames)
+void TSheetBatch::WorkOn(TWorker &me, int input, TSheetFrames &frames)
 {
     const QString &argument = FOptions.Videos[input];
-    PostStage(ProgressId(input, 0), argument, QStringLiteral("opening"));
+    PostStage(me, ProgressId(input, 0), argument, QStringLiteral("opening"));
     QList<TSheetUnit> units;
     try {
-        units = TSheetSource::Resolve(argument, FOptions.Title, FOptions.OutputFolder);
+        units = TSheetSource::Resolve(argument, FOptions.Title, FOptions.OutputFolder,
+                                      TSheetWriter::Extension(FOptions.Format));
         if (units.size() > 1) {
-            PostStep(ProgressId(input, 0), QStringLiteral("measuring the titles"));
-            units = LongestFirst(units, frames);
+            PostExpect(me, int(units.size()) - 1);
+            PostStep(me, ProgressId(input, 0), QStringLiteral("measuring the titles"));
+            units = LongestFirst(me, units, frames);
         }
     } catch (const std::exception &e) {
-        Post({{argument, TOutcome::Failed, QString::fromLocal8Bit(e.what()), input, 0}, {}, {}});
+        Post(me,
+             {Failed(argument, input, 0, argument, QString::fromLocal8Bit(e.what())), {}, {}, {}});
         return;
     }
-    for (int order = 0; order < units.size(); ++order) {
+    for (int order = 0; order < units.size() && !me.GivenUp; ++order) {
         const TSheetUnit &unit = units[order];
-        const int id = ProgressId(input, order);
-        TGrabbed grabbed{{unit.Label, TOutcome::Failed, {}, input, order}, unit, {}};
-        PostStage(id, unit.Label, QStringLiteral("reading frames"));
-        if (!FOptions.Force && QFileInfo::exists(unit.Output)) {
-            grabbed.Result.Outcome = TOutcome::Skipped;
-            grabbed.Result.Message =
-                QStringLiteral("%1 exists already (--force replaces it)").arg(unit.Output);
-            Post(std::move(grabbed));
+        TGrabbed grabbed{Failed(unit.Label, input, order, argument, {}, unit.Output), unit, {}, {}};
+        SetCurrent(me, grabbed.Result);
+        PostStage(me, ProgressId(input, order), unit.Label, QStringLiteral("reading frames"));
+        if (const auto blocked = Blocked(unit.Output, FOptions.Force)) {
+            grabbed.Result.Outcome = blocked->first;
+            grabbed.Result.Message = blocked->second;
+            Post(me, std::move(grabbed));
             continue;
         }
-        try {
-            grabbed.Frames = frames.Grab(unit.Segments, [this, id](int k) {
-                PostStep(
-                    id,
-                    QStringLiteral("reading frames %1/%2").arg(k).arg(TSheetFrames::FrameCount));
-            });
-            grabbed.Result.Outcome = TOutcome::Written; // once the sheet is written
-        } catch (const std::exception &e) {
-            grabbed.Result.Message = QStringLiteral("cannot read it as a video: %1")
-                                         .arg(QString::fromLocal8Bit(e.what()));
-        }
-        Post(std::move(grabbed));
+        GrabUnit(me, grabbed, frames);
+        Post(me, std::move(grabbed));
     }
 }
 
-void TSheetBatch::Post(TGrabbed grabbed)
+void TSheetBatch::GrabUnit(TWorker &me, TGrabbed &grabbed, TSheetFrames &frames)
 {
+    const int id = ProgressId(grabbed.Result.Input, grabbed.Result.Order);
+    TSheetFrames::TGrabOptions grab;
+    grab.Count = FOptions.Layout.Slots();
+    grab.From = FOptions.From;
+    grab.To = FOptions.To;
+    grab.SkipBlank = FOptions.SkipBlank;
+    grab.Coded = !FOptions.CaptureFolder.isEmpty();
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        grabbed.Tiles = frames.Grab(grabbed.Unit.Segments, grab, [this, &me, id, &grab](int k) {
+            PostStep(me, id, QStringLiteral("reading frames %1/%2").arg(k).arg(grab.Count));
+        });
+        grabbed.Result.Duration = frames.Duration(grabbed.Unit.Segments);
+        if (FOptions.Header)
+            grabbed.Facts =
+                frames.Facts(QFileInfo(grabbed.Unit.Label).fileName(), grabbed.Unit.Segments);
+        grabbed.Result.Outcome = TOutcome::Written; // once the sheet is written
+    } catch (const std::exception &e) {
+        grabbed.Result.Message =
+            QStringLiteral("cannot read it as a video: %1").arg(QString::fromLocal8Bit(e.what()));
+    }
+    grabbed.Result.GrabMs = clock.elapsed();
+}
+
+void TSheetBatch::Post(TWorker &me, TGrabbed grabbed)
+{
+    me.Beat = FClock.elapsed();
+    if (me.GivenUp)
+        return;
     QMetaObject::invokeMethod(
         this, [this, grabbed = std::move(grabbed)]() mutable { Finish(std::move(grabbed)); },
         Qt::QueuedConnection);
 }
 
-void TSheetBatch::PostStage(int id, const QString &label, const QString &text)
+void TSheetBatch::PostStage(TWorker &me, int id, const QString &label, const QString &text)
 {
+    me.Beat = FClock.elapsed();
+    if (me.GivenUp)
+        return;
     QMetaObject::invokeMethod(
         this, [this, id, label, text] { FProgress.Stage(id, label, text); }, Qt::QueuedConnection);
 }
 
-void TSheetBatch::PostStep(int id, const QString &text)
+void TSheetBatch::PostStep(TWorker &me, int id, const QString &text)
 {
+    me.Beat = FClock.elapsed();
+    if (me.GivenUp)
+        return;
     QMetaObject::invokeMethod(
         this, [this, id, text] { FProgress.Step(id, text); }, Qt::QueuedConnection);
+}
+
+void TSheetBatch::PostExpect(TWorker &me, int count)
+{
+    if (me.GivenUp)
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, count] { FProgress.Expect(count); }, Qt::QueuedConnection);
 }
 
 // ---- User-interface side ------------------------------------------------------
@@ -167,11 +340,35 @@ void TSheetBatch::PostStep(int id, const QString &text)
 void TSheetBatch::Finish(TGrabbed grabbed)
 {
     TResult &result = grabbed.Result;
+    const int id = ProgressId(result.Input, result.Order);
+    // A worker given up may still deliver what it had sent: one result a sheet.
+    if (FFinished.contains(id))
+        return;
+    FFinished.insert(id);
     if (result.Outcome == TOutcome::Written)
         WriteSheet(grabbed);
-    FProgress.Finish(ProgressId(result.Input, result.Order),
-                     OutcomeText(result.Outcome) + result.Message);
+    FProgress.Finish(id, OutcomeText(result.Outcome) + result.Message,
+                     result.Outcome == TOutcome::Failed);
     FResults << result;
+}
+
+QImage TSheetBatch::MakePage(const TGrabbed &grabbed)
+{
+    QList<QImage> shown;
+    QList<qint64> times;
+    for (const TSheetFrames::TTile &tile : grabbed.Tiles) {
+        shown << tile.Shown;
+        times << tile.At;
+    }
+    const TContactSheet::TSettings &settings = FOptions.Sheet;
+    if (FOptions.PlainSheet())
+        return FSheet.MakePage(shown, settings);
+    QImage page = FSheet.MakePage(shown, settings, FOptions.Layout);
+    if (FOptions.Timestamps)
+        TSheetAnnotation::StampTimes(page, settings.LogoKind, FOptions.Layout, times);
+    if (FOptions.Header)
+        page = TSheetAnnotation::WithHeader(page, grabbed.Facts);
+    return page;
 }
 
 void TSheetBatch::WriteSheet(TGrabbed &grabbed)
@@ -179,32 +376,36 @@ void TSheetBatch::WriteSheet(TGrabbed &grabbed)
     TResult &result = grabbed.Result;
     const QString output = QFileInfo(grabbed.Unit.Output).absoluteFilePath();
     result.Outcome = TOutcome::Failed;
-    if (FWritten.contains(output)) {
+    // Names differing only in case are one file on the cards videos come on.
+    if (FWritten.contains(output.toLower())) {
         result.Message =
             QStringLiteral("another video of this run has written %1 already").arg(output);
         return;
     }
-    const TContactSheet::TSettings &settings = FOptions.Sheet;
-    if (settings.LogoKind == TContactSheet::TLogoKind::lkBitmap &&
-        !QFileInfo::exists(platform::DriveMap::toHost(settings.LogoBitmap))) {
-        result.Message =
-            QStringLiteral("the logo bitmap %1 does not exist").arg(settings.LogoBitmap);
+    // Checked again: the file may have appeared while the frames were read.
+    if (const auto blocked = Blocked(output, FOptions.Force)) {
+        result.Outcome = blocked->first;
+        result.Message = blocked->second;
         return;
     }
+    QElapsedTimer clock;
+    clock.start();
     try {
-        FSheet.BuildFrom(grabbed.Frames, settings, output);
-    } catch (const TContactSheet::EContactSheetError &e) {
+        TSheetWriter::Write(MakePage(grabbed), output, FOptions.Format, FOptions.Quality);
+    } catch (const std::exception &e) {
         result.Message = QString::fromLocal8Bit(e.what());
         return;
     }
-    FWritten.insert(output);
+    result.WriteMs = clock.elapsed();
+    FWritten.insert(output.toLower());
     result.Message = output;
+    result.Output = output;
     if (FOptions.CaptureFolder.isEmpty()) {
         result.Outcome = TOutcome::Written;
         return;
     }
     try {
-        KeepCaptures(grabbed.Frames);
+        KeepCaptures(grabbed.Tiles);
         result.Outcome = TOutcome::Written;
     } catch (const std::exception &e) {
         result.Message = QStringLiteral("%1 written, but the captures were not kept: %2")
@@ -212,13 +413,14 @@ void TSheetBatch::WriteSheet(TGrabbed &grabbed)
     }
 }
 
-// Writes the frames as captures, each under the next free capture name.
-void TSheetBatch::KeepCaptures(const QList<QImage> &frames)
+// Writes the frames at the video's coded size, as the window captures them,
+// each under the next free capture name.
+void TSheetBatch::KeepCaptures(const QList<TSheetFrames::TTile> &tiles)
 {
     const QString folder = QDir::cleanPath(FOptions.CaptureFolder) + QLatin1Char('/');
-    for (const QImage &frame : frames) {
+    for (const TSheetFrames::TTile &tile : tiles) {
         const QString path = TCaptureName::Next(folder, QDateTime::currentDateTime());
-        const QByteArray bmp = platform::BmpFile::Encode(frame);
+        const QByteArray bmp = platform::BmpFile::Encode(tile.Coded);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bmp) != bmp.size() || !file.commit())
             throw std::runtime_error(

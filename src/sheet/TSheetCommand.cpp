@@ -2,12 +2,20 @@
 
 #include "TSheetBatch.h"
 #include "TSheetCommandLine.h"
+#include "TSheetInputs.h"
 #include "TSheetProgress.h"
+#include "TSheetReport.h"
+#include "imgutils/BmpFile.h"
+#include "platform/drives/DriveMap.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryFile>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace app
@@ -22,31 +30,89 @@ void Print(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-// Makes the folders the options name; false, with a message, when one cannot be.
-bool MakeFolders(const TSheetOptions &options)
+// Whether a file can be made in `folder` (tried, not guessed from its modes).
+bool Writable(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".vostrel-probe-XXXXXX")));
+    return probe.open();
+}
+
+// Makes the folders the options name and checks they take files.
+QString CheckFolders(const TSheetOptions &options)
 {
     for (const QString &folder : {options.OutputFolder, options.CaptureFolder}) {
-        if (!folder.isEmpty() && !QDir().mkpath(folder)) {
-            Print(stderr, QStringLiteral("vostrel sheet: cannot make the folder %1\n").arg(folder));
-            return false;
-        }
+        if (folder.isEmpty())
+            continue;
+        if (!QDir().mkpath(folder))
+            return QStringLiteral("cannot make the folder %1").arg(folder);
+        if (!Writable(folder))
+            return QStringLiteral("cannot write into the folder %1").arg(folder);
     }
-    return true;
+    if (!options.Report.isEmpty()) {
+        const QFileInfo report(options.Report);
+        if (report.isDir())
+            return QStringLiteral("--report: %1 is a folder").arg(options.Report);
+        if (!report.absoluteDir().exists() || !Writable(report.absolutePath()))
+            return QStringLiteral("--report: cannot write into the folder %1")
+                .arg(report.absolutePath());
+    }
+    return {};
+}
+
+// The logo bitmap of a bitmap-logo sheet must be there and read as one.
+QString CheckLogo(const TSheetOptions &options)
+{
+    const TContactSheet::TSettings &sheet = options.Sheet;
+    if (sheet.LogoKind != TContactSheet::TLogoKind::lkBitmap || !options.Layout.Logo)
+        return {};
+    const QString path = platform::DriveMap::toHost(sheet.LogoBitmap);
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("--logo-bmp: %1 does not exist").arg(sheet.LogoBitmap);
+    try {
+        imgutils::LoadBmpFile(path);
+    } catch (const std::exception &e) {
+        return QStringLiteral("--logo-bmp: cannot read %1 as a bitmap: %2")
+            .arg(sheet.LogoBitmap, QString::fromLocal8Bit(e.what()));
+    }
+    return {};
+}
+
+// Everything checked before any video is opened; a usage error's text otherwise.
+QString Prepare(TSheetOptions &options)
+{
+    for (const auto check : {CheckLogo, CheckFolders})
+        if (const QString error = check(options); !error.isEmpty())
+            return error;
+    try {
+        options.Videos = TSheetInputs::Collect(options.Inputs);
+    } catch (const TSheetInputs::EInputError &e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+    return {};
 }
 
 int RunSheets(const TSheetOptions &options)
 {
-    TSheetProgress progress(stderr, isatty(fileno(stderr)) != 0);
+    QElapsedTimer clock;
+    clock.start();
+    TSheetProgress progress(stderr, TSheetProgress::IsLiveTerminal(stderr), stdout, options.Quiet);
     TSheetBatch batch(options, progress);
     const QList<TSheetBatch::TResult> results = batch.Run();
     bool failed = false;
-    for (const TSheetBatch::TResult &result : results) {
-        Print(stdout, result.Label + QStringLiteral(": ") +
-                          TSheetBatch::OutcomeText(result.Outcome) + result.Message +
-                          QLatin1Char('\n'));
+    for (const TSheetBatch::TResult &result : results)
         failed = failed || result.Outcome == TSheetBatch::TOutcome::Failed;
+    QString error;
+    if (!options.Report.isEmpty() &&
+        !TSheetReport::Write(options.Report, results, clock.elapsed(), error)) {
+        Print(stderr, QStringLiteral("vostrel sheet: cannot write the report %1: %2\n")
+                          .arg(options.Report, error));
+        failed = true;
     }
-    return failed ? 1 : 0;
+    const int status = failed ? 1 : 0;
+    // A worker whose player stopped answering cannot be joined: end without it.
+    if (batch.Abandoned())
+        std::_Exit(status);
+    return status;
 }
 
 } // namespace
@@ -56,6 +122,16 @@ int TSheetCommand::Main(int argc, char **argv)
     QStringList arguments;
     for (int n = 0; n < argc; ++n)
         arguments << QString::fromLocal8Bit(argv[n]);
+    if (arguments[1] == QLatin1String("--version")) {
+        Print(stdout, TSheetCommandLine::Version());
+        return 0;
+    }
+    if (TSheetCommandLine::IsUnknownCommand(arguments)) {
+        Print(stderr, QStringLiteral("vostrel: \"%1\" is no command (the command is \"sheet\"); "
+                                     "see \"vostrel --help\"\n")
+                          .arg(arguments[1]));
+        return 2;
+    }
     // No window is ever shown; the application object only draws text into
     // pictures. It sees no argument but the program's name, so that none of
     // the sub-command's options is taken for one of its own.
@@ -71,14 +147,14 @@ int TSheetCommand::Main(int argc, char **argv)
     }
     QString message;
     bool helpAsked = false;
-    const auto options = TSheetCommandLine::Parse(arguments, message, helpAsked);
-    if (!options) {
+    auto options = TSheetCommandLine::Parse(arguments, message, helpAsked);
+    if (options)
+        message = Prepare(*options);
+    if (!options || !message.isEmpty()) {
         Print(helpAsked ? stdout : stderr,
               helpAsked ? message : QStringLiteral("vostrel sheet: %1\n").arg(message));
         return helpAsked ? 0 : 2;
     }
-    if (!MakeFolders(*options))
-        return 2;
     return RunSheets(*options);
 }
 

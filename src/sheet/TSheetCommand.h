@@ -1,7 +1,9 @@
 #pragma once
-// The program's command-line side: "vostrel --help" and "vostrel sheet ...".
-// Makes its own application object on the offscreen platform, so it needs no
-// display; the window is never created.
+// The program's command-line side: "vostrel --help", "vostrel --version",
+// "vostrel sheet ..." and the usage error for an unknown sub-command. Makes
+// its own application object on the offscreen platform, so it needs no
+// display; the window is never created. Every option, the logo bitmap and the
+// folders are checked before any video is opened.
 #include <QStringList>
 
 namespace app

@@ -3,8 +3,11 @@
 #include "platform/graphics/TColor.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 
 namespace app
 {
@@ -28,11 +31,52 @@ const TOptionText kOptionTexts[] = {
      "Colour of the text logo: a colour name or #RRGGBB (default: the window text colour).",
      "COLOR"},
     {{"logo-bmp"}, "Stamps the bitmap FILE as the logo instead of a text.", "FILE"},
-    {{"keep-captures"}, "Also keeps the ten frames of each sheet as BMP captures in DIR.", "DIR"},
-    {{"j", "jobs"}, "Works on N videos at once (default: the number of processors).", "N"},
-    {{"force"},
-     "Replaces sheets that exist already (without it, such a video is skipped).",
+    {{"no-logo"}, "Stamps no logo.", nullptr},
+    {{"no-credit"}, "Leaves out the credit line.", nullptr},
+    {{"keep-captures"},
+     "Also keeps the frames of each sheet as BMP captures (at the video's coded size) in DIR.",
+     "DIR"},
+    {{"grid"},
+     "Tiles COLS across and ROWS down, in reading order (default: 2x5, column by column).",
+     "COLSxROWS"},
+    {{"width"}, "Makes the page PX pixels wide (default: 600).", "PX"},
+    {{"format"}, "Writes the sheet as jpg, png or webp (default: jpg).", "FORMAT"},
+    {{"quality"}, "JPEG or WebP quality, 1 to 100 (default: 90).", "N"},
+    {{"timestamps"}, "Prints each tile's time on it.", nullptr},
+    {{"header"},
+     "Adds a band above the tiles: file name, size, length, picture size, codecs, bit rate.",
      nullptr},
+    {{"skip-blank"},
+     "Near each span's centre, takes a frame that is not black, not flat and not a repeat of "
+     "the tile before.",
+     nullptr},
+    {{"from"}, "Takes frames from time T on (seconds or [HH:]MM:SS).", "T"},
+    {{"to"}, "Takes frames up to time T (seconds or [HH:]MM:SS).", "T"},
+    {{"r", "recursive"}, "Walks folders given for videos and DVD folders.", nullptr},
+    {{"ext"},
+     "Extensions -r takes (default: 3gp,asf,avi,divx,flv,m2ts,m4v,mkv,mov,mp4,mpeg,mpg,mts,"
+     "ogv,ts,vob,webm,wmv).",
+     "LIST"},
+    {{"files-from"},
+     "Also reads the names of videos from FILE, one a line (\"-\": standard input).",
+     "FILE"},
+    {{"0", "null"},
+     "Names in --files-from end with a NUL character instead of a line end.",
+     nullptr},
+    {{"shard"},
+     "Takes only share K of N of the videos (by a hash of each name), for N machines.",
+     "K/N"},
+    {{"report"},
+     "Writes a JSON record per sheet (input, output, status, reason, times) to FILE.",
+     "FILE"},
+    {{"j", "jobs"},
+     "Works on N videos at once (default: the processors, at most 8; at most 4 per processor).",
+     "N"},
+    {{"force"},
+     "Replaces existing sheets that this tool wrote (without it, such a video is skipped); "
+     "another file of that name is never replaced.",
+     nullptr},
+    {{"q", "quiet"}, "Shows no progress and no results, only failures.", nullptr},
 };
 
 // Help without Qt's own options, which the sub-command does not take.
@@ -42,15 +86,31 @@ const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")},
 const QString kOutput = QStringLiteral("output"), kTitle = QStringLiteral("title"),
               kLogoText = QStringLiteral("logo-text"), kLogoColor = QStringLiteral("logo-color"),
               kLogoBmp = QStringLiteral("logo-bmp"), kKeep = QStringLiteral("keep-captures"),
-              kJobs = QStringLiteral("jobs"), kForce = QStringLiteral("force");
+              kJobs = QStringLiteral("jobs"), kForce = QStringLiteral("force"),
+              kNoLogo = QStringLiteral("no-logo"), kNoCredit = QStringLiteral("no-credit"),
+              kGrid = QStringLiteral("grid"), kWidth = QStringLiteral("width"),
+              kFormat = QStringLiteral("format"), kQuality = QStringLiteral("quality"),
+              kTimestamps = QStringLiteral("timestamps"), kHeader = QStringLiteral("header"),
+              kSkipBlank = QStringLiteral("skip-blank"), kFrom = QStringLiteral("from"),
+              kTo = QStringLiteral("to"), kRecursive = QStringLiteral("recursive"),
+              kExt = QStringLiteral("ext"), kFilesFrom = QStringLiteral("files-from"),
+              kNull = QStringLiteral("null"), kShard = QStringLiteral("shard"),
+              kReport = QStringLiteral("report"), kQuiet = QStringLiteral("quiet");
 
 const QString kSheetSummary = QStringLiteral(
     "Makes the contact sheet of each video without opening the window: ten frames "
     "spread over the video (at 5 %, 15 %, ... 95 % of its length), tiled two across "
     "and five down on a page 600 pixels wide with the logo and the credit line, "
-    "written as NAME.jpg beside the video. A DVD folder (one holding VIDEO_TS) gives "
-    "a sheet for each title, NAME_titleNN.jpg. A video that fails does not stop the "
-    "others; the exit status is 1 when any failed.");
+    "written as NAME.EXT.jpg beside the video NAME.EXT. A DVD folder (one holding "
+    "VIDEO_TS) gives a sheet for each title, NAME_titleNN.jpg. A video that fails does "
+    "not stop the others. Exit status: 0 when every sheet was written or skipped, 1 when "
+    "any video failed, 2 for a usage error (nothing is then done).");
+
+// The largest -j: more players than this only wait on each other.
+int MaxJobs()
+{
+    return 4 * std::max(1, QThread::idealThreadCount());
+}
 
 void SetUpSheetParser(QCommandLineParser &parser)
 {
@@ -62,16 +122,33 @@ void SetUpSheetParser(QCommandLineParser &parser)
     parser.addPositionalArgument(QStringLiteral("sheet"), QStringLiteral("The sub-command."),
                                  QStringLiteral("sheet"));
     parser.addPositionalArgument(QStringLiteral("VIDEO"),
-                                 QStringLiteral("Video files and DVD folders."),
+                                 QStringLiteral("Video files, DVD folders and (with -r) folders."),
                                  QStringLiteral("VIDEO..."));
 }
 
-// A whole number from `lowest` on, or nothing.
-std::optional<int> Count(const QString &text, int lowest)
+// A whole number from `lowest` to `highest`, or nothing.
+std::optional<int> Count(const QString &text, int lowest, int highest = INT_MAX)
 {
     bool ok = false;
     const int value = text.toInt(&ok);
-    return ok && value >= lowest ? std::optional<int>(value) : std::nullopt;
+    return ok && value >= lowest && value <= highest ? std::optional<int>(value) : std::nullopt;
+}
+
+// Reads option `name`, when given, into `value`: a whole number from
+// `lowest` to `highest`; a usage error's text otherwise.
+QString ReadNumber(const QCommandLineParser &parser, const QString &name, int lowest, int highest,
+                   int &value)
+{
+    if (!parser.isSet(name))
+        return {};
+    const auto number = Count(parser.value(name), lowest, highest);
+    if (!number)
+        return QStringLiteral("--%1: \"%2\" is no number of %3 to %4")
+            .arg(name, parser.value(name))
+            .arg(lowest)
+            .arg(highest);
+    value = *number;
+    return {};
 }
 
 // Reads the logo options into `sheet`; a usage error's text otherwise.
@@ -99,16 +176,105 @@ QString ReadLogo(const QCommandLineParser &parser, TContactSheet::TSettings &she
     return {};
 }
 
+// Reads the page's grid, width, format, quality and stamps.
+QString ReadPage(const QCommandLineParser &parser, TSheetOptions &options)
+{
+    TContactSheet::TLayout &layout = options.Layout;
+    if (parser.isSet(kGrid)) {
+        static const QRegularExpression grid(QStringLiteral("^(\\d{1,2})[xX](\\d{1,2})$"));
+        const auto match = grid.match(parser.value(kGrid));
+        const auto columns = Count(match.captured(1), 1, 10),
+                   rows = Count(match.captured(2), 1, 20);
+        if (!match.hasMatch() || !columns || !rows)
+            return QStringLiteral(
+                       "--grid: \"%1\" is no COLSxROWS of 1 to 10 columns and 1 to 20 rows")
+                .arg(parser.value(kGrid));
+        layout.Columns = *columns;
+        layout.Rows = *rows;
+        layout.ReadingOrder = true;
+    }
+    if (const QString error = ReadNumber(parser, kWidth, 100, 10000, layout.PageWidth);
+        !error.isEmpty())
+        return error;
+    if (parser.isSet(kFormat) && !TSheetWriter::FormatOf(parser.value(kFormat), options.Format))
+        return QStringLiteral("--format: \"%1\" is none of jpg, png, webp")
+            .arg(parser.value(kFormat));
+    if (const QString error = ReadNumber(parser, kQuality, 1, 100, options.Quality);
+        !error.isEmpty())
+        return error;
+    layout.Logo = !parser.isSet(kNoLogo);
+    layout.Credit = !parser.isSet(kNoCredit);
+    options.Timestamps = parser.isSet(kTimestamps);
+    options.Header = parser.isSet(kHeader);
+    options.SkipBlank = parser.isSet(kSkipBlank);
+    return {};
+}
+
+// Reads --from and --to.
+QString ReadSpan(const QCommandLineParser &parser, TSheetOptions &options)
+{
+    for (const QString &name : {kFrom, kTo}) {
+        if (!parser.isSet(name))
+            continue;
+        const qint64 ms = TSheetCommandLine::ParseTime(parser.value(name));
+        if (ms < 0)
+            return QStringLiteral("--%1: \"%2\" is no time (seconds or [HH:]MM:SS)")
+                .arg(name, parser.value(name));
+        (name == kFrom ? options.From : options.To) = ms;
+    }
+    if (options.To >= 0 && options.To <= options.From)
+        return QStringLiteral("--to must lie after --from");
+    return {};
+}
+
+// Reads where the videos come from.
+QString ReadInputs(const QCommandLineParser &parser, TSheetOptions &options)
+{
+    TSheetInputs::TRequest &inputs = options.Inputs;
+    inputs.Arguments = parser.positionalArguments().mid(1);
+    inputs.Recursive = parser.isSet(kRecursive);
+    inputs.Extensions = TSheetInputs::DefaultExtensions();
+    if (parser.isSet(kExt)) {
+        inputs.Extensions.clear();
+        for (const QString &ext : parser.value(kExt).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            inputs.Extensions << ext.trimmed().toLower().remove(QRegularExpression("^\\."));
+        if (inputs.Extensions.isEmpty())
+            return QStringLiteral("--ext: no extension given");
+    }
+    inputs.FilesFrom = parser.value(kFilesFrom);
+    inputs.NulSeparated = parser.isSet(kNull);
+    if (inputs.NulSeparated && inputs.FilesFrom.isEmpty())
+        return QStringLiteral("-0 is for --files-from");
+    if (parser.isSet(kShard)) {
+        static const QRegularExpression shard(QStringLiteral("^(\\d{1,6})/(\\d{1,6})$"));
+        const auto match = shard.match(parser.value(kShard));
+        const auto n = Count(match.captured(2), 1);
+        const auto k = n ? Count(match.captured(1), 1, *n) : std::nullopt;
+        if (!match.hasMatch() || !k)
+            return QStringLiteral("--shard: \"%1\" is no K/N with 1 <= K <= N")
+                .arg(parser.value(kShard));
+        inputs.Shard = *k;
+        inputs.Shards = *n;
+    }
+    if (inputs.Arguments.isEmpty() && inputs.FilesFrom.isEmpty())
+        return QStringLiteral("no video given; see \"vostrel sheet --help\"");
+    return {};
+}
+
 // Reads the numbers and folders into `options`; a usage error's text otherwise.
 QString ReadSettings(const QCommandLineParser &parser, TSheetOptions &options)
 {
-    options.Jobs = std::max(1, QThread::idealThreadCount());
+    // Each player decodes with threads of its own: by default one job per
+    // processor, each player then decoding on one thread.
+    const int processors = std::max(1, QThread::idealThreadCount());
+    options.Jobs = std::min(processors, 8);
     if (parser.isSet(kJobs)) {
         const auto jobs = Count(parser.value(kJobs), 1);
         if (!jobs)
             return QStringLiteral("-j: \"%1\" is no number of 1 or more").arg(parser.value(kJobs));
-        options.Jobs = *jobs;
+        options.Jobs = std::min(*jobs, MaxJobs());
     }
+    options.DecoderThreads = std::max(1, processors / options.Jobs);
     if (parser.isSet(kTitle)) {
         const auto title = Count(parser.value(kTitle), 1);
         if (!title)
@@ -118,18 +284,54 @@ QString ReadSettings(const QCommandLineParser &parser, TSheetOptions &options)
     options.OutputFolder = parser.value(kOutput);
     options.CaptureFolder = parser.value(kKeep);
     options.Force = parser.isSet(kForce);
+    options.Quiet = parser.isSet(kQuiet);
+    options.Report = parser.value(kReport);
+    using TReader = QString (*)(const QCommandLineParser &, TSheetOptions &);
+    for (const TReader reader : {ReadInputs, ReadPage, ReadSpan})
+        if (const QString error = reader(parser, options); !error.isEmpty())
+            return error;
     return ReadLogo(parser, options.Sheet);
 }
 
 } // namespace
+
+qint64 TSheetCommandLine::ParseTime(const QString &text)
+{
+    // Seconds ("90", "12.5") or [HH:]MM:SS[.fff].
+    static const QRegularExpression clock(
+        QStringLiteral("^(?:(\\d+):)?(?:(\\d+):)?(\\d+(?:\\.\\d+)?)$"));
+    const auto match = clock.match(text.trimmed());
+    if (!match.hasMatch())
+        return -1;
+    double seconds = match.captured(3).toDouble();
+    if (match.hasCaptured(2) && !match.captured(2).isEmpty()) // HH:MM:SS
+        seconds += match.captured(1).toDouble() * 3600 + match.captured(2).toDouble() * 60;
+    else if (match.hasCaptured(1) && !match.captured(1).isEmpty()) // MM:SS
+        seconds += match.captured(1).toDouble() * 60;
+    return std::llround(seconds * 1000);
+}
 
 bool TSheetCommandLine::IsCommand(const QStringList &arguments)
 {
     if (arguments.size() < 2)
         return false;
     static const QStringList words{QStringLiteral("sheet"), QStringLiteral("-h"),
-                                   QStringLiteral("--help")};
-    return words.contains(arguments[1]);
+                                   QStringLiteral("--help"), QStringLiteral("--version")};
+    return words.contains(arguments[1]) || IsUnknownCommand(arguments);
+}
+
+bool TSheetCommandLine::IsUnknownCommand(const QStringList &arguments)
+{
+    // A bare word that names no file or folder ("vostrel sheets") is a
+    // mistyped sub-command, not something to open in the window.
+    static const QRegularExpression word(QStringLiteral("^[a-z][a-z0-9-]*$"));
+    return arguments.size() >= 2 && arguments[1] != QLatin1String("sheet") &&
+           word.match(arguments[1]).hasMatch() && !QFileInfo::exists(arguments[1]);
+}
+
+QString TSheetCommandLine::Version()
+{
+    return QStringLiteral("vostrel %1\n").arg(QStringLiteral(VOSTREL_VERSION));
 }
 
 QString TSheetCommandLine::ProgramHelp()
@@ -138,15 +340,20 @@ QString TSheetCommandLine::ProgramHelp()
     parser.setApplicationDescription(
         QStringLiteral("Plays DVD titles, video files and stream addresses, captures frames "
                        "and tiles ten of them into a contact sheet.\n\n"
-                       "Without arguments the window opens. The sub-command\n"
+                       "Without arguments the window opens; \"vostrel FILE\" opens the window "
+                       "and plays FILE (a video file, DVD title file or stream address) as "
+                       "File > Open does. The sub-command\n"
                        "  sheet [options] VIDEO...\n"
                        "makes contact sheets without the window; \"vostrel sheet --help\" "
                        "lists its options.\n\n") +
         kSheetSummary);
     parser.addOption(kHelp);
+    parser.addOption(QCommandLineOption(QStringLiteral("version"),
+                                        QStringLiteral("Shows the program's version.")));
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("\"sheet\", or nothing for the window."),
-                                 QStringLiteral("[sheet ...]"));
+                                 QStringLiteral("\"sheet\", a file or stream address to play, "
+                                                "or nothing for the window."),
+                                 QStringLiteral("[sheet ... | FILE]"));
     return parser.helpText();
 }
 
@@ -168,11 +375,6 @@ std::optional<TSheetOptions> TSheetCommandLine::Parse(const QStringList &argumen
         return std::nullopt;
     }
     TSheetOptions options;
-    options.Videos = parser.positionalArguments().mid(1);
-    if (options.Videos.isEmpty()) {
-        message = QStringLiteral("no video given; see \"vostrel sheet --help\"");
-        return std::nullopt;
-    }
     message = ReadSettings(parser, options);
     if (!message.isEmpty())
         return std::nullopt;

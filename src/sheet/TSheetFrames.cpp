@@ -1,24 +1,41 @@
 #include "TSheetFrames.h"
 
+#include "TFrameLook.h"
+#include "TSheetAnnotation.h"
+
+#include <QFileInfo>
+#include <QLocale>
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
 
 namespace app
 {
 
-QList<qint64> TSheetFrames::Positions(qint64 duration, double frameRate)
+namespace
+{
+
+std::runtime_error FramesError(const QString &text)
+{
+    return std::runtime_error(text.toStdString());
+}
+
+} // namespace
+
+QList<qint64> TSheetFrames::Positions(qint64 from, qint64 to, double frameRate, int count)
 {
     QList<qint64> times;
-    const qint64 frames = frameRate > 0 ? std::llround(duration * frameRate / 1000.0) : 0;
-    if (frames > 0 && frames < FrameCount) {
+    const qint64 length = to - from;
+    const qint64 frames = frameRate > 0 ? std::llround(length * frameRate / 1000.0) : 0;
+    if (frames > 0 && frames < count) {
         // An exact seek shows the first frame that starts at or after its
         // target, so frame i is asked for at (or just before) its start.
         for (qint64 i = 0; i < frames; ++i)
-            times << qint64(std::floor(i * 1000.0 / frameRate));
+            times << from + qint64(std::floor(i * 1000.0 / frameRate));
         return times;
     }
-    for (int k = 0; k < FrameCount; ++k)
-        times << duration * (2 * k + 1) / (2 * FrameCount);
+    for (int k = 0; k < count; ++k)
+        times << from + length * (2 * k + 1) / (2 * count);
     return times;
 }
 
@@ -56,28 +73,116 @@ qint64 TSheetFrames::Duration(const QStringList &segments)
     return std::accumulate(lengths.begin(), lengths.end(), qint64(0));
 }
 
-QList<QImage> TSheetFrames::Grab(const QStringList &segments,
-                                 const std::function<void(int)> &progress)
+bool TSheetFrames::GrabOne(const QStringList &segments, qint64 at, bool coded, TTile &tile)
+{
+    // The segment that plays at `at`, and the time within it.
+    qsizetype s = 0;
+    qint64 start = 0;
+    while (s + 1 < segments.size() && at - start >= FMeasured[segments[s]].Length) {
+        start += FMeasured[segments[s]].Length;
+        ++s;
+    }
+    OpenSegment(segments[s]);
+    platform::TFrameGrabber::TFrame frame = FGrabber.GrabAt(at - start, coded);
+    if (frame.PastEnd) {
+        // The file really ends with the frame reached: one frame more.
+        TMeasure &measure = FMeasured[segments[s]];
+        const qint64 frameMs = measure.FrameRate > 0 ? std::llround(1000 / measure.FrameRate) : 40;
+        measure.Length = std::min(measure.Length - 1, frame.At + frameMs);
+        return false;
+    }
+    tile = {std::move(frame.Shown), std::move(frame.Coded), start + frame.At};
+    return true;
+}
+
+bool TSheetFrames::GrabTelling(const QStringList &segments, qint64 centre, qint64 half, bool coded,
+                               const QImage &previous, TTile &tile)
+{
+    // The centre first, then ever farther out on either side.
+    static constexpr double kOffsets[] = {0, -0.25, 0.25, -0.5, 0.5, -0.75, 0.75};
+    const TFrameLook before(previous);
+    TTile best;
+    double bestSpread = -1;
+    for (double offset : kOffsets) {
+        TTile candidate;
+        if (!GrabOne(segments, centre + qint64(offset * half), coded, candidate))
+            return false;
+        const TFrameLook look(candidate.Shown);
+        if (!look.Poor(before)) {
+            tile = std::move(candidate);
+            return true;
+        }
+        // Failing a good one, the most varied frame of the span.
+        if (look.Spread() > bestSpread + 0.5) {
+            bestSpread = look.Spread();
+            best = std::move(candidate);
+        }
+    }
+    tile = std::move(best);
+    return true;
+}
+
+QList<TSheetFrames::TTile> TSheetFrames::Grab(const QStringList &segments,
+                                              const TGrabOptions &options,
+                                              const std::function<void(int)> &progress)
 {
     // The first segment's frame rate stands for the whole title.
     double frameRate = 0;
-    const QList<qint64> lengths = Lengths(segments, frameRate);
-    const qint64 total = std::accumulate(lengths.begin(), lengths.end(), qint64(0));
-
-    QList<QImage> frames;
-    for (qint64 at : Positions(total, frameRate)) {
-        // The segment that plays at `at`, and the time within it.
-        qsizetype s = 0;
-        while (s + 1 < lengths.size() && at >= lengths[s]) {
-            at -= lengths[s];
-            ++s;
+    Lengths(segments, frameRate);
+    // Each pass that finds a file shorter than it said starts again over the
+    // shorter length; the length only ever shrinks, so this ends.
+    for (int pass = 0; pass < 8; ++pass) {
+        const qint64 total = Duration(segments);
+        const qint64 to = options.To < 0 ? total : std::min(options.To, total);
+        if (options.From >= to)
+            throw FramesError(
+                QStringLiteral("--from %1 lies past its end (%2)")
+                    .arg(TSheetAnnotation::Clock(options.From), TSheetAnnotation::Clock(total)));
+        const QList<qint64> times = Positions(options.From, to, frameRate, options.Count);
+        const qint64 half = (to - options.From) / (2 * options.Count);
+        QList<TTile> tiles;
+        bool whole = true;
+        for (qint64 at : times) {
+            TTile tile;
+            whole = options.SkipBlank && times.size() == options.Count
+                        ? GrabTelling(segments, at, half, options.Coded,
+                                      tiles.isEmpty() ? QImage() : tiles.back().Shown, tile)
+                        : GrabOne(segments, at, options.Coded, tile);
+            if (!whole)
+                break;
+            tiles << std::move(tile);
+            if (progress)
+                progress(int(tiles.size()));
         }
-        OpenSegment(segments[s]);
-        frames << FGrabber.GrabAt(at);
-        if (progress)
-            progress(int(frames.size()));
+        if (whole)
+            return tiles;
     }
-    return frames;
+    throw FramesError(QStringLiteral("it ends before its stated length, and its real end "
+                                     "cannot be found"));
+}
+
+QStringList TSheetFrames::Facts(const QString &label, const QStringList &segments)
+{
+    qint64 bytes = 0;
+    for (const QString &path : segments)
+        bytes += QFileInfo(path).size();
+    const qint64 length = Duration(segments);
+    OpenSegment(segments.first());
+    const platform::TFrameGrabber::TInfo info = FGrabber.Info();
+    QString codecs = info.VideoCodec;
+    if (!info.AudioCodec.isEmpty())
+        codecs += QStringLiteral(" / ") + info.AudioCodec;
+    const qint64 kbps = length > 0 ? bytes * 8 / length : 0; // bits per ms = kbit/s
+    const QLocale c = QLocale::c();
+    return {
+        label,
+        QStringLiteral("%1 bytes (%2), %3")
+            .arg(c.toString(bytes), c.formattedDataSize(bytes), TSheetAnnotation::Clock(length)),
+        QStringLiteral("%1 x %2, %3, %4 kbit/s")
+            .arg(info.Width)
+            .arg(info.Height)
+            .arg(codecs)
+            .arg(kbps)};
 }
 
 } // namespace app

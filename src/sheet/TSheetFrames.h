@@ -1,8 +1,12 @@
 #pragma once
-// The ten frames of one sheet: the video (its files one after the other) is cut
-// into ten equal spans and the frame at the centre of each is grabbed, as a
-// capture of the frame on screen would take it. A video of fewer than ten
-// frames gives each of its frames once, in order.
+// The frames of one sheet: the video (its files one after the other), or the
+// part of it between --from and --to, is cut into as many equal spans as the
+// sheet has tiles and the frame at the centre of each is grabbed. A video of
+// fewer frames than tiles gives each of its frames once, in order. With
+// SkipBlank a span whose centre frame is black, flat or a near repeat of the
+// tile before looks for a better frame near its centre. A file that ends
+// before the length its header states has its spans laid anew over what can
+// really be read.
 //
 // Runs on the thread that creates it (see TFrameGrabber); holds one player.
 #include "platform/player/TFrameGrabber.h"
@@ -21,17 +25,37 @@ class TSheetFrames
 public:
     static constexpr int FrameCount = 10;
 
-    // Times in milliseconds of the frames to take from a video `duration` ms
-    // long at `frameRate` frames a second (0: unknown, taken as long enough).
-    static QList<qint64> Positions(qint64 duration, double frameRate);
+    explicit TSheetFrames(int decoderThreads = 0) : FGrabber(decoderThreads) {}
+
+    // Times in milliseconds of the `count` frames to take from `from` to `to`
+    // of a video at `frameRate` frames a second (0: unknown, taken as long enough).
+    static QList<qint64> Positions(qint64 from, qint64 to, double frameRate, int count);
 
     // Total length in milliseconds of `segments` played one after the other.
     // Throws platform::EGraphError when one cannot be opened.
     qint64 Duration(const QStringList &segments);
 
+    struct TGrabOptions {
+        int Count = FrameCount;
+        qint64 From = 0;
+        qint64 To = -1; // -1: the end
+        bool SkipBlank = false;
+        bool Coded = false; // also each frame at the coded size
+    };
+    struct TTile {
+        QImage Shown;
+        QImage Coded;
+        qint64 At = 0; // time of the frame in the whole video
+    };
+
     // The frames of `segments`, calling `progress(k)` after the k-th (1-based).
-    // Throws platform::EGraphError.
-    QList<QImage> Grab(const QStringList &segments, const std::function<void(int)> &progress);
+    // Throws platform::EGraphError or std::runtime_error with the reason.
+    QList<TTile> Grab(const QStringList &segments, const TGrabOptions &options,
+                      const std::function<void(int)> &progress);
+
+    // What a sheet's header says of `segments` (after Grab): name, size,
+    // length, picture size, codecs and bit rate, one item a line.
+    QStringList Facts(const QString &label, const QStringList &segments);
 
 private:
     platform::TFrameGrabber FGrabber;
@@ -45,6 +69,12 @@ private:
     void OpenSegment(const QString &path);
     // Lengths of `segments` in milliseconds; `frameRate` is the first one's.
     QList<qint64> Lengths(const QStringList &segments, double &frameRate);
+    // The frame at `at` of the whole video; false (and the segment's real
+    // length recorded) when that segment ends before its stated length.
+    bool GrabOne(const QStringList &segments, qint64 at, bool coded, TTile &tile);
+    // A telling frame of the span around `centre` (`half` either side).
+    bool GrabTelling(const QStringList &segments, qint64 centre, qint64 half, bool coded,
+                     const QImage &previous, TTile &tile);
 };
 
 } // namespace app

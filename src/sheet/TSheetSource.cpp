@@ -20,17 +20,20 @@ ESourceError Error(const QString &text)
     return ESourceError(text.toStdString());
 }
 
-QString SheetPath(const QString &folder, const QString &name)
+QString SheetPath(const QString &folder, const QString &name, const QString &extension)
 {
-    return QDir(folder).filePath(name + QStringLiteral(".jpg"));
+    return QDir(folder).filePath(name + QLatin1Char('.') + extension);
 }
 
-TSheetUnit FileUnit(const QString &argument, const QString &outputFolder)
+// The sheet is named after the whole file name, extension and all: the sheet
+// of IMG_1234.MOV is no namesake of the photo IMG_1234.JPG beside it, and
+// clip.mkv and clip.mp4 get a sheet each.
+TSheetUnit FileUnit(const QString &argument, const QString &outputFolder, const QString &extension)
 {
     const QFileInfo info(argument);
     TSheetUnit unit{argument, {info.absoluteFilePath()}, {}};
     unit.Output = SheetPath(outputFolder.isEmpty() ? info.absolutePath() : outputFolder,
-                            info.completeBaseName());
+                            info.fileName(), extension);
     if (QFileInfo(unit.Output).absoluteFilePath() == info.absoluteFilePath())
         throw Error(QStringLiteral("the sheet %1 would replace the video itself").arg(unit.Output));
     return unit;
@@ -52,7 +55,7 @@ std::map<int, QStringList> TitleFiles(const QString &videoTs)
 }
 
 QList<TSheetUnit> DvdUnits(const QString &argument, const QString &videoTs, int title,
-                           const QString &outputFolder)
+                           const QString &outputFolder, const QString &extension)
 {
     // The disc's folder names the sheets: the folder holding VIDEO_TS.
     const QFileInfo disc(QFileInfo(videoTs).absolutePath());
@@ -69,7 +72,7 @@ QList<TSheetUnit> DvdUnits(const QString &argument, const QString &videoTs, int 
             continue;
         const QString suffix = QStringLiteral("_title%1").arg(number, 2, 10, QLatin1Char('0'));
         units << TSheetUnit{argument + QStringLiteral(" title %1").arg(number), files,
-                            SheetPath(folder, base + suffix)};
+                            SheetPath(folder, base + suffix, extension)};
     }
     return units;
 }
@@ -91,7 +94,7 @@ QString TSheetSource::VideoTsFolder(const QString &folder)
 }
 
 QList<TSheetUnit> TSheetSource::Resolve(const QString &argument, int title,
-                                        const QString &outputFolder)
+                                        const QString &outputFolder, const QString &extension)
 {
     const QFileInfo info(argument);
     if (!info.exists())
@@ -100,12 +103,12 @@ QList<TSheetUnit> TSheetSource::Resolve(const QString &argument, int title,
         const QString videoTs = VideoTsFolder(argument);
         if (videoTs.isEmpty())
             throw Error(QStringLiteral("a folder, but no DVD folder (it holds no VIDEO_TS)"));
-        return DvdUnits(argument, videoTs, title, outputFolder);
+        return DvdUnits(argument, videoTs, title, outputFolder, extension);
     }
     // A FIFO or a device would block the player or feed it for ever.
     if (!platform::IsRegularFile(argument))
         throw Error(QStringLiteral("not a regular file"));
-    return {FileUnit(argument, outputFolder)};
+    return {FileUnit(argument, outputFolder, extension)};
 }
 
 } // namespace app

@@ -30,12 +30,15 @@ public:
 
     // The sheets of `argument`, titles in number order; only title `title`
     // of a DVD folder when it is above 0. Sheets go into `outputFolder`, or
-    // beside the video (beside the DVD folder) when it is empty. Throws
+    // beside the video (beside the DVD folder) when it is empty, named after
+    // the video's whole file name ("clip.mkv.jpg") or the disc's folder
+    // ("DISC_title01.jpg"), with `extension`. Throws
     // ESourceError for a name that does not exist, is neither a regular file
     // nor a DVD folder, a DVD without titles or without that title, and a
     // sheet that would replace the video itself.
     static QList<TSheetUnit> Resolve(const QString &argument, int title,
-                                     const QString &outputFolder);
+                                     const QString &outputFolder,
+                                     const QString &extension = QStringLiteral("jpg"));
 
     // The VIDEO_TS folder of `folder`: the folder itself when it is named so,
     // else its child of that name (either in any case); empty when neither.

@@ -10,6 +10,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/mathematics.h>
 }
 
@@ -92,6 +93,14 @@ Stream AddVideo(AVFormatContext *oc, const SampleVideoFormat &f)
     c->color_range = AVCOL_RANGE_MPEG;
     s.stream->sample_aspect_ratio = c->sample_aspect_ratio;
     FinishOpen(s);
+    if (f.rotation != 0) {
+        // The display matrix turns the picture counter-clockwise by its angle.
+        auto *matrix = reinterpret_cast<int32_t *>(
+            av_stream_new_side_data(s.stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+        if (!matrix)
+            throw std::runtime_error("out of memory");
+        av_display_rotation_set(matrix, -f.rotation);
+    }
     return s;
 }
 
@@ -123,23 +132,48 @@ constexpr std::array<std::array<int, 3>, 10> kSpans{{
     {{20, 20, 20}},
 }};
 
-void FillFlatFrame(AVFrame *frame, int index, const SampleVideoFormat &f)
+void FillRows(AVFrame *frame, int top, int bottom, const SampleVideoFormat &f,
+              const std::array<uint8_t, 3> &yuv)
 {
-    const QColor c = SampleVideo::SpanColour(f.firstSpan +
-                                             static_cast<int>(int64_t(index) * f.spans / f.frames));
-    const auto yuv = ToYuv(c.red(), c.green(), c.blue());
-    for (int y = 0; y < f.height; ++y)
+    for (int y = top; y < bottom; ++y)
         std::memset(frame->data[0] + y * frame->linesize[0], yuv[0], size_t(f.width));
-    for (int y = 0; y < (f.height + 1) / 2; ++y) {
+    for (int y = top / 2; y < (bottom + 1) / 2; ++y) {
         std::memset(frame->data[1] + y * frame->linesize[1], yuv[1], size_t(f.width + 1) / 2);
         std::memset(frame->data[2] + y * frame->linesize[2], yuv[2], size_t(f.width + 1) / 2);
     }
 }
 
+void FillFlatFrame(AVFrame *frame, int index, const SampleVideoFormat &f)
+{
+    const QColor c = SampleVideo::SpanColour(f.firstSpan +
+                                             static_cast<int>(int64_t(index) * f.spans / f.frames));
+    FillRows(frame, 0, f.height, f, ToYuv(c.red(), c.green(), c.blue()));
+}
+
+bool BlackFrame(int index, const SampleVideoFormat &f)
+{
+    if (f.blackEvery <= 0)
+        return false;
+    const int at = index % f.blackEvery, margin = (f.blackEvery - f.blackLength) / 2;
+    return at >= margin && at < margin + f.blackLength;
+}
+
+void FillPattern(AVFrame *frame, int index, const SampleVideoFormat &f);
+
 void FillVideoFrame(AVFrame *frame, int index, const SampleVideoFormat &f)
 {
-    if (f.spans > 0)
-        return FillFlatFrame(frame, index, f);
+    if (BlackFrame(index, f))
+        FillRows(frame, 0, f.height, f, ToYuv(0, 0, 0));
+    else if (f.spans > 0)
+        FillFlatFrame(frame, index, f);
+    else
+        FillPattern(frame, index, f);
+    if (f.stripeRows > 0)
+        FillRows(frame, f.height - f.stripeRows, f.height, f, ToYuv(0, 0, 0));
+}
+
+void FillPattern(AVFrame *frame, int index, const SampleVideoFormat &f)
+{
     const int barLeft = SampleVideo::BarLeft(index, f.frames, f.width);
     const int barRight = barLeft + f.width / 10;
     const int bandTop = f.height * 2 / 5, bandBottom = f.height * 3 / 5;

@@ -28,6 +28,14 @@ struct SampleVideoFormat {
     // firstSpan + k) for the frames of the k-th of `spans` equal parts of the clip.
     int spans = 0;
     int firstSpan = 0;
+    // Of every `blackEvery` frames, the middle `blackLength` are black.
+    int blackEvery = 0;
+    int blackLength = 0;
+    // The bottom `stripeRows` rows of every frame are black.
+    int stripeRows = 0;
+    // Clockwise rotation the player is told to show the video with (0, 90,
+    // 180, 270), as phones record it.
+    int rotation = 0;
 };
 
 class SampleVideo

@@ -6,6 +6,8 @@
 #include "app/Application.h"
 #include "platform/sound/Beep.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <clocale>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -13,6 +15,10 @@
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The program keeps its settings in the user's configuration folder: the
+    // tests use a folder of their own, never the user's.
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
     // The video window's OpenGL drawing shares textures between contexts.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     app::TApplication app(argc, argv);

@@ -53,6 +53,8 @@ std::optional<QString> TFileDialog::runModal(QWidget *parent) const
     dialog.setDefaultSuffix(Suffix());
     if (!FileName.isEmpty())
         dialog.selectFile(FileName);
+    else if (!Directory.isEmpty())
+        dialog.setDirectory(Directory);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

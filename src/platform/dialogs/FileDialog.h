@@ -33,6 +33,9 @@ public:
     QString DefaultExt;
     // The chosen host path after Execute returned true.
     QString FileName;
+    // The folder the dialog starts in while no file was chosen yet; empty:
+    // the dialog's own choice.
+    QString Directory;
 
     // Filter in the form the Qt file dialog takes ("desc (*.a *.b);;...").
     QString QtFilter() const;

@@ -4,6 +4,7 @@
 
 #include <QSaveFile>
 #include <QSysInfo>
+#include <algorithm>
 #include <cstdlib>
 #include <jerror.h>
 #include <memory>
@@ -136,6 +137,10 @@ QByteArray JpegEncoder::encode(const QImage &image) const
         jpeg_set_defaults(&cinfo); // baseline, 4:2:0 YCbCr, standard tables
         jpeg_set_quality(&cinfo, quality, TRUE);
         jpeg_start_compress(&cinfo, TRUE);
+        if (!FComment.isEmpty())
+            jpeg_write_marker(&cinfo, JPEG_COM,
+                              reinterpret_cast<const JOCTET *>(FComment.constData()),
+                              unsigned(std::min<qsizetype>(FComment.size(), 65533)));
         while (cinfo.next_scanline < cinfo.image_height) {
             // libjpeg only reads the rows; its API just lacks const.
             auto *row = const_cast<JSAMPLE *>(src.constScanLine(int(cinfo.next_scanline)));

@@ -27,6 +27,10 @@ public:
     int Quality() const { return FQuality; }
     void SetQuality(int quality) { FQuality = quality; }
 
+    // A comment (COM segment) written right after the header; empty: none.
+    const QByteArray &Comment() const { return FComment; }
+    void SetComment(const QByteArray &comment) { FComment = comment; }
+
     // The JPEG file image of `image`. An empty (null) image is an error.
     QByteArray encode(const QImage &image) const;
 
@@ -35,6 +39,7 @@ public:
 
 private:
     int FQuality;
+    QByteArray FComment;
 };
 
 } // namespace platform

@@ -1,12 +1,14 @@
 #include "TVideoWindow.h"
 
-#include "platform/player/CurrentFrame.h"
-#include "platform/player/TFilterGraph.h"
 #include "TGlSurface.h"
 #include "TSoftwareSurface.h"
+#include "TWindowManager.h"
+#include "platform/player/CurrentFrame.h"
+#include "platform/player/TFilterGraph.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QOpenGLContext>
 
@@ -90,6 +92,10 @@ void TVideoWindow::OnHandleDestroying()
     FSurface->DetachHandle();
 }
 
+// Full screen covers the whole screen the window is on: through the window
+// manager's full-screen state where it has one, else (no window manager, or
+// one without that state) as an undecorated window of the screen's size
+// above all others. Leaving puts the window back exactly where it was.
 void TVideoWindow::SetFullScreen(bool value)
 {
     if (value == FFullScreen)
@@ -99,15 +105,30 @@ void TVideoWindow::SetFullScreen(bool value)
         FHomeParent = parentWidget();
         FHomeGeometry = geometry();
         FHomeAbove = SiblingAbove();
-        setParent(nullptr, Qt::Window);
-        showFullScreen();
+        const QRect area = (FHomeParent ? FHomeParent->screen() : screen())->geometry();
+        if (TWindowManager::HandlesFullScreen()) {
+            setParent(nullptr, Qt::Window);
+            setGeometry(area); // the window manager takes the screen the window lies on
+            showFullScreen();
+        } else {
+            setParent(nullptr,
+                      Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+            setGeometry(area);
+            show();
+        }
+        raise();
+        activateWindow();
     } else {
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
         setParent(FHomeParent, Qt::Widget);
         setGeometry(FHomeGeometry);
         if (FHomeAbove && FHomeAbove->parentWidget() == FHomeParent)
             stackUnder(FHomeAbove);
         show();
+        if (FHomeParent)
+            FHomeParent->window()->activateWindow();
     }
+    emit FullScreenChanged(value);
 }
 
 QWidget *TVideoWindow::SiblingAbove() const
@@ -135,6 +156,16 @@ void TVideoWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     FSurfaceWidget->setGeometry(rect());
+}
+
+void TVideoWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (FFullScreen && event->key() == Qt::Key_Escape) {
+        event->accept();
+        SetFullScreen(false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TVideoWindow::mouseDoubleClickEvent(QMouseEvent *event)

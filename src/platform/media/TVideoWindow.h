@@ -38,8 +38,10 @@ public:
     // (also after OpenGL failed to attach).
     bool UsesOpenGL() const { return FUsesOpenGL; }
 
-    // Full screen: the window leaves its place for a top-level full-screen window
-    // and returns to the same parent and geometry when switched off.
+    // Full screen: the window leaves its place for a top-level window covering
+    // the whole screen, and returns to the same parent, geometry and stacking
+    // when switched off. Escape switches it off; FullScreenChanged tells of
+    // every switch.
     bool FullScreen() const { return FFullScreen; }
     void SetFullScreen(bool value);
 
@@ -53,9 +55,11 @@ public:
 
 signals:
     void DblClick();
+    void FullScreenChanged(bool fullScreen);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 

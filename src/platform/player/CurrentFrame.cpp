@@ -82,22 +82,52 @@ QImage Convert(const RawShot &shot, QSize target)
 
 } // namespace
 
-QImage CurrentFrame::Grab(mpv_handle *handle)
+namespace
+{
+
+// The player's raw screenshot of the current frame; false when there is none.
+bool ReadCurrent(mpv_handle *handle, NodeContents &result, RawShot &shot)
 {
     if (!handle)
-        return {};
+        return false;
     const char *args[] = {"screenshot-raw", "video", nullptr};
-    NodeContents result;
     if (mpv_command_ret(handle, args, &result.node) < 0)
-        return {};
-    const RawShot shot = ReadShot(result.node);
-    if (!shot.bgr0 || !shot.data || shot.w <= 0 || shot.h <= 0 || shot.stride < shot.w * 4 ||
-        static_cast<int64_t>(shot.data->size) < shot.stride * shot.h)
-        return {};
+        return false;
+    shot = ReadShot(result.node);
+    return shot.bgr0 && shot.data && shot.w > 0 && shot.h > 0 && shot.stride >= shot.w * 4 &&
+           static_cast<int64_t>(shot.data->size) >= shot.stride * shot.h;
+}
+
+QImage ConvertToCoded(mpv_handle *handle, const RawShot &shot)
+{
     QSize target = CodedSize(handle);
     if (target.isEmpty())
         target = QSize(static_cast<int>(shot.w), static_cast<int>(shot.h));
     return Convert(shot, target);
+}
+
+} // namespace
+
+QImage CurrentFrame::Grab(mpv_handle *handle)
+{
+    NodeContents result;
+    RawShot shot;
+    if (!ReadCurrent(handle, result, shot))
+        return {};
+    return ConvertToCoded(handle, shot);
+}
+
+CurrentFrame::TShot CurrentFrame::GrabShown(mpv_handle *handle, bool coded)
+{
+    NodeContents result;
+    RawShot shot;
+    if (!ReadCurrent(handle, result, shot))
+        return {};
+    TShot out;
+    out.Shown = Convert(shot, QSize(static_cast<int>(shot.w), static_cast<int>(shot.h)));
+    if (coded)
+        out.Coded = ConvertToCoded(handle, shot);
+    return out;
 }
 
 bool CurrentFrame::Write(mpv_handle *handle, QIODevice &stream)

@@ -18,6 +18,15 @@ public:
     // no frame exists yet.
     static QImage Grab(mpv_handle *handle);
 
+    // The current frame as the player shows it (display aspect, rotation
+    // applied) and, when `coded` is set, at the coded size as Grab gives it,
+    // both from one read of the player. Null images when there is no frame.
+    struct TShot {
+        QImage Shown;
+        QImage Coded;
+    };
+    static TShot GrabShown(mpv_handle *handle, bool coded);
+
     // Writes the current frame as a complete BMP file image into `stream` and
     // rewinds it to its start. False, with nothing written, when there is no frame.
     static bool Write(mpv_handle *handle, QIODevice &stream);

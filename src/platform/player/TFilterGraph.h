@@ -68,6 +68,9 @@ public:
     TGraphState State() const { return FState; }
     // True while an opened source is loaded.
     bool HasMedia() const { return FHasMedia; }
+    // True while an opened source stands at its end (played or sought there);
+    // false again once a seek leaves the end.
+    bool Ended() const { return FHasMedia && FEof; }
 
     // Position and duration in milliseconds; 0 when unknown.
     qint64 Position() const;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <mpv/client.h>
 #include <stdexcept>
 
@@ -40,6 +41,12 @@ QString StringProperty(mpv_handle *handle, const char *name)
     return text;
 }
 
+bool Flag(mpv_handle *handle, const char *name)
+{
+    int flag = 0;
+    return mpv_get_property(handle, name, MPV_FORMAT_FLAG, &flag) >= 0 && flag != 0;
+}
+
 std::runtime_error GrabError(const QString &text)
 {
     return std::runtime_error(text.toStdString());
@@ -47,8 +54,10 @@ std::runtime_error GrabError(const QString &text)
 
 } // namespace
 
-TFrameGrabber::TFrameGrabber() : FGraph(std::make_unique<TFilterGraph>())
+TFrameGrabber::TFrameGrabber(int decoderThreads) : FGraph(std::make_unique<TFilterGraph>())
 {
+    if (decoderThreads > 0)
+        FGraph->SetOption(QStringLiteral("vd-lavc-threads"), QString::number(decoderThreads));
     FGraph->SetOption(QStringLiteral("vo"), QStringLiteral("null"));
     FGraph->SetOption(QStringLiteral("ao"), QStringLiteral("null"));
     FGraph->SetOption(QStringLiteral("audio"), QStringLiteral("no"));
@@ -71,20 +80,72 @@ void TFrameGrabber::Open(const QString &path)
         throw GrabError(QStringLiteral("it is a playlist, not a video"));
     if (StringProperty(handle, "current-tracks/video/id").isEmpty())
         throw GrabError(QStringLiteral("it holds no video"));
+    // A sound file's cover picture would give ten copies of one image.
+    if (Flag(handle, "current-tracks/video/albumart"))
+        throw GrabError(QStringLiteral("it holds no video, only a cover picture"));
+    if (!Flag(handle, "seekable"))
+        throw GrabError(QStringLiteral("the player cannot seek in it"));
     FDuration = FGraph->Duration();
     if (FDuration <= 0)
         throw GrabError(QStringLiteral("its length is unknown"));
     mpv_get_property(handle, "container-fps", MPV_FORMAT_DOUBLE, &FFrameRate);
 }
 
-QImage TFrameGrabber::GrabAt(qint64 ms)
+TFrameGrabber::TInfo TFrameGrabber::Info() const
+{
+    mpv_handle *handle = FGraph->Handle();
+    TInfo info;
+    int64_t value = 0;
+    if (mpv_get_property(handle, "file-size", MPV_FORMAT_INT64, &value) >= 0)
+        info.FileSize = value;
+    if (mpv_get_property(handle, "video-params/dw", MPV_FORMAT_INT64, &value) >= 0)
+        info.Width = static_cast<int>(value);
+    if (mpv_get_property(handle, "video-params/dh", MPV_FORMAT_INT64, &value) >= 0)
+        info.Height = static_cast<int>(value);
+    info.VideoCodec = StringProperty(handle, "current-tracks/video/codec");
+    info.AudioCodec = StringProperty(handle, "current-tracks/audio/codec");
+    return info;
+}
+
+// Seeks to `ms` and returns the time of the frame the player then shows.
+qint64 TFrameGrabber::SeekTo(qint64 ms)
 {
     FGraph->SetPosition(ms);
     if (!WaitUntil([this] { return !FGraph->Seeking(); }, QDeadlineTimer(Timeout)))
         throw GrabError(QStringLiteral("the seek to %1 ms did not finish").arg(ms));
-    QImage frame = CurrentFrame::Grab(FGraph->Handle());
-    if (frame.isNull())
+    double seconds = -1;
+    if (mpv_get_property(FGraph->Handle(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0 ||
+        seconds < 0)
+        throw GrabError(
+            QStringLiteral("the player tells no position after the seek to %1 ms").arg(ms));
+    return std::llround(seconds * 1000.0);
+}
+
+TFrameGrabber::TFrame TFrameGrabber::GrabAt(qint64 ms, bool coded)
+{
+    TFrame frame;
+    frame.At = SeekTo(ms);
+    // An exact seek shows the first frame at or after its target. A frame
+    // well before it is the file's real end when seeks work there (a seek a
+    // little back lands where asked); otherwise the seek was not carried out.
+    // A frame far past it is a seek that was not carried out either.
+    const qint64 frameMs = FFrameRate > 0 ? std::llround(1000.0 / FFrameRate) : 40;
+    const qint64 slack = std::max<qint64>(3 * frameMs, 250);
+    if (frame.At < ms - slack) {
+        const qint64 end = frame.At, back = end / 2;
+        if (Flag(FGraph->Handle(), "eof-reached") || std::abs(SeekTo(back) - back) <= slack) {
+            frame.PastEnd = true;
+            frame.At = end;
+            return frame;
+        }
+    }
+    if (frame.At < ms - slack || frame.At > ms + std::max<qint64>(slack, 2000))
+        throw GrabError(QStringLiteral("the seek to %1 ms landed at %2 ms").arg(ms).arg(frame.At));
+    const CurrentFrame::TShot shot = CurrentFrame::GrabShown(FGraph->Handle(), coded);
+    if (shot.Shown.isNull() || (coded && shot.Coded.isNull()))
         throw GrabError(QStringLiteral("no frame at %1 ms").arg(ms));
+    frame.Shown = shot.Shown;
+    frame.Coded = shot.Coded;
     return frame;
 }
 

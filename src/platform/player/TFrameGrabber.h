@@ -1,8 +1,9 @@
 #pragma once
 // Reads single frames of a video file without showing it: a player of its own
 // with no video or sound output, opened paused, moved by exact seeks. Each
-// frame comes back as a capture of the frame on screen would (CurrentFrame:
-// the video's coded size, 24 bits).
+// frame comes back as the player shows it (display aspect and rotation
+// applied) and, when asked, as a capture of the frame on screen would take it
+// (CurrentFrame: the video's coded size, 24 bits).
 //
 // Threading: used on one thread, the one that created it; that thread needs an
 // event dispatcher (any QThread has one) but must not be inside another wait
@@ -23,14 +24,16 @@ public:
     // The longest an open or a seek may take, in milliseconds.
     static constexpr int Timeout = 15000;
 
-    TFrameGrabber();
+    // `decoderThreads` limits the player's decoding threads (0: its own choice).
+    explicit TFrameGrabber(int decoderThreads = 0);
     ~TFrameGrabber();
     TFrameGrabber(const TFrameGrabber &) = delete;
     TFrameGrabber &operator=(const TFrameGrabber &) = delete;
 
     // Opens `path` (a regular file) in place of what was open. Throws
     // EGraphError when the player cannot open it, std::runtime_error when it
-    // holds no video, is a playlist rather than a video, or has no known length.
+    // holds no video (also when its only picture is cover art), is a playlist
+    // rather than a video, has no known length or cannot be searched.
     void Open(const QString &path);
 
     // Length of the open video in milliseconds, and its frame rate (0 when the
@@ -38,13 +41,35 @@ public:
     qint64 Duration() const { return FDuration; }
     double FrameRate() const { return FFrameRate; }
 
+    // What the open file is, as a sheet's header names it.
+    struct TInfo {
+        qint64 FileSize = 0;
+        int Width = 0; // as shown
+        int Height = 0;
+        QString VideoCodec;
+        QString AudioCodec; // empty: no sound
+    };
+    TInfo Info() const;
+
+    // One frame: as shown, at the coded size when asked, and the time it
+    // shows. `PastEnd`: the seek ran into the real end of the file before its
+    // target (a truncated file whose header promises more); the frame is then
+    // the last one there is, and `At` its time.
+    struct TFrame {
+        QImage Shown;
+        QImage Coded;
+        qint64 At = 0;
+        bool PastEnd = false;
+    };
+
     // The frame shown at `ms` after an exact seek there. Throws EGraphError when
     // the player refuses the seek, std::runtime_error when it does not finish
-    // within Timeout or no frame can be read.
-    QImage GrabAt(qint64 ms);
+    // within Timeout, lands far from its target, or no frame can be read.
+    TFrame GrabAt(qint64 ms, bool coded);
 
 private:
     std::unique_ptr<TFilterGraph> FGraph;
+    qint64 SeekTo(qint64 ms);
     qint64 FDuration = 0;
     double FFrameRate = 0;
 };

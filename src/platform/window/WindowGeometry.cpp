@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace platform
 {
@@ -26,17 +27,33 @@ void WindowGeometry::SetOuterBounds(QWidget *window, const QRect &bounds)
 namespace
 {
 
-// Applies an outer size again once the window's frame is known: the window
-// manager decorates a window only after it was shown, and reports the frame
-// with a move or resize of the window.
+// The inner size that gives the outer size `size` with a frame of `frame`.
+QSize InnerSize(QSize size, QSize frame)
+{
+    return {std::max(1, size.width() - frame.width()), std::max(1, size.height() - frame.height())};
+}
+
+// Applies an outer size and an outer minimum size again once the window's
+// frame is known: the window manager decorates a window only after it was
+// shown, and reports the frame with a move or resize of the window.
 class TOuterSizeKeeper : public QObject
 {
 public:
-    TOuterSizeKeeper(QWidget *window, QSize size) : QObject(window), FWindow(window), FSize(size)
+    explicit TOuterSizeKeeper(QWidget *window) : QObject(window), FWindow(window)
     {
         window->installEventFilter(this);
     }
+    // The keeper of `window`, made on first use (the window owns it).
+    static TOuterSizeKeeper &Of(QWidget *window)
+    {
+        for (QObject *child : window->children()) {
+            if (auto *keeper = dynamic_cast<TOuterSizeKeeper *>(child))
+                return *keeper;
+        }
+        return *std::make_unique<TOuterSizeKeeper>(window).release();
+    }
     void SetSize(QSize size) { FSize = size; }
+    void SetMinimum(QSize size) { FMinimum = size; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -47,8 +64,11 @@ protected:
             !WindowGeometry::FrameExtent(FWindow).isNull()) {
             FWindow->removeEventFilter(this);
             const QSize frame = WindowGeometry::FrameExtent(FWindow);
-            FWindow->resize(std::max(1, FSize.width() - frame.width()),
-                            std::max(1, FSize.height() - frame.height()));
+            // The minimum first, so that it never holds the outer size back.
+            if (FMinimum)
+                FWindow->setMinimumSize(InnerSize(*FMinimum, frame));
+            if (FSize)
+                FWindow->resize(InnerSize(*FSize, frame));
             deleteLater();
         }
         return false;
@@ -56,7 +76,8 @@ protected:
 
 private:
     QWidget *FWindow;
-    QSize FSize;
+    std::optional<QSize> FSize;
+    std::optional<QSize> FMinimum;
 };
 
 } // namespace
@@ -64,18 +85,18 @@ private:
 void WindowGeometry::SetOuterSize(QWidget *window, const QSize &size)
 {
     const QSize frame = FrameExtent(window);
-    window->resize(std::max(1, size.width() - frame.width()),
-                   std::max(1, size.height() - frame.height()));
-    if (!frame.isNull() || !window->isWindow())
-        return;
+    window->resize(InnerSize(size, frame));
     // The frame is not known yet: apply the size again when it is.
-    for (QObject *child : window->children()) {
-        if (auto *keeper = dynamic_cast<TOuterSizeKeeper *>(child)) {
-            keeper->SetSize(size);
-            return;
-        }
-    }
-    std::make_unique<TOuterSizeKeeper>(window, size).release(); // the window owns it
+    if (frame.isNull() && window->isWindow())
+        TOuterSizeKeeper::Of(window).SetSize(size);
+}
+
+void WindowGeometry::SetOuterMinimumSize(QWidget *window, const QSize &size)
+{
+    const QSize frame = FrameExtent(window);
+    window->setMinimumSize(InnerSize(size, frame));
+    if (frame.isNull() && window->isWindow())
+        TOuterSizeKeeper::Of(window).SetMinimum(size);
 }
 
 } // namespace platform

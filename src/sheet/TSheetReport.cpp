@@ -1,0 +1,48 @@
+#include "TSheetReport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace app
+{
+
+QByteArray TSheetReport::Json(const QList<TSheetBatch::TResult> &results, qint64 elapsedMs)
+{
+    static const char *const statuses[] = {"written", "skipped", "failed"};
+    QJsonArray records;
+    for (const TSheetBatch::TResult &result : results) {
+        const bool written = result.Outcome == TSheetBatch::TOutcome::Written;
+        QJsonObject record{
+            {QStringLiteral("input"), result.Source},
+            {QStringLiteral("label"), result.Label},
+            {QStringLiteral("output"), result.Output.isEmpty() ? QJsonValue() : result.Output},
+            {QStringLiteral("status"), QLatin1String(statuses[int(result.Outcome)])},
+            {QStringLiteral("reason"), written ? QJsonValue() : result.Message},
+            {QStringLiteral("duration_ms"),
+             result.Duration >= 0 ? QJsonValue(double(result.Duration)) : QJsonValue()},
+            {QStringLiteral("timings"),
+             QJsonObject{{QStringLiteral("grab_ms"), double(result.GrabMs)},
+                         {QStringLiteral("write_ms"), double(result.WriteMs)}}},
+        };
+        records.append(record);
+    }
+    const QJsonObject report{{QStringLiteral("tool"), QStringLiteral("vostrel sheet")},
+                             {QStringLiteral("elapsed_ms"), double(elapsedMs)},
+                             {QStringLiteral("videos"), records}};
+    return QJsonDocument(report).toJson(QJsonDocument::Indented);
+}
+
+bool TSheetReport::Write(const QString &path, const QList<TSheetBatch::TResult> &results,
+                         qint64 elapsedMs, QString &error)
+{
+    const QByteArray json = Json(results, elapsedMs);
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(json) == json.size() && file.commit())
+        return true;
+    error = file.errorString();
+    return false;
+}
+
+} // namespace app
