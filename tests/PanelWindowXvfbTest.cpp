@@ -199,7 +199,8 @@ TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
     // and the empty space of a program's window are.
     window->resize(500, 400);
     ASSERT_TRUE(window->ShowFolder(Path("from")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().Items().Count() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Panel().Items().Count() == 2 && window->size() == QSize(500, 400); }, 10000));
     const QPoint firstCell =
         Panel().Client()->mapTo(window.get(), Panel().Grid().ImageArea(0).center());
     const QPoint emptySpace = Panel().Client()->mapTo(
@@ -225,13 +226,15 @@ TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
     ASSERT_TRUE(place(Path("from"), 0));
     ASSERT_TRUE(place(Path("to"), 700));
     const QPoint to(700, 0);
-    // A plain drag moves.
+    // A plain drag moves. The pauses give both programs (slow under the
+    // sanitizers) time to start the drag and to answer the drop target's
+    // position messages before the button is released.
     ASSERT_TRUE(Xdo(QStringList{"mousemove", "--sync"} + Point(firstCell) +
                     QStringList{"mousedown", "1", "mousemove", "--sync"} +
-                    Point(firstCell + QPoint(8, 8)) + QStringList{"sleep", "0.3", "mousemove"} +
+                    Point(firstCell + QPoint(8, 8)) + QStringList{"sleep", "1", "mousemove"} +
                     Point(to + emptySpace - QPoint(10, 0)) +
-                    QStringList{"sleep", "0.3", "mousemove"} + Point(to + emptySpace) +
-                    QStringList{"sleep", "0.5", "mouseup", "1"}));
+                    QStringList{"sleep", "1", "mousemove"} + Point(to + emptySpace) +
+                    QStringList{"sleep", "1.5", "mouseup", "1"}));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return QFile::exists(Path("to/moved.bmp")) && !QFile::exists(Path("from/moved.bmp"));
