@@ -26,6 +26,7 @@
 #include "imgshare/OptionTypes.h"
 #include "imgshare/PanelHost.h"
 #include "imgshare/PanelTypes.h"
+#include "imgshare/ThumbnailBudget.h"
 #include "imgshare/ThumbnailHost.h"
 #include "platform/core/Persistent.h"
 #include "platform/graphics/TColor.h"
@@ -362,6 +363,8 @@ private:
     // Thumbnail arrival.
     void ThumbnailReady(imgshare::TThumbnailEvent &event);
     void AcceptThumbnail(int index, int result, QImage picture);
+    // Drops the rendered pictures farthest from the view past the budget.
+    void KeepThumbnailsInBudget();
     void DrawSmallIconBadge(int index);
 
     // Folder loading.
@@ -408,6 +411,7 @@ private:
     imgshare::TBorderStyle FBorderStyle = imgshare::bsSingle;
     bool FCtl3D = true;
     TPanelGrid FGrid;
+    imgshare::TThumbnailBudget FThumbnailBudget;
     TPanelSelection FSelection;
     bool FMultiSelect = false;
     bool FScrollBar = true;

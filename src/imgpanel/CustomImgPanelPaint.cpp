@@ -451,13 +451,21 @@ void TCustomImgPanel::ThumbnailReady(imgshare::TThumbnailEvent &event)
         if (OnImageLoaded)
             OnImageLoaded(this, &item);
     }
-    FFileImage->Completed();
+    FFileImage->Completed(event.Token);
     // The next job's OnImageLoad may have changed the list: look the item up again.
     index = FItems->IndexOfId(event.Id);
     if (index != -1) {
         PaintImage(index);
         InvalidateCell(index, 1);
     }
+    KeepThumbnailsInBudget();
+}
+
+void TCustomImgPanel::KeepThumbnailsInBudget()
+{
+    FThumbnailBudget.SetLimit(qint64(FViewImage->ThumbnailBudget()) * 1024 * 1024);
+    const int first = std::max(FGrid.TopIndex(), 0);
+    FThumbnailBudget.Enforce(*FItems, first, first + FGrid.VisibleCount() - 1);
 }
 
 void TCustomImgPanel::AcceptThumbnail(int index, int result, QImage picture)
@@ -481,6 +489,7 @@ void TCustomImgPanel::AcceptThumbnail(int index, int result, QImage picture)
             item.SetBitmap(std::move(own));
         }
         item.SetBitmapShared(false);
+        FThumbnailBudget.Added(item.Bitmap().sizeInBytes());
         DrawSmallIconBadge(index);
     } else {
         item.SetBitmap(item.IconBitmap());
