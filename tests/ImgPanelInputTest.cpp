@@ -149,7 +149,7 @@ TEST_F(InputTest, ShiftRangesCtrlFocusAndSpace)
     EXPECT_EQ(Selection().size(), 10u);
 }
 
-TEST_F(InputTest, WithoutMultiSelectClicksArePlainButKeysStillRange)
+TEST_F(InputTest, WithoutMultiSelectClicksAndKeysArePlain)
 {
     Show(10);
     Click(PictureOf(1));
@@ -157,11 +157,16 @@ TEST_F(InputTest, WithoutMultiSelectClicksArePlainButKeysStillRange)
     EXPECT_EQ(Selection(), std::vector<int>{3});
     Click(PictureOf(5), Qt::ShiftModifier);
     EXPECT_EQ(Selection(), std::vector<int>{5});
+    // The keys obey MultiSelect as the mouse does: Shift and Ctrl only move.
     Key(Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(Selection(), (std::vector<int>{5, 6}));
+    EXPECT_EQ(Selection(), std::vector<int>{6});
+    Key(Qt::Key_Left, Qt::ControlModifier);
+    Key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(Selection(), std::vector<int>{5});
+    EXPECT_EQ(Focus(), 5);
     Key(Qt::Key_A, Qt::ControlModifier);
     Key(Qt::Key_I, Qt::ControlModifier);
-    EXPECT_EQ(Selection(), (std::vector<int>{5, 6}));
+    EXPECT_EQ(Selection(), std::vector<int>{5});
     // A plain click on a selected item fires OnSelectItem again.
     selected.clear();
     Click(PictureOf(5));

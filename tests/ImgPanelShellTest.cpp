@@ -228,6 +228,31 @@ TEST_F(ShellTest, AnItemAddedFromAnotherFolderNeverActsOnAShownNamesake)
     EXPECT_EQ(readFile(root + "/src/a.bmp"), "src");
 }
 
+TEST_F(ShellTest, ACancelledDeleteKeepsTheSelectionAndAPasteSelectsWhatItPasted)
+{
+    Show();
+    panel->SetMultiSelect(true);
+    panel->SelectIndex(IndexOf("a.bmp"), Qt::NoModifier, false);
+    panel->SelectIndex(IndexOf("b.bmp"), Qt::ControlModifier, false);
+    prompts.trashAnswer = false;
+    QTest::keyClick(panel.get(), Qt::Key_Delete);
+    ASSERT_EQ(prompts.trashAsked.size(), 1);
+    EXPECT_TRUE(QFile::exists(folder + "/a.bmp"));
+    EXPECT_EQ(panel->SelectionList(), (std::vector<int>{IndexOf("a.bmp"), IndexOf("b.bmp")}));
+    // Copy both into a folder that holds other files, one of them selected:
+    // after the paste exactly the pasted items are selected.
+    QTest::keyClick(panel.get(), Qt::Key_C, Qt::ControlModifier);
+    writeBmp(root + "/dst/0.bmp", 20, 10, Qt::red);
+    writeBmp(root + "/dst/z.bmp", 20, 10, Qt::red);
+    panel->SetFolder(root + "/dst");
+    panel->SelectIndex(IndexOf("z.bmp"), Qt::NoModifier, false);
+    QTest::keyClick(panel.get(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(panel->Items().Count(), 4);
+    EXPECT_EQ(panel->SelectionList(), (std::vector<int>{IndexOf("a.bmp"), IndexOf("b.bmp")}));
+    EXPECT_EQ(panel->SelectedItem()->DisplayName(), "a.bmp");
+    EXPECT_FALSE(panel->Items()[IndexOf("z.bmp")]->Selected());
+}
+
 TEST_F(ShellTest, DropsFromOutsideGoWhereThePointerIs)
 {
     Show();

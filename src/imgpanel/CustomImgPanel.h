@@ -34,11 +34,13 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 class QDragEnterEvent;
+class QHelpEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QMenu;
@@ -140,6 +142,10 @@ public:
     // The caption colour (a plain or system colour); the font is QWidget::font.
     platform::TColor FontColor() const { return FFontColor; }
     void SetFontColor(platform::TColor value);
+    // A line shown instead of the empty cells while the list has no items
+    // (none by default: an empty list shows its empty cells).
+    const QString &EmptyText() const { return FEmptyText; }
+    void SetEmptyText(const QString &text);
 
     // ---- Public operations ----
     TPanelItem *AddFile(const QString &path);
@@ -277,6 +283,8 @@ public:
     void PaintCellBorder(int index);
     void PaintImage(int index);
     void PaintCaption(int index);
+    // Whether the caption of the item at `index` was cut to fit its cell.
+    bool CaptionCut(int index) const;
     // Part 0: the whole cell; part 1: its inner area.
     void InvalidateCell(int index, int part);
     // Closes the in-place editor without applying its text.
@@ -378,6 +386,19 @@ private:
     void SetCurrentDirectory();
     void ClearList();
     void ShowEmptyGrid();
+    bool ShowsEmptyText() const;
+    void PaintEmptyText();
+    // A re-read that keeps the position: the item being renamed keeps its
+    // editor (moved with its caption) while its file is still there.
+    QString EditedPath() const;
+    void FollowEditor(int index, const QRect &oldCaption);
+    // A paste into the shown folder: the items that are not in `known` are
+    // selected once the folder was read again.
+    void BeginPasteSelection();
+    // Runs a shell action; a paste selects its items once the folder is read again.
+    bool RunShellAction(const std::function<bool()> &action, bool paste);
+    void SelectPasted(const QHash<QString, int> &where);
+    void ShowCaptionTip(QHelpEvent &event);
 
     // Owned objects; the order of declaration is the order of creation.
     std::unique_ptr<imgshare::TPanelItems> FItems;
@@ -432,6 +453,15 @@ private:
     platform::TColor FFontColor = platform::clWindowText;
     bool FWindowCreated = false;
     QPainter *FCanvas = nullptr;
+    QString FEmptyText;
+    // Set while a re-read runs that keeps the open editor.
+    bool FKeepEditor = false;
+    // The paths the shown folder held before a paste, while its files may
+    // still arrive (until the user selects something else or another folder
+    // is shown); the paste's own items are the ones not among them.
+    bool FPastePending = false;
+    bool FPasteJoined = false;
+    QSet<QString> FPasteKnown;
 };
 
 } // namespace imgpanel

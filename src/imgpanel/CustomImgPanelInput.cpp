@@ -13,6 +13,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace imgpanel
@@ -254,11 +255,15 @@ void TCustomImgPanel::KeyNavigate(int key, Qt::KeyboardModifiers shift)
     const int columns = FGrid.Columns();
     if (n == 0 || columns == 0)
         return;
+    FPastePending = false;
     // Shift and Ctrl together count as Shift alone.
     if (shift & Qt::ShiftModifier)
         shift &= ~Qt::ControlModifier;
+    // The keys extend the selection only as far as the mouse may: without
+    // MultiSelect a move is always plain.
+    const Qt::KeyboardModifiers moveShift = ClickShift(shift, FMultiSelect);
     const int f = std::max(FSelection.FocusIndex(), 0);
-    const auto go = [&](int target) { SelectIndex(target, shift, true); };
+    const auto go = [&](int target) { SelectIndex(target, moveShift, true); };
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -266,7 +271,7 @@ void TCustomImgPanel::KeyNavigate(int key, Qt::KeyboardModifiers shift)
             item->Execute();
         break;
     case Qt::Key_Space:
-        SelectIndex(f, shift, false);
+        SelectIndex(f, moveShift, false);
         break;
     case Qt::Key_PageUp: {
         int t = f - FGrid.VisibleCount();
@@ -318,8 +323,9 @@ void TCustomImgPanel::KeyNavigate(int key, Qt::KeyboardModifiers shift)
         break;
     case Qt::Key_Delete:
         if (!FReadOnly && !(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-            InvokeVerb(QStringLiteral("delete"));
-            SelectOnly(-1);
+            // A cancelled confirmation keeps the selection.
+            if (InvokeVerb(QStringLiteral("delete")))
+                SelectOnly(-1);
         }
         break;
     default:
@@ -399,6 +405,9 @@ bool TCustomImgPanel::ClientEvent(QEvent *event)
     case QEvent::Drop:
         Drop(static_cast<QDropEvent &>(*event));
         return true;
+    case QEvent::ToolTip:
+        ShowCaptionTip(static_cast<QHelpEvent &>(*event));
+        return true;
     case QEvent::ContextMenu: {
         // Some platforms ask for the menu at the right button's press: the
         // menu waits for its release (MouseUp), so that a right drag can start.
@@ -416,6 +425,7 @@ void TCustomImgPanel::MouseDown(QMouseEvent &event)
 {
     const QPoint point = event.position().toPoint();
     const Qt::KeyboardModifiers shift = ClickShift(event.modifiers(), FMultiSelect);
+    FPastePending = false;
     if (event.button() == Qt::LeftButton) {
         TPanelItem *item = HitTest(point.x(), point.y());
         if (!item) {
@@ -484,6 +494,19 @@ void TCustomImgPanel::MouseWheel(QWheelEvent &event)
         OnMouseWheel(this, event.modifiers(), event.angleDelta().y(), event.position().toPoint(),
                      handled);
     event.setAccepted(handled);
+}
+
+void TCustomImgPanel::ShowCaptionTip(QHelpEvent &event)
+{
+    // The whole name of an item whose caption was cut to fit its cell.
+    TPanelItem *item = HitTest(event.pos().x(), event.pos().y());
+    if (!item || !CaptionCut(item->Index())) {
+        QToolTip::hideText();
+        event.ignore();
+        return;
+    }
+    QToolTip::showText(event.globalPos(), item->DisplayName(), FClient.get(),
+                       item->ItemRect(TPanelItem::irCell));
 }
 
 void TCustomImgPanel::ClickCaption(int index, const QPoint &point)

@@ -84,11 +84,17 @@ void TCustomImgPanel::SetTopIndex(int index)
         return;
     if (!FViewImage->LookAhead())
         FFileImage->ClearQueue();
-    CancelEdit();
+    if (!FKeepEditor)
+        CancelEdit();
     FGrid.SetTopIndex(index);
     const int first = std::max(FGrid.TopIndex(), 0);
     FScrollBarWidget->setValue(first / FGrid.Columns());
     PaintBackground();
+    if (ShowsEmptyText()) {
+        FPaintedColumns = FGrid.Columns();
+        FPaintedRows = FGrid.Rows();
+        return;
+    }
     const int last = first + FGrid.VisibleCount() - 1;
     const auto paint = [this](int j) {
         PaintFrame(j);
@@ -193,11 +199,39 @@ void TCustomImgPanel::Invalidate(const QRect &rect)
         FClient->update(rect);
 }
 
+bool TCustomImgPanel::ShowsEmptyText() const
+{
+    return !FEmptyText.isEmpty() && FItems->Count() == 0;
+}
+
+void TCustomImgPanel::SetEmptyText(const QString &text)
+{
+    if (text == FEmptyText)
+        return;
+    FEmptyText = text;
+    if (FWindowCreated)
+        SetTopIndex(FGrid.TopIndex());
+}
+
+void TCustomImgPanel::PaintEmptyText()
+{
+    QPainter painter(&FBitmap);
+    painter.setFont(font());
+    painter.setPen(platform::ToQColor(platform::clGrayText));
+    const QRect line(0, FGrid.Metrics().SpacingY + FLineHeight, FBitmap.width(), FLineHeight * 2);
+    painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, FEmptyText);
+    Invalidate(FClient->rect());
+}
+
 void TCustomImgPanel::PaintBackground()
 {
     if (isHidden() || FGrid.VisibleCount() == 0)
         return;
     FBitmap.fill(PanelColor());
+    if (ShowsEmptyText()) {
+        PaintEmptyText();
+        return;
+    }
     PaintFrame(-1);
     PaintCellBorder(FGrid.TopIndex());
     // The empty cell is drawn once and copied to every other slot.
@@ -325,6 +359,15 @@ void TCustomImgPanel::PaintImage(int index)
         }
         FCanvas = nullptr;
     }
+}
+
+bool TCustomImgPanel::CaptionCut(int index) const
+{
+    const int slot = FGrid.VisibleSlot(index);
+    if (!FView->ShowCaptions() || slot == -1 || index < 0 || index >= FItems->Count())
+        return false;
+    const int room = std::max(FGrid.CaptionBand(slot).width() - 2 * CaptionMargin, 0);
+    return QFontMetrics(font()).horizontalAdvance(FItems->Item(index)->DisplayName()) > room;
 }
 
 void TCustomImgPanel::PaintCaption(int index)
@@ -455,6 +498,9 @@ void TCustomImgPanel::AcceptThumbnail(int index, int result, QImage picture)
     } else {
         item.SetBitmap(item.IconBitmap());
     }
+    // A re-read of the folder keeps the picture while the file stays as it is now.
+    if (FViewMode == imgshare::ivmFolder)
+        item.SetPictureStamp(imgshare::TFileStamp::Of(item.FullPath()));
 }
 
 void TCustomImgPanel::DrawSmallIconBadge(int index)

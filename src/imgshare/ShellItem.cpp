@@ -6,6 +6,7 @@
 #include "platform/shell/ShellLauncher.h"
 #include "platform/shell/ShellLink.h"
 #include "platform/shell/ShellTypes.h"
+#include "platform/shellui/ShellPrompts.h"
 
 namespace imgshare
 {
@@ -124,19 +125,20 @@ void TShellItem::Execute()
 
 void TShellItem::ShellExecuteItem()
 {
+    QString path;
     if (FOwner.ViewMode() == ivmFile) {
-        const QString path = FullPath();
-        if (!path.isEmpty())
-            platform::TShellLauncher::Open(path);
-        return;
+        path = FullPath();
+    } else if (FPidl) {
+        const TPidl absolute = AbsolutePidl();
+        path = GetItemName(*TShellFolder::Desktop(), absolute.get(), platform::SHGDN_FORPARSING);
     }
-    if (!FPidl)
+    if (path.isEmpty())
         return;
-    const TPidl absolute = AbsolutePidl();
-    const QString path =
-        GetItemName(*TShellFolder::Desktop(), absolute.get(), platform::SHGDN_FORPARSING);
-    if (!path.isEmpty())
-        platform::TShellLauncher::Open(path);
+    // A launch that fails says why.
+    QString reason;
+    if (!platform::TShellLauncher::Open(path, &reason))
+        platform::IShellPrompts::Current().ShowError(
+            platform::IShellPrompts::OpenFailure(path, reason));
 }
 
 bool TShellItem::Rename(const QString &newName, QString *why)

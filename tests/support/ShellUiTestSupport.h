@@ -87,6 +87,7 @@ public:
     bool trashAnswer = true;
     bool deleteAnswer = true;
     QList<platform::TConflictAnswer> conflictAnswers; // taken in order; Skip when none left
+    bool applyToAll = false;                          // every answer is "Apply to all"
     Qt::DropAction dropAnswer = Qt::IgnoreAction;
 
     QList<QStringList> trashAsked;
@@ -111,6 +112,7 @@ public:
         return conflictAnswers.isEmpty() ? platform::TConflictAnswer::Skip
                                          : conflictAnswers.takeFirst();
     }
+    bool ApplyToAll() const override { return applyToAll; }
     Qt::DropAction ChooseDropAction(Qt::DropActions offered, Qt::DropAction preferred) override
     {
         dropAsked.append({offered, preferred});

@@ -159,6 +159,7 @@ TShellFileOperation::TResult TShellFileOperation::Run(const QStringList &sources
 {
     TResult result;
     FCancelled = false;
+    FAnswerForAll.reset();
     FErrors.clear();
     const QString target = QFileInfo(FTarget).canonicalFilePath();
     if (target.isEmpty() || !QFileInfo(target).isDir()) {
@@ -170,7 +171,8 @@ TShellFileOperation::TResult TShellFileOperation::Run(const QStringList &sources
     qint64 total = 0;
     for (const QString &s : sources)
         total += SizeOf(QFile::encodeName(s));
-    TFileProgress progress(QStringLiteral("Working on %1 items...").arg(sources.size()), total);
+    TFileProgress progress(
+        QStringLiteral("Working on %1...").arg(IShellPrompts::ItemCount(sources.size())), total);
     FProgress = &progress;
     const QByteArray targetBytes = QFile::encodeName(target);
 
@@ -241,7 +243,7 @@ TShellFileOperation::TResult TShellFileOperation::Run(const QStringList &sources
     return result;
 }
 
-bool TShellFileOperation::Resolve(const QByteArray &src, const QByteArray &dest, bool &replace)
+bool TShellFileOperation::Resolve(const QByteArray &src, QByteArray &dest, bool &replace)
 {
     replace = false;
     if (KindOf(dest) == TKind::Missing)
@@ -252,10 +254,27 @@ bool TShellFileOperation::Resolve(const QByteArray &src, const QByteArray &dest,
         Fail(src, QStringLiteral("\"%1\" is the same file").arg(QFile::decodeName(dest)));
         return false;
     }
-    switch (IShellPrompts::Current().AskConflict(QFile::decodeName(src), QFile::decodeName(dest))) {
+    TConflictAnswer answer;
+    if (FAnswerForAll) {
+        answer = *FAnswerForAll;
+    } else {
+        IShellPrompts &prompts = IShellPrompts::Current();
+        answer = prompts.AskConflict(QFile::decodeName(src), QFile::decodeName(dest));
+        if (prompts.ApplyToAll() && answer != TConflictAnswer::Cancel)
+            FAnswerForAll = answer;
+    }
+    switch (answer) {
     case TConflictAnswer::Replace:
         replace = true;
         return true;
+    case TConflictAnswer::KeepBoth: {
+        const QFileInfo at(QFile::decodeName(dest));
+        const QString folder = at.absolutePath();
+        dest = Join(QFile::encodeName(folder),
+                    QFile::encodeName(FreeName(folder, at.fileName(), KindOf(src) == TKind::Folder,
+                                               QStringLiteral("copy"))));
+        return true;
+    }
     case TConflictAnswer::Skip:
         return false;
     case TConflictAnswer::Cancel:
@@ -414,13 +433,14 @@ bool TShellFileOperation::EachChild(const QByteArray &src, const QByteArray &des
     bool ok = true;
     for (const QByteArray &name : names) {
         bool childReplace = false;
-        if (!Resolve(Join(src, name), Join(dest, name), childReplace)) {
+        QByteArray childDest = Join(dest, name);
+        if (!Resolve(Join(src, name), childDest, childReplace)) {
             if (FCancelled)
                 return false;
             ok = false;
             continue;
         }
-        ok = (this->*work)(Join(src, name), Join(dest, name), childReplace) && ok;
+        ok = (this->*work)(Join(src, name), childDest, childReplace) && ok;
         if (FCancelled || FProgress->Cancelled())
             return false;
     }
