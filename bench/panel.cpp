@@ -15,6 +15,7 @@
 //    time of ScrollRowDown plus the repaint of the client (target 8 ms).
 //
 // Runs on whatever platform Qt picks; QT_QPA_PLATFORM=offscreen works headless.
+#include "PanelWait.h"
 #include "imgpanel/ImgPanel.h"
 #include "imgshare/FileImage.h"
 #include "imgshare/PanelItems.h"
@@ -38,6 +39,8 @@ namespace
 {
 
 using imgpanel::TImgPanel;
+using panelbench::RunUntil;
+using panelbench::VisibleDone;
 
 constexpr int CaptureCount = 1000;
 
@@ -80,33 +83,6 @@ void Show(TImgPanel &panel)
     panel.show();
     if (!QTest::qWaitForWindowExposed(&panel))
         std::fprintf(stderr, "the panel's window was not exposed\n");
-}
-
-// Runs the event loop (without the sleeps of a polling wait, which would stall
-// the pool between two jobs) until `done` holds or `ms` pass.
-template <class Predicate> bool RunUntil(Predicate done, int ms)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(0);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
-bool VisibleDone(TImgPanel &panel)
-{
-    const int first = std::max(panel.TopIndex(), 0);
-    const int last = std::min(first + panel.VisibleCount(), panel.Items().Count());
-    for (int i = first; i < last; ++i) {
-        if (!panel.Items()[i]->ThumbnailDone())
-            return false;
-    }
-    return panel.Items().Count() > 0;
 }
 
 void FirstScreen(const QString &dir)

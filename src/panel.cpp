@@ -1,14 +1,21 @@
-// vostrel-panel [FOLDER]: one window filled by an image panel at its defaults,
-// showing FOLDER (default: the home folder), so the control can be seen and
-// tried on its own.
-#include "imgpanel/ImgPanel.h"
+// vostrel-panel [FOLDER]: one window filled by an image panel used as a folder
+// viewer, showing FOLDER (default: the home folder), so the control can be
+// seen and tried on its own. Standing alone it renders with one worker per core and
+// shares its thumbnails with the desktop's other programs through the shared
+// thumbnail cache (--no-cache-write: use that cache without adding to it).
+#include "imgshare/FileImage.h"
 #include "imgshare/IconProviderScope.h"
+#include "imgshare/ViewImage.h"
+#include "imgutils/ImgUtil.h"
+#include "imgutils/SharedThumbCache.h"
+#include "viewer/PanelWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QMainWindow>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -19,6 +26,10 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shows a folder as a grid of thumbnails."));
     parser.addHelpOption();
+    const QCommandLineOption noCacheWrite(
+        QStringLiteral("no-cache-write"),
+        QStringLiteral("Do not add thumbnails to the desktop's shared thumbnail cache."));
+    parser.addOption(noCacheWrite);
     parser.addPositionalArgument(QStringLiteral("folder"),
                                  QStringLiteral("The folder to show (default: your home folder)."));
     parser.process(app);
@@ -29,12 +40,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vostrel-panel: not a folder: %s\n", qPrintable(folder));
         return 1;
     }
-    QMainWindow window;
+    viewer::TPanelWindow window;
     window.setWindowTitle(folder);
-    imgpanel::TImgPanel panel;
-    window.setCentralWidget(&panel);
+    imgpanel::TImgPanel &panel = window.Panel();
+    panel.FileImage().SetWorkers(std::max(QThread::idealThreadCount(), 1));
+    imgutils::TImgUtil &loader = panel.ViewImage().ImgUtil();
+    loader.SetSharedCache(
+        std::make_shared<imgutils::TSharedThumbCache>(imgutils::TSharedThumbCache::ForDesktop()));
+    loader.SetSharedCacheWrite(!parser.isSet(noCacheWrite));
     window.resize(800, 600);
     window.show();
-    panel.SetFolder(QDir::cleanPath(folder));
+    window.ShowFolder(folder);
     return QApplication::exec();
 }

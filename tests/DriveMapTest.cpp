@@ -140,3 +140,24 @@ TEST(DriveMap, ProgramRefusesToStartWithoutAnyHomeFolder)
     EXPECT_TRUE(err.contains("no home folder is known")) << err.toStdString();
     EXPECT_FALSE(QDir("/qelm").exists());
 }
+
+// A home folder spelled with a trailing or doubled "/" still gives the file
+// system's own spelling of every path below it.
+TEST(DriveMap, TheHomeFolderIsTakenInItsPlainSpelling)
+{
+    qunsetenv("VOSTREL_DRIVE_C");
+    const struct {
+        QByteArray home;
+        QString out;
+    } cases[] = {
+        {"/root/", "/root/qelm/dvdtmp/a.bmp"},
+        {"//home//me//", "/home/me/qelm/dvdtmp/a.bmp"},
+        {"/", "/qelm/dvdtmp/a.bmp"},
+    };
+    for (const auto &c : cases) {
+        EnvGuard guard("HOME", c.home);
+        EXPECT_EQ(DriveMap::toHost("c:\\qelm\\dvdtmp\\a.bmp"), c.out) << c.home.toStdString();
+    }
+    EnvGuard drive("VOSTREL_DRIVE_C", "/tmp//x/");
+    EXPECT_EQ(DriveMap::toHost("c:\\a.bmp"), "/tmp/x/a.bmp");
+}

@@ -1,10 +1,10 @@
 // The media graph, the video window (software renderer), the current frame and
 // the seek bar, on generated clips.
 #include "MediaClips.h"
-#include "platform/player/EGraphError.h"
-#include "platform/player/GraphEvents.h"
 #include "platform/media/TDSTrackBar.h"
 #include "platform/media/TVideoWindow.h"
+#include "platform/player/EGraphError.h"
+#include "platform/player/GraphEvents.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

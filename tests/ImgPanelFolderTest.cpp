@@ -4,8 +4,10 @@
 #include "PanelTestSupport.h"
 #include "imgshare/ImgInplaceEdit.h"
 
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <gtest/gtest.h>
 #include <utime.h>
 
@@ -259,9 +261,117 @@ TEST_F(FolderTest, ARereadThatShrinksTheListKeepsTheTopAtARowStart)
     // The watcher's reaction, run directly: a re-read keeping the position.
     panel->ShellChangeNotification().OnChange(&panel->ShellChangeNotification());
     EXPECT_EQ(panel->Items().Count(), 21);
-    EXPECT_EQ(panel->TopIndex(), 20); // 20 is the start of the row of item 20
-    EXPECT_EQ(panel->Items()[20]->ItemRect(TPanelItem::irCell).top(),
+    // The last page is filled again: rows 16 and 20, the last item in view.
+    EXPECT_EQ(panel->TopIndex(), 16);
+    EXPECT_EQ(panel->Items()[16]->ItemRect(TPanelItem::irCell).top(),
               panel->Grid().FrameBox(0).top());
+    EXPECT_TRUE(panel->ShowLastItem() == false || panel->TopIndex() == 16);
+    // A re-read that still has more than a page below the top keeps the top.
+    panel->ScrollHome();
+    panel->ScrollRowDown();
+    panel->ShellChangeNotification().OnChange(&panel->ShellChangeNotification());
+    EXPECT_EQ(panel->TopIndex(), 4);
+}
+
+// A re-read gives unchanged files their pictures back (no blank cell, no new
+// render); a file whose size or time changed is rendered anew.
+TEST_F(FolderTest, ARereadKeepsThePicturesOfUnchangedFiles)
+{
+    Pictures(6);
+    Show(dir.path());
+    ASSERT_TRUE(waitForIdle(*panel));
+    std::vector<qint64> keys;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(panel->Items()[i]->ThumbnailDone());
+        keys.push_back(panel->Items()[i]->Bitmap().cacheKey());
+    }
+    Bmp("n02.bmp", 40, 10); // another size
+    Touch("n04.bmp", 1000000);
+    Bmp("a.bmp"); // new, sorts first
+    panel->ShellChangeNotification().OnChange(&panel->ShellChangeNotification());
+    ASSERT_EQ(Names().front(), "a.bmp");
+    for (int i : {0, 1, 3, 5}) {
+        const TPanelItem &item = *panel->Items()[i + 1];
+        EXPECT_EQ(item.Bitmap().cacheKey(), keys[i]) << i;
+        EXPECT_TRUE(item.ThumbnailDone()) << i;
+    }
+    for (int i : {2, 4})
+        EXPECT_FALSE(panel->Items()[i + 1]->ThumbnailDone()) << i;
+    ASSERT_TRUE(waitForIdle(*panel));
+    EXPECT_TRUE(panel->Items()[3]->ThumbnailDone());
+    EXPECT_NE(panel->Items()[3]->Bitmap().cacheKey(), keys[2]);
+}
+
+// A re-read keeps an open editor on its item, wherever the item moved; it
+// closes the editor only when the item's file is gone.
+TEST_F(FolderTest, ARereadKeepsTheEditorOfAnItemThatStillExists)
+{
+    Pictures(4);
+    Show(dir.path());
+    panel->SelectOnly(2);
+    ASSERT_TRUE(panel->Items()[2]->BeginEdit());
+    const QPoint before = panel->Editor()->pos();
+    const QRect caption2 = panel->Items()[2]->CaptionRect();
+    panel->Editor()->SetText("typed.bmp");
+    panel->Editor()->SetModified(true);
+    Bmp("a.bmp"); // sorts first: every item moves one cell on
+    panel->ShellChangeNotification().OnChange(&panel->ShellChangeNotification());
+    ASSERT_TRUE(panel->Editor()->isVisible());
+    EXPECT_EQ(panel->Editor()->ItemIndex(), 3);
+    EXPECT_EQ(panel->Editor()->Text(), "typed.bmp");
+    EXPECT_EQ(panel->Editor()->pos() - before,
+              panel->Items()[3]->CaptionRect().topLeft() - caption2.topLeft());
+    panel->Editor()->Accept();
+    EXPECT_TRUE(QFile::exists(Path("typed.bmp")));
+    EXPECT_FALSE(QFile::exists(Path("n02.bmp")));
+    // The edited item's file goes away: the editor closes, nothing is renamed.
+    panel->SelectOnly(1);
+    ASSERT_TRUE(panel->Items()[1]->BeginEdit());
+    panel->Editor()->SetText("other.bmp");
+    panel->Editor()->SetModified(true);
+    ASSERT_TRUE(QFile::remove(Path("n00.bmp")));
+    panel->ShellChangeNotification().OnChange(&panel->ShellChangeNotification());
+    EXPECT_FALSE(panel->Editor()->isVisible());
+    EXPECT_FALSE(QFile::exists(Path("other.bmp")));
+}
+
+// EmptyText: an empty folder shows the line instead of its empty cells; a
+// panel without it shows the cells.
+TEST_F(FolderTest, AnEmptyFolderShowsItsLineInsteadOfEmptyCells)
+{
+    const auto framed = [this](int slot) {
+        return anyPixel(panel->OffscreenBitmap(), panel->Grid().FrameBox(slot),
+                        [](QRgb c) { return c != qRgb(255, 255, 255); });
+    };
+    Show(dir.path());
+    EXPECT_TRUE(framed(5));
+    panel->SetEmptyText("Nothing here");
+    EXPECT_FALSE(framed(5));
+    EXPECT_TRUE(anyPixel(panel->OffscreenBitmap(), panel->OffscreenBitmap().rect(),
+                         [](QRgb c) { return c != qRgb(255, 255, 255); }));
+    Bmp("a.bmp");
+    panel->ShellChangeNotification().OnChange(&panel->ShellChangeNotification());
+    EXPECT_TRUE(framed(5)); // items again: the cells as always
+}
+
+// A caption cut to fit its cell shows the whole name as a tooltip.
+TEST_F(FolderTest, ACutCaptionShowsTheWholeNameAsATooltip)
+{
+    const QString longName = "a-rather-long-name-of-a-picture.bmp";
+    Bmp(longName);
+    Bmp("b.bmp");
+    Show(dir.path());
+    EXPECT_TRUE(panel->CaptionCut(0));
+    EXPECT_FALSE(panel->CaptionCut(1));
+    const QPoint at = panel->Grid().ImageArea(0).center();
+    QHelpEvent help(QEvent::ToolTip, at, panel->Client()->mapToGlobal(at));
+    QCoreApplication::sendEvent(panel->Client(), &help);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+    EXPECT_EQ(QToolTip::text(), longName);
+    const QPoint short1 = panel->Grid().ImageArea(1).center();
+    QHelpEvent none(QEvent::ToolTip, short1, panel->Client()->mapToGlobal(short1));
+    QCoreApplication::sendEvent(panel->Client(), &none);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
 }
 
 TEST_F(FolderTest, SortingKeepsTheSelectionOnItsItems)

@@ -2,10 +2,15 @@
 // ranges and Ctrl toggles, clicks on captions that open the editor, and what
 // ends an edit.
 #include "PanelTestSupport.h"
+#include "ShellUiTestSupport.h"
 #include "imgshare/DefaultExec.h"
 #include "imgshare/ImgInplaceEdit.h"
+#include "platform/core/Thread.h"
 #include "platform/shell/ShellLauncher.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -144,7 +149,7 @@ TEST_F(InputTest, ShiftRangesCtrlFocusAndSpace)
     EXPECT_EQ(Selection().size(), 10u);
 }
 
-TEST_F(InputTest, WithoutMultiSelectClicksArePlainButKeysStillRange)
+TEST_F(InputTest, WithoutMultiSelectClicksAndKeysArePlain)
 {
     Show(10);
     Click(PictureOf(1));
@@ -152,11 +157,16 @@ TEST_F(InputTest, WithoutMultiSelectClicksArePlainButKeysStillRange)
     EXPECT_EQ(Selection(), std::vector<int>{3});
     Click(PictureOf(5), Qt::ShiftModifier);
     EXPECT_EQ(Selection(), std::vector<int>{5});
+    // The keys obey MultiSelect as the mouse does: Shift and Ctrl only move.
     Key(Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(Selection(), (std::vector<int>{5, 6}));
+    EXPECT_EQ(Selection(), std::vector<int>{6});
+    Key(Qt::Key_Left, Qt::ControlModifier);
+    Key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(Selection(), std::vector<int>{5});
+    EXPECT_EQ(Focus(), 5);
     Key(Qt::Key_A, Qt::ControlModifier);
     Key(Qt::Key_I, Qt::ControlModifier);
-    EXPECT_EQ(Selection(), (std::vector<int>{5, 6}));
+    EXPECT_EQ(Selection(), std::vector<int>{5});
     // A plain click on a selected item fires OnSelectItem again.
     selected.clear();
     Click(PictureOf(5));
@@ -260,6 +270,84 @@ TEST_F(InputTest, TheWatcherIsPausedDuringTheOwnRename)
     EXPECT_EQ(changes, 2);
 }
 
+TEST_F(InputTest, ARenameCommittedWhileTheWatcherWaitsToReportStillRenamesTheFile)
+{
+    panel->ShellChangeNotification().SetNotifyTypes(imgshare::NotifyTypeBit(imgshare::intFileName));
+    Show(2);
+    panel->SelectIndex(0, Qt::NoModifier, false);
+    Key(Qt::Key_F2);
+    panel->Editor()->selectAll();
+    QTest::keyClicks(panel->Editor(), "mine.bmp");
+    // Someone else changes the folder; the watcher waits to report it, and
+    // stopping it for the rename runs that re-read, which frees every item.
+    writeBmp(dir.filePath("theirs.bmp"), 5, 5, Qt::red);
+    ASSERT_TRUE(platform::WaitForSynchronizeRequest(10000));
+    QTest::keyClick(panel->Editor(), Qt::Key_Return);
+    EXPECT_TRUE(QFile::exists(dir.filePath("mine.bmp")));
+    EXPECT_FALSE(QFile::exists(Path(0)));
+    QStringList names;
+    for (int i = 0; i < panel->Items().Count(); ++i)
+        names << panel->Items()[i]->DisplayName();
+    EXPECT_TRUE(names.contains("mine.bmp")) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains("theirs.bmp")) << names.join(' ').toStdString();
+}
+
+TEST_F(InputTest, ARefusedRenameSaysWhyAndKeepsEditingWithTheTypedName)
+{
+    testsupport::TTestPrompts prompts;
+    Show(2);
+    panel->SelectIndex(0, Qt::NoModifier, false);
+    Key(Qt::Key_F2);
+    const struct {
+        QString typed;
+        QString reason;
+    } cases[] = {
+        {"n01.bmp", "already exists"},
+        {"", "empty"},
+        {"a/b.bmp", "\"/\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ASSERT_TRUE(panel->Editor()->isVisible());
+        panel->Editor()->selectAll();
+        if (c.typed.isEmpty())
+            QTest::keyClick(panel->Editor(), Qt::Key_Delete);
+        else
+            QTest::keyClicks(panel->Editor(), c.typed);
+        prompts.errors.clear();
+        QTest::keyClick(panel->Editor(), Qt::Key_Return);
+        ASSERT_EQ(prompts.errors.size(), 1);
+        EXPECT_TRUE(prompts.errors.front().contains(c.reason))
+            << prompts.errors.front().toStdString();
+        // Still editing, with the name as typed.
+        EXPECT_TRUE(panel->Editor()->isVisible());
+        EXPECT_EQ(panel->Editor()->Text(), c.typed);
+        EXPECT_TRUE(QFile::exists(Path(0)));
+    }
+    // A pasted line break is refused; the name keeps every typed character,
+    // a no-break space included.
+    panel->Editor()->selectAll();
+    const QString typed = QStringLiteral("n\u00A0x.bmp");
+    QTest::keyClicks(panel->Editor(), typed);
+    QGuiApplication::clipboard()->setText("one\ntwo");
+    panel->Editor()->paste();
+    EXPECT_EQ(panel->Editor()->Text(), typed);
+    prompts.errors.clear();
+    QTest::keyClick(panel->Editor(), Qt::Key_Return);
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+    EXPECT_FALSE(panel->Editor()->isVisible());
+    EXPECT_TRUE(QFile::exists(dir.filePath(typed)));
+    EXPECT_FALSE(QFile::exists(Path(0)));
+    // The item's own name again renames nothing and says nothing.
+    panel->SelectIndex(indexOfName(*panel, typed), Qt::NoModifier, false);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(panel->Editor()->isVisible());
+    panel->Editor()->SetModified(true);
+    QTest::keyClick(panel->Editor(), Qt::Key_Return);
+    EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_TRUE(QFile::exists(dir.filePath(typed)));
+}
+
 TEST_F(InputTest, DoubleClickAndEnterExecuteTheSelectedItem)
 {
     Show(2);
@@ -277,6 +365,12 @@ TEST_F(InputTest, RightPressKeepsTheSelectionOrClearsItOnEmptySpace)
 {
     Show(4);
     panel->SetMultiSelect(true);
+    // Each right click's release asks for the menu; the handler takes it.
+    int menus = 0;
+    panel->OnContextPopup = [&](platform::TObject *, const QPoint &, bool &handled) {
+        ++menus;
+        handled = true;
+    };
     Click(PictureOf(0));
     Click(PictureOf(2), Qt::ControlModifier);
     Click(PictureOf(2), Qt::NoModifier, Qt::RightButton);
@@ -285,4 +379,47 @@ TEST_F(InputTest, RightPressKeepsTheSelectionOrClearsItOnEmptySpace)
     EXPECT_EQ(Selection(), std::vector<int>{1});
     Click(PictureOf(6), Qt::NoModifier, Qt::RightButton);
     EXPECT_TRUE(Selection().empty());
+    EXPECT_EQ(menus, 3);
+}
+
+TEST_F(InputTest, OnlyTheLeftDoubleClickOpensTheItem)
+{
+    Show(2);
+    int dblClicks = 0;
+    panel->OnDblClick = [&](platform::TObject *) { ++dblClicks; };
+    panel->OnContextPopup = [](platform::TObject *, const QPoint &, bool &handled) {
+        handled = true;
+    };
+    Click(PictureOf(1));
+    QTest::mouseDClick(panel->Client(), Qt::MiddleButton, Qt::NoModifier, PictureOf(1));
+    QTest::mouseDClick(panel->Client(), Qt::RightButton, Qt::NoModifier, PictureOf(1));
+    EXPECT_EQ(dblClicks, 0);
+    EXPECT_TRUE(launched.isEmpty());
+    DoubleClick(PictureOf(1));
+    EXPECT_EQ(dblClicks, 1);
+    EXPECT_EQ(launched, QStringList{Path(1)});
+}
+
+TEST_F(InputTest, CtrlCommandsFollowTheKeysPlaceOnANonLatinLayoutAndSelectAllIsInOrder)
+{
+    Show(4);
+    panel->SetMultiSelect(true);
+    panel->SelectIndex(2, Qt::NoModifier, false);
+    // Ctrl with the key of "A" on a Cyrillic layout: the key is "Ф", its X key
+    // code that of "A".
+    QKeyEvent ef(QEvent::KeyPress, 0x0424, Qt::ControlModifier, 38, 0x6c6, 0x4,
+                 QString(QChar(0x0444)));
+    QCoreApplication::sendEvent(panel.get(), &ef);
+    EXPECT_EQ(Selection(), (std::vector<int>{0, 1, 2, 3}));
+    // Ctrl with the key of "I" inverts.
+    panel->SelectIndex(1, Qt::NoModifier, false);
+    QKeyEvent sha(QEvent::KeyPress, 0x0428, Qt::ControlModifier, 31, 0x6fb, 0x4,
+                  QString(QChar(0x0448)));
+    QCoreApplication::sendEvent(panel.get(), &sha);
+    EXPECT_EQ(Selection(), (std::vector<int>{0, 2, 3}));
+    // A Latin layout's own letter counts, wherever its key is.
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, 24, 'a', 0x4, "a");
+    panel->SelectIndex(3, Qt::NoModifier, false);
+    QCoreApplication::sendEvent(panel.get(), &a);
+    EXPECT_EQ(Selection(), (std::vector<int>{0, 1, 2, 3}));
 }

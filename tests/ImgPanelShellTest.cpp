@@ -5,6 +5,7 @@
 #include "PanelTestSupport.h"
 #include "ShellUiTestSupport.h"
 #include "imgshare/FileDataObject.h"
+#include "imgshare/ImgInplaceEdit.h"
 #include "imgshare/ImgPopupMenu.h"
 #include "platform/shellui/ShellClipboard.h"
 
@@ -52,13 +53,7 @@ protected:
         panel->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return panel->hasFocus(); }, 5000));
     }
-    int IndexOf(const QString &name) const
-    {
-        for (int i = 0; i < panel->Items().Count(); ++i)
-            if (panel->Items()[i]->DisplayName() == name)
-                return i;
-        return -1;
-    }
+    int IndexOf(const QString &name) const { return indexOfName(*panel, name); }
     QPoint PictureOf(int index) const
     {
         return panel->Grid().ImageArea(panel->Grid().VisibleSlot(index)).center();
@@ -201,6 +196,63 @@ TEST_F(ShellTest, DeleteSendsTheSelectionToTheTrash)
     EXPECT_TRUE(QFile::exists(folder + "/b.bmp"));
 }
 
+TEST_F(ShellTest, AnItemAddedFromAnotherFolderNeverActsOnAShownNamesake)
+{
+    Show();
+    const QByteArray shown = readFile(folder + "/a.bmp");
+    TPanelItem *added = panel->AddFile(root + "/src/a.bmp");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->FullPath(), root + "/src/a.bmp");
+    // Cut is refused for it.
+    panel->SelectIndex(added->Index(), Qt::NoModifier, false);
+    QTest::keyClick(panel.get(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(platform::TShellClipboard::Files().contains(folder + "/a.bmp"));
+    // A rename renames its own file.
+    ASSERT_TRUE(added->BeginEdit());
+    panel->Editor()->SetText("renamed.bmp");
+    panel->Editor()->SetModified(true);
+    panel->EditDone();
+    EXPECT_EQ(readFile(root + "/src/renamed.bmp"), "aaa");
+    EXPECT_EQ(readFile(folder + "/a.bmp"), shown);
+    EXPECT_FALSE(QFile::exists(folder + "/renamed.bmp"));
+    // Delete is refused for it (the rename read the folder again: added anew).
+    added = panel->AddFile(root + "/src/renamed.bmp");
+    ASSERT_NE(added, nullptr);
+    writeFile(root + "/src/a.bmp", "src");
+    added = panel->AddFile(root + "/src/a.bmp");
+    ASSERT_NE(added, nullptr);
+    panel->SelectIndex(added->Index(), Qt::NoModifier, false);
+    QTest::keyClick(panel.get(), Qt::Key_Delete);
+    EXPECT_TRUE(prompts.trashAsked.isEmpty());
+    EXPECT_EQ(readFile(folder + "/a.bmp"), shown);
+    EXPECT_EQ(readFile(root + "/src/a.bmp"), "src");
+}
+
+TEST_F(ShellTest, ACancelledDeleteKeepsTheSelectionAndAPasteSelectsWhatItPasted)
+{
+    Show();
+    panel->SetMultiSelect(true);
+    panel->SelectIndex(IndexOf("a.bmp"), Qt::NoModifier, false);
+    panel->SelectIndex(IndexOf("b.bmp"), Qt::ControlModifier, false);
+    prompts.trashAnswer = false;
+    QTest::keyClick(panel.get(), Qt::Key_Delete);
+    ASSERT_EQ(prompts.trashAsked.size(), 1);
+    EXPECT_TRUE(QFile::exists(folder + "/a.bmp"));
+    EXPECT_EQ(panel->SelectionList(), (std::vector<int>{IndexOf("a.bmp"), IndexOf("b.bmp")}));
+    // Copy both into a folder that holds other files, one of them selected:
+    // after the paste exactly the pasted items are selected.
+    QTest::keyClick(panel.get(), Qt::Key_C, Qt::ControlModifier);
+    writeBmp(root + "/dst/0.bmp", 20, 10, Qt::red);
+    writeBmp(root + "/dst/z.bmp", 20, 10, Qt::red);
+    panel->SetFolder(root + "/dst");
+    panel->SelectIndex(IndexOf("z.bmp"), Qt::NoModifier, false);
+    QTest::keyClick(panel.get(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(panel->Items().Count(), 4);
+    EXPECT_EQ(panel->SelectionList(), (std::vector<int>{IndexOf("a.bmp"), IndexOf("b.bmp")}));
+    EXPECT_EQ(panel->SelectedItem()->DisplayName(), "a.bmp");
+    EXPECT_FALSE(panel->Items()[IndexOf("z.bmp")]->Selected());
+}
+
 TEST_F(ShellTest, DropsFromOutsideGoWhereThePointerIs)
 {
     Show();
@@ -226,6 +278,17 @@ TEST_F(ShellTest, DropsFromOutsideGoWhereThePointerIs)
     EXPECT_FALSE(prompts.conflicts.isEmpty());
     // A folder into itself is refused.
     EXPECT_EQ(DropFiles({folder + "/sub"}, PictureOf(IndexOf("sub"))), Qt::IgnoreAction);
+}
+
+TEST_F(ShellTest, ADropOnALinkToAFolderGoesIntoThatFolder)
+{
+    ASSERT_TRUE(QFile::link(root + "/dst", folder + "/link"));
+    Show();
+    ASSERT_NE(IndexOf("link"), -1);
+    EXPECT_EQ(DropFiles({root + "/src/a.bmp"}, PictureOf(IndexOf("link")), Qt::ControlModifier),
+              Qt::CopyAction);
+    EXPECT_EQ(readFile(root + "/dst/a.bmp"), "aaa");
+    EXPECT_TRUE(QFileInfo(folder + "/link").isSymLink());
 }
 
 TEST_F(ShellTest, FileListModeDropsAddCellsAndAreCopies)

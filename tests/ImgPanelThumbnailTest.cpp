@@ -1,15 +1,20 @@
 // The panel's thumbnail worker pool: the order of renders, what scrolling drops,
-// kinds that never render, stopping, destroying, and completions that arrive
-// after their job was stopped.
+// kinds that never render, stopping, destroying, completions that arrive after
+// their job was stopped, several workers, cancelled renders, loaders that
+// throw, the memory budget and the shared thumbnail cache.
 #include "PanelTestSupport.h"
 #include "imgshare/PanelItems.h"
 #include "imgutils/IconProvider.h"
+#include "imgutils/SharedThumbCache.h"
+#include "platform/core/Cancel.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellTypes.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
 
@@ -290,4 +295,200 @@ TEST_F(ThumbnailTest, TheWorkerLooksUpNoIconAndAFailureShowsTheItemsIcon)
     EXPECT_FALSE(bad.ThumbnailDone());
     EXPECT_FALSE(bad.Bitmap().isNull()); // its icon, picked on this thread
     EXPECT_TRUE(panel->Items()[0]->ThumbnailDone());
+}
+
+namespace
+{
+
+// The picture of every item that has one, by name.
+std::map<QString, QImage> Pictures(TImgPanel &panel)
+{
+    std::map<QString, QImage> pictures;
+    for (int i = 0; i < panel.Items().Count(); ++i) {
+        TPanelItem &item = *panel.Items()[i];
+        if (item.ThumbnailDone())
+            pictures[item.DisplayName()] = item.Bitmap();
+    }
+    return pictures;
+}
+
+bool CentreIs(const QImage &image, QColor colour)
+{
+    if (image.isNull())
+        return false;
+    const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+    return std::abs(c.red() - colour.red()) < 8 && std::abs(c.green() - colour.green()) < 8 &&
+           std::abs(c.blue() - colour.blue()) < 8;
+}
+
+} // namespace
+
+TEST_F(ThumbnailTest, TwoWorkersRenderTheSameAsOne)
+{
+    MakePictures();
+    panel->ViewImage().SetLookAhead(true);
+    ShowFolder();
+    ASSERT_TRUE(waitForIdle(*panel));
+    const std::map<QString, QImage> one = Pictures(*panel);
+    ASSERT_EQ(one.size(), 20u);
+
+    // Two jobs run at once: both are held together.
+    panel->FileImage().SetWorkers(2);
+    panel->FileImage().SetLoadFunction(latch.Loader());
+    loads.clear();
+    panel->Reload();
+    ASSERT_TRUE(latch.WaitEntered(2));
+    EXPECT_EQ(panel->FileImage().Running(), 2);
+    latch.Release();
+    ASSERT_TRUE(waitForIdle(*panel));
+    EXPECT_EQ(Pictures(*panel), one);
+    // Each file was rendered once.
+    QStringList names = Loads();
+    names.sort();
+    EXPECT_EQ(names.size(), 20);
+    EXPECT_EQ(names.removeDuplicates(), 0);
+}
+
+TEST_F(ThumbnailTest, StopWorkCancelsASlowRenderBetweenItsSteps)
+{
+    // Big enough that a render which ignored the request would finish and
+    // deliver its picture.
+    QImage big(1600, 1200, QImage::Format_RGB888);
+    big.fill(Qt::darkCyan);
+    for (const char *name : {"big.bmp", "big.jpg"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(name);
+        ASSERT_TRUE(big.save(path));
+        std::atomic<int> result{-100};
+        std::atomic<bool> pictureLeft{true};
+        std::atomic<bool> entered{false};
+        imgshare::TFileImage &pool = panel->FileImage();
+        pool.SetLoadFunction([&](imgutils::TImgUtil &util, const QString &file, int w, int h) {
+            entered = true;
+            // The render starts only once the stop was asked for, so it meets
+            // the request at its first step whatever the machine's speed.
+            const QDeadlineTimer deadline(20000);
+            while (!platform::CancelRequested() && !deadline.hasExpired())
+                std::this_thread::yield();
+            result = util.LoadImage(file, w, h, 0);
+            pictureLeft = !util.Bitmap().isNull();
+            return result.load();
+        });
+        setClientSize(*panel, 4 * 78 + 10, 2 * (59 + lineHeight(*panel) + 2) + 5);
+        panel->SetFolder(folder.path());
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 20000));
+        pool.StopWork();
+        EXPECT_FALSE(pool.Busy());
+        EXPECT_NE(result, 0);
+        EXPECT_FALSE(pictureLeft);
+        QCoreApplication::sendPostedEvents(panel.get());
+        EXPECT_TRUE(loaded.empty());
+        ASSERT_EQ(panel->Items().Count(), 1);
+        EXPECT_FALSE(panel->Items()[0]->ThumbnailDone());
+        panel->SetFolder(dir.path());
+    }
+}
+
+TEST_F(ThumbnailTest, ALoaderThatThrowsEndsItsJobAsAFailure)
+{
+    MakePictures(3);
+    panel->FileImage().SetLoadFunction(
+        [](imgutils::TImgUtil &util, const QString &path, int w, int h) -> int {
+            if (path.endsWith("b01.bmp"))
+                throw std::runtime_error("broken loader");
+            return util.LoadImage(path, w, h, 0);
+        });
+    ShowFolder();
+    ASSERT_TRUE(waitForIdle(*panel));
+    ASSERT_EQ(panel->Items().Count(), 3);
+    EXPECT_TRUE(panel->Items()[0]->ThumbnailDone());
+    EXPECT_FALSE(panel->Items()[1]->ThumbnailDone());
+    EXPECT_FALSE(panel->Items()[1]->Bitmap().isNull()); // its icon
+    EXPECT_TRUE(panel->Items()[2]->ThumbnailDone());
+}
+
+TEST_F(ThumbnailTest, ThumbnailsDroppedForTheBudgetComeBackWhenScrolledTo)
+{
+    // About 97 thumbnails of 70 x 51 fit in one megabyte.
+    MakePictures(150);
+    panel->ViewImage().SetThumbnailBudget(1);
+    panel->ViewImage().SetLookAhead(true);
+    ShowFolder();
+    ASSERT_TRUE(waitForIdle(*panel));
+    const auto rendered = [&] {
+        qint64 bytes = 0;
+        for (const auto &[name, picture] : Pictures(*panel))
+            bytes += picture.sizeInBytes();
+        return bytes;
+    };
+    EXPECT_LE(rendered(), 1024 * 1024);
+    // The visible cells kept theirs; the last listed ones were dropped.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(panel->Items()[i]->ThumbnailDone()) << i;
+    int dropped = 0;
+    for (int i = 0; i < panel->Items().Count(); ++i)
+        dropped += panel->Items()[i]->ThumbnailDone() ? 0 : 1;
+    EXPECT_GT(dropped, 0);
+
+    const auto visibleAreRight = [&] {
+        const int first = panel->Grid().TopIndex();
+        for (int i = first; i < std::min(first + 8, panel->Items().Count()); ++i) {
+            TPanelItem &item = *panel->Items()[i];
+            const int n = item.DisplayName().mid(1).chopped(4).toInt();
+            if (!item.ThumbnailDone() ||
+                !CentreIs(item.Bitmap(), QColor::fromHsv(n * 17 % 360, 200, 200)))
+                return false;
+        }
+        return true;
+    };
+    while (panel->ScrollRowDown())
+        ASSERT_TRUE(waitForIdle(*panel));
+    EXPECT_TRUE(visibleAreRight());
+    EXPECT_LE(rendered(), 1024 * 1024);
+    while (panel->ScrollRowUp())
+        ASSERT_TRUE(waitForIdle(*panel));
+    ASSERT_EQ(panel->Grid().TopIndex(), 0);
+    EXPECT_TRUE(visibleAreRight());
+    EXPECT_LE(rendered(), 1024 * 1024);
+}
+
+TEST_F(ThumbnailTest, AnEntryOfTheSharedCacheIsPaintedWithoutRenderingTheFile)
+{
+    QTemporaryDir cacheHome;
+    auto cache = std::make_shared<imgutils::TSharedThumbCache>(cacheHome.path(), "vostrel", "1.0",
+                                                               QStringList());
+    panel->ViewImage().ImgUtil().SetSharedCache(cache);
+    writeBmp(dir.filePath("a.bmp"), 400, 300, Qt::red);
+    writeBmp(dir.filePath("b.bmp"), 400, 300, Qt::red);
+    const auto source = imgutils::TSharedThumbCache::Describe(dir.filePath("a.bmp"));
+    QImage entry = solidImage(128, 96, Qt::green);
+    entry.setText("Thumb::URI", QString::fromLatin1(source.Uri));
+    entry.setText("Thumb::MTime", QString::number(source.MTime));
+    QDir().mkpath(cacheHome.filePath("normal"));
+    ASSERT_TRUE(entry.save(cache->EntryPath(source.Uri, 128), "PNG"));
+    ShowFolder();
+    ASSERT_TRUE(waitForIdle(*panel));
+    ASSERT_EQ(panel->Items().Count(), 2);
+    EXPECT_TRUE(CentreIs(panel->Items()[0]->Bitmap(), Qt::green));
+    EXPECT_TRUE(CentreIs(panel->Items()[1]->Bitmap(), Qt::red));
+    // b.bmp's render was stored for the next visit.
+    const auto other = imgutils::TSharedThumbCache::Describe(dir.filePath("b.bmp"));
+    EXPECT_TRUE(QFileInfo::exists(cache->EntryPath(other.Uri, 128)));
+}
+
+TEST_F(ThumbnailTest, QueueingAHugeLookAheadTakesLinearTime)
+{
+    // Entries at the far end cost constant time each: two million of them
+    // finish at once, where moving the whole queue for each would take hours.
+    imgshare::TFileImage &pool = panel->FileImage();
+    constexpr int Count = 2'000'000;
+    for (int id = 1; id <= Count; ++id)
+        pool.QueueThumbnail(id, false);
+    const std::vector<int> queue = pool.Queue();
+    ASSERT_EQ(queue.size(), std::size_t(Count));
+    EXPECT_EQ(queue.front(), Count);
+    EXPECT_EQ(queue.back(), 1); // the first queued is the next job
+    pool.ClearQueue();
 }

@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 #include "imgutils/AviFrame.h"
 #include "imgutils/BmpFile.h"
-#include "imgutils/Metafile.h"
 #include "imgutils/IconProvider.h"
+#include "imgutils/Metafile.h"
 #include "imgutils/SPlugin.h"
 #include "imgutils/TextRender.h"
 #include "imgutils/Thumb.h"
@@ -569,7 +569,11 @@ TEST_F(ImgUtilLoad, FifosOfEveryKindGiveTheIconWithoutBlocking)
         {"bitmap", [&] { return throws([&] { LoadBmpFile(fifo); }); }},
         {"jpeg", [&] { return throws([&] { platform::JpegDecoder::FromFile(fifo); }); }},
         {"text lines", [&] { return throws([&] { ReadTextLines(fifo, 10, 10); }); }},
-        {"text", [&] { return RenderTextFile(fifo, 70, 51, font, platform::clBlack, platform::clWhite, out) == 1; }},
+        {"text",
+         [&] {
+             return RenderTextFile(fifo, 70, 51, font, platform::clBlack, platform::clWhite, out) ==
+                    1;
+         }},
         {"metafile", [&] { return throws([&] { LoadMetafile(fifo, platform::clWhite); }); }},
         {"video", [&] { return GrabAviFrame(fifo, 20, out) == -1; }},
     };

@@ -7,6 +7,7 @@
 #include "platform/shell/ShellFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -78,6 +79,33 @@ TEST_F(ShellChangeNotificationTest, ReportsAChangeOnTheUserInterfaceThread)
     // The watcher is armed again after a report.
     QDir(dir.path()).mkdir("sub");
     EXPECT_TRUE(WaitForReport(2));
+}
+
+// A folder that keeps changing is reported at most once per interval, the first
+// change at once and the last one still: a burst of many files makes a few
+// reports, never two closer together than the interval.
+TEST_F(ShellChangeNotificationTest, ChangesThatKeepComingAreCoalesced)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> at;
+    notification.OnChange = [&](platform::TObject *) {
+        ++reports;
+        at.push_back(clock.nsecsElapsed());
+    };
+    notification.Watch(pidl.get());
+    constexpr int Files = 60;
+    qint64 lastTouch = 0;
+    for (int i = 0; i < Files; ++i) {
+        Touch(QStringLiteral("f%1.bmp").arg(i));
+        lastTouch = clock.nsecsElapsed();
+        QTest::qWait(10); // the changes are spread over more than one interval
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !at.empty() && at.back() > lastTouch; }, 10000));
+    EXPECT_LT(reports, Files / 2);
+    const qint64 interval = qint64(TShellChangeNotification::CoalesceInterval) * 1000000;
+    for (std::size_t i = 1; i < at.size(); ++i)
+        EXPECT_GE(at[i] - at[i - 1], interval - 5000000) << "reports " << i - 1 << " and " << i;
 }
 
 TEST_F(ShellChangeNotificationTest, WatchingAnotherFolderReplacesTheWatcher)

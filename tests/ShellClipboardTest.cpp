@@ -17,8 +17,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
-#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -27,23 +27,32 @@ using testsupport::TUserDirsEnvironment;
 namespace
 {
 
+// Where the default BMP application of the tests puts the files it opens.
+QString Opened()
+{
+    return TUserDirsEnvironment::DataHome() + "/opened";
+}
+
 // Two applications for BMP pictures, the editor the default one. GIO reads
 // the desktop entries once, so they are written before main runs the tests.
 bool InstallTestApps()
 {
     const QString apps = TUserDirsEnvironment::DataHome() + "/applications/";
-    const QByteArray entry =
-        "[Desktop Entry]\nType=Application\nExec=true %F\nMimeType=image/bmp;\n";
+    const QByteArray entry = "[Desktop Entry]\nType=Application\nMimeType=image/bmp;\n";
+    // The default application copies what it opens to Opened(), so a test sees it ran.
+    const QByteArray copies = "Exec=cp %F " + QFile::encodeName(Opened()) + "/\n";
     QDir().mkpath(apps);
+    QDir().mkpath(Opened());
     QDir().mkpath(TUserDirsEnvironment::ConfigHome());
     QFile viewer(apps + "vostrel-viewer.desktop");
     QFile editor(apps + "vostrel-editor.desktop");
     // The index that update-desktop-database writes beside the entries.
     QFile index(apps + "mimeinfo.cache");
     QFile defaults(TUserDirsEnvironment::ConfigHome() + "/mimeapps.list");
-    return viewer.open(QIODevice::WriteOnly) && viewer.write(entry + "Name=Viewer\n") > 0 &&
-           editor.open(QIODevice::WriteOnly) && editor.write(entry + "Name=Editor\n") > 0 &&
-           index.open(QIODevice::WriteOnly) &&
+    return viewer.open(QIODevice::WriteOnly) &&
+           viewer.write(entry + "Exec=true %F\nName=Viewer\n") > 0 &&
+           editor.open(QIODevice::WriteOnly) &&
+           editor.write(entry + copies + "Name=Editor\n") > 0 && index.open(QIODevice::WriteOnly) &&
            index.write("[MIME Cache]\nimage/bmp=vostrel-viewer.desktop;vostrel-editor.desktop;\n") >
                0 &&
            defaults.open(QIODevice::WriteOnly) &&
@@ -271,12 +280,11 @@ TEST_F(ShellClipboardTest, OpenWithListsTheDefaultApplicationFirst)
 {
     ASSERT_TRUE(AppsInstalled);
     const std::vector<TMimeApp> found = TMimeApps::ForType("image/bmp");
-    ASSERT_GE(found.size(), 2u);
+    // Exactly the applications the test installed, whatever the machine has.
+    ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].id, "vostrel-editor.desktop");
     EXPECT_EQ(found[0].name, "Editor");
-    EXPECT_EQ(std::count_if(found.begin(), found.end(),
-                            [](const TMimeApp &a) { return a.id == "vostrel-viewer.desktop"; }),
-              1);
+    EXPECT_EQ(found[1].id, "vostrel-viewer.desktop");
 
     auto shell = MenuOf(root + "/src", {"a.bmp", "b.bmp"});
     QMenu menu;
@@ -290,6 +298,56 @@ TEST_F(ShellClipboardTest, OpenWithListsTheDefaultApplicationFirst)
     EXPECT_TRUE(shell->InvokeAction(editor));
     EXPECT_EQ(launched, QStringList({"vostrel-editor.desktop:" + root + "/src/a.bmp," + root +
                                      "/src/b.bmp"}));
+}
+
+// Open goes to GIO's default application for the file's type; a launch that
+// fails is reported with its reason.
+TEST_F(ShellClipboardTest, OpenUsesTheDefaultApplicationAndReportsFailures)
+{
+    ASSERT_TRUE(AppsInstalled);
+    TShellLauncher::SetLauncher({});
+    TMimeApps::SetLauncher({});
+    QString reason;
+    EXPECT_TRUE(TShellLauncher::Open(root + "/src/a.bmp", &reason)) << reason.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return QFileInfo::exists(Opened() + "/a.bmp"); }, 10000));
+    EXPECT_FALSE(TShellLauncher::Open(root + "/src/missing.bmp", &reason));
+    EXPECT_FALSE(reason.isEmpty());
+
+    auto shell = MenuOf(root + "/src", {"b.bmp"});
+    ASSERT_TRUE(QFile::remove(root + "/src/b.bmp"));
+    EXPECT_FALSE(shell->InvokeVerb("open"));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].startsWith("Could not open \"b.bmp\": "))
+        << prompts.errors[0].toStdString();
+    EXPECT_GT(prompts.errors[0].size(), QString("Could not open \"b.bmp\": ").size());
+    EXPECT_FALSE(TMimeApps::Launch("vostrel-missing.desktop", {root + "/src/a.bmp"}, &reason));
+    EXPECT_TRUE(reason.contains("vostrel-missing.desktop"));
+}
+
+// A paste that meets existing names: Keep Both puts the copies beside them
+// under free names, and "Apply to all" answers the later conflicts too.
+TEST_F(ShellClipboardTest, APasteConflictCanKeepBothForAll)
+{
+    testsupport::writeFile(root + "/dst/a.bmp", "old a");
+    testsupport::writeFile(root + "/dst/b.bmp", "old b");
+    EXPECT_TRUE(MenuOf(root + "/src", {"a.bmp", "b.bmp"})->InvokeVerb("copy"));
+    prompts.conflictAnswers = {TConflictAnswer::KeepBoth};
+    prompts.applyToAll = true;
+    EXPECT_TRUE(MenuOf(root, {"dst"})->InvokeVerb("paste"));
+    EXPECT_EQ(prompts.conflicts.size(), 1);
+    EXPECT_EQ(testsupport::readFile(root + "/dst/a.bmp"), "old a");
+    EXPECT_EQ(testsupport::readFile(root + "/dst/b.bmp"), "old b");
+    EXPECT_EQ(testsupport::readFile(root + "/dst/a (copy).bmp"), "aaa");
+    EXPECT_EQ(testsupport::readFile(root + "/dst/b (copy).bmp"), "bbb");
+    // Without "Apply to all" every conflict is asked.
+    prompts.conflicts.clear();
+    prompts.applyToAll = false;
+    prompts.conflictAnswers = {TConflictAnswer::KeepBoth, TConflictAnswer::Skip};
+    EXPECT_TRUE(MenuOf(root, {"dst"})->InvokeVerb("paste"));
+    EXPECT_EQ(prompts.conflicts.size(), 2);
+    EXPECT_EQ(testsupport::readFile(root + "/dst/a (copy 2).bmp"), "aaa");
+    EXPECT_FALSE(QFileInfo::exists(root + "/dst/b (copy 2).bmp"));
+    EXPECT_TRUE(prompts.errors.isEmpty());
 }
 
 TEST_F(ShellClipboardTest, CopyThenPasteIntoAnotherFolder)

@@ -1,8 +1,10 @@
 // The drop target of a folder: effects, refusals, the file work of a drop
 // (move, copy, link), conflicts, free names, folder merges and the drop menu.
 #include "platform/shellui/ShellDropTarget.h"
+#include "PermissionsEnforced.h"
 #include "ShellUiTestSupport.h"
 #include "TestSupport.h"
+#include "platform/shellui/FileProgress.h"
 #include "platform/shellui/ShellClipboard.h"
 #include "platform/shellui/ShellFileOperation.h"
 
@@ -254,3 +256,97 @@ TEST_F(ShellDropTargetTest, RightButtonDropAsksForTheAction)
 }
 
 } // namespace
+
+TEST_F(ShellDropTargetTest, ACancelledCopyOrMoveLeavesNothingUnderTheFinalName)
+{
+    // Big enough for GIO to report progress before it is done.
+    const QByteArray big(8 << 20, 'b');
+    testsupport::writeFile(root + "/src/big.bin", big);
+    testsupport::writeFile(root + "/keep/big.bin", "old");
+    const TFileProgress::TUpdateHook previous =
+        TFileProgress::SetUpdateHook([](TFileProgress &progress) { progress.Cancel(); });
+    // A new file, and a confirmed Replace of an existing one.
+    EXPECT_EQ(DragAndDrop(root + "/dst", {root + "/src/big.bin"}, Qt::ControlModifier).second,
+              Qt::IgnoreAction);
+    prompts.conflictAnswers = {TConflictAnswer::Replace};
+    EXPECT_EQ(DragAndDrop(root + "/keep", {root + "/src/big.bin"}, Qt::ControlModifier).second,
+              Qt::IgnoreAction);
+    // A folder that holds it.
+    testsupport::writeFile(root + "/src/folder/big.bin", big);
+    EXPECT_EQ(DragAndDrop(root + "/dst", {root + "/src/folder"}, Qt::ControlModifier).second,
+              Qt::IgnoreAction);
+    QTemporaryDir other(QStringLiteral("/dev/shm/vostrel-XXXXXX"));
+    const bool otherDevice = other.isValid() && QFileInfo(other.path()).isWritable();
+    if (otherDevice) { // a move across file systems is a copy first
+        EXPECT_EQ(DragAndDrop(other.path(), {root + "/src/big.bin"}, Qt::ShiftModifier).second,
+                  Qt::IgnoreAction);
+    }
+    TFileProgress::SetUpdateHook(previous);
+
+    const auto everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    EXPECT_TRUE(QDir(root + "/dst").entryList(everything).isEmpty())
+        << QDir(root + "/dst").entryList(everything).join(' ').toStdString();
+    EXPECT_EQ(QDir(root + "/keep").entryList(everything), QStringList{"big.bin"});
+    EXPECT_EQ(testsupport::readFile(root + "/keep/big.bin"), "old");
+    EXPECT_EQ(testsupport::readFile(root + "/src/big.bin"), big);
+    EXPECT_EQ(testsupport::readFile(root + "/src/folder/big.bin"), big);
+    if (otherDevice) {
+        EXPECT_TRUE(QDir(other.path()).entryList(everything).isEmpty());
+    }
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+}
+
+TEST_F(ShellDropTargetTest, AnUnreadableFolderIsAReportedFailureAndAMoveKeepsItsSource)
+{
+    testsupport::writeFile(root + "/src/sub/locked/secret.bmp", "sss");
+    const QByteArray locked = QFile::encodeName(root + "/src/sub/locked");
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    QTemporaryDir other(QStringLiteral("/dev/shm/vostrel-XXXXXX"));
+    {
+        const testsupport::TPermissionsEnforced enforced;
+        EXPECT_EQ(DragAndDrop(root + "/dst", {root + "/src/sub"}, Qt::ControlModifier).second,
+                  Qt::IgnoreAction);
+        if (other.isValid()) {
+            EXPECT_EQ(DragAndDrop(other.path(), {root + "/src/sub"}, Qt::ShiftModifier).second,
+                      Qt::IgnoreAction);
+        }
+    }
+    ASSERT_EQ(::chmod(locked.constData(), 0700), 0);
+    // Never an empty copy passed off as the folder; the source stays whole.
+    EXPECT_FALSE(QFileInfo::exists(root + "/dst/sub"));
+    if (other.isValid()) {
+        EXPECT_FALSE(QFileInfo::exists(other.path() + "/sub"));
+    }
+    EXPECT_EQ(testsupport::readFile(root + "/src/sub/locked/secret.bmp"), "sss");
+    EXPECT_EQ(testsupport::readFile(root + "/src/sub/inner/c.bmp"), "ccc");
+    ASSERT_EQ(prompts.errors.size(), other.isValid() ? 2 : 1);
+    EXPECT_TRUE(prompts.errors.front().contains("locked")) << prompts.errors.front().toStdString();
+}
+
+TEST_F(ShellDropTargetTest, AnItemNeverReplacesItselfReachedByAnotherPath)
+{
+    const QString a = root + "/src/a.bmp";
+    // dst/a.bmp is the same file as src/a.bmp (as a bind mount would show it).
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(),
+                     QFile::encodeName(root + "/dst/a.bmp").constData()),
+              0);
+    for (const Qt::KeyboardModifiers keys :
+         {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        prompts.conflictAnswers = {TConflictAnswer::Replace};
+        EXPECT_EQ(DragAndDrop(root + "/dst", {a}, keys).second, Qt::IgnoreAction);
+        EXPECT_EQ(testsupport::readFile(a), "aaa");
+        EXPECT_EQ(testsupport::readFile(root + "/dst/a.bmp"), "aaa");
+    }
+    // A link to the file it would replace.
+    ASSERT_TRUE(QDir(root).mkpath("links"));
+    ASSERT_TRUE(QFile::link(root + "/dst/a.bmp", root + "/links/a.bmp"));
+    prompts.conflictAnswers = {TConflictAnswer::Replace};
+    EXPECT_EQ(DragAndDrop(root + "/dst", {root + "/links/a.bmp"}, Qt::ControlModifier).second,
+              Qt::IgnoreAction);
+    EXPECT_EQ(testsupport::readFile(root + "/dst/a.bmp"), "aaa");
+    EXPECT_FALSE(QFileInfo(root + "/dst/a.bmp").isSymLink());
+    EXPECT_TRUE(prompts.conflicts.isEmpty());
+    ASSERT_EQ(prompts.errors.size(), 3);
+    EXPECT_TRUE(prompts.errors.front().contains("same file"))
+        << prompts.errors.front().toStdString();
+}

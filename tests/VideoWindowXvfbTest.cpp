@@ -1,8 +1,8 @@
 // The video window on a real display: OpenGL drawing, the current frame, full
 // screen and back, the double-click and the pop-up menu.
 #include "MediaClips.h"
-#include "platform/player/GraphEvents.h"
 #include "platform/media/TVideoWindow.h"
+#include "platform/player/GraphEvents.h"
 
 #include <QBuffer>
 #include <QMenu>

@@ -38,6 +38,13 @@ void Tcapviw::SetOuterSize(const QSize &size)
     platform::WindowGeometry::SetOuterSize(this, size);
 }
 
+void Tcapviw::ShowInFront()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
 void Tcapviw::LoadCapture(const QString &hostPath)
 {
     Image1->LoadFromFile(hostPath);

@@ -34,6 +34,9 @@ public:
 
     // Sets the window's outer size (frame included).
     void SetOuterSize(const QSize &size);
+    // Shows the window, also when it was open behind another one: raised
+    // above the other windows and activated.
+    void ShowInFront();
 
     // Loads a capture into Image1. A capture larger than Image1 is reduced to
     // fit it, keeping its aspect, so the whole frame shows; one that fits keeps

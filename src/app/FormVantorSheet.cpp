@@ -91,7 +91,7 @@ void TFormVantor::Image2DblClick()
     Tcapviw *preview = FCompanions.capviw;
     if (!preview)
         return;
-    preview->show();
+    preview->ShowInFront();
     preview->SetOuterSize(QSize(628, 640));
     preview->Image1->resize(600, 1125);
     if (loadSheetOrBeep(preview->Image1))

@@ -73,7 +73,7 @@ void TFormVantor::N1Click()
 {
     if (FCompanions.capviw) {
         Tcapviw &preview = *FCompanions.capviw;
-        preview.show();
+        preview.ShowInFront();
         preview.SetOuterSize(QSize(730, 570));
         preview.Image1->resize(720, 540);
     }

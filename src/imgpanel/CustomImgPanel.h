@@ -26,6 +26,7 @@
 #include "imgshare/OptionTypes.h"
 #include "imgshare/PanelHost.h"
 #include "imgshare/PanelTypes.h"
+#include "imgshare/ThumbnailBudget.h"
 #include "imgshare/ThumbnailHost.h"
 #include "platform/core/Persistent.h"
 #include "platform/graphics/TColor.h"
@@ -33,11 +34,13 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 class QDragEnterEvent;
+class QHelpEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QMenu;
@@ -139,6 +142,10 @@ public:
     // The caption colour (a plain or system colour); the font is QWidget::font.
     platform::TColor FontColor() const { return FFontColor; }
     void SetFontColor(platform::TColor value);
+    // A line shown instead of the empty cells while the list has no items
+    // (none by default: an empty list shows its empty cells).
+    const QString &EmptyText() const { return FEmptyText; }
+    void SetEmptyText(const QString &text);
 
     // ---- Public operations ----
     TPanelItem *AddFile(const QString &path);
@@ -241,6 +248,8 @@ public:
     void ArmDrag(const QPoint &point, Qt::MouseButton button);
     // Applies a finished edit (the editor's OnDone): renames the item.
     void EditDone();
+    // The Id of the item of the file `path`; -1 when none shows it.
+    int IdOfPath(const QString &path) const;
     // Runs a shell verb ("copy", "cut", "paste", "delete") on the selection or
     // the shown folder; true when the shell ran it.
     virtual bool InvokeVerb(const QString &verb);
@@ -251,6 +260,9 @@ public:
     // shell's menu for the selection merged with ImgPopupMenu's, or else the
     // panel's own PopupMenu.
     virtual void DoContextPopup(const QPoint &point, bool &handled);
+    // The keyboard's menu (Menu key, Shift+F10): DoContextPopup at the centre
+    // of the focused cell's picture, scrolled into view.
+    void ContextPopupAtFocus();
     // The inherited pop-up menu, shown for a right click that selects nothing.
     QMenu *PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(QMenu *menu) { FPopupMenu = menu; }
@@ -271,6 +283,8 @@ public:
     void PaintCellBorder(int index);
     void PaintImage(int index);
     void PaintCaption(int index);
+    // Whether the caption of the item at `index` was cut to fit its cell.
+    bool CaptionCut(int index) const;
     // Part 0: the whole cell; part 1: its inner area.
     void InvalidateCell(int index, int part);
     // Closes the in-place editor without applying its text.
@@ -284,6 +298,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
@@ -354,6 +369,8 @@ private:
     // Thumbnail arrival.
     void ThumbnailReady(imgshare::TThumbnailEvent &event);
     void AcceptThumbnail(int index, int result, QImage picture);
+    // Drops the rendered pictures farthest from the view past the budget.
+    void KeepThumbnailsInBudget();
     void DrawSmallIconBadge(int index);
 
     // Folder loading.
@@ -369,6 +386,19 @@ private:
     void SetCurrentDirectory();
     void ClearList();
     void ShowEmptyGrid();
+    bool ShowsEmptyText() const;
+    void PaintEmptyText();
+    // A re-read that keeps the position: the item being renamed keeps its
+    // editor (moved with its caption) while its file is still there.
+    QString EditedPath() const;
+    void FollowEditor(int index, const QRect &oldCaption);
+    // A paste into the shown folder: the items that are not in `known` are
+    // selected once the folder was read again.
+    void BeginPasteSelection();
+    // Runs a shell action; a paste selects its items once the folder is read again.
+    bool RunShellAction(const std::function<bool()> &action, bool paste);
+    void SelectPasted(const QHash<QString, int> &where);
+    void ShowCaptionTip(QHelpEvent &event);
 
     // Owned objects; the order of declaration is the order of creation.
     std::unique_ptr<imgshare::TPanelItems> FItems;
@@ -387,6 +417,7 @@ private:
     imgshare::TBorderStyle FBorderStyle = imgshare::bsSingle;
     bool FCtl3D = true;
     TPanelGrid FGrid;
+    imgshare::TThumbnailBudget FThumbnailBudget;
     TPanelSelection FSelection;
     bool FMultiSelect = false;
     bool FScrollBar = true;
@@ -405,6 +436,8 @@ private:
     std::shared_ptr<platform::TShellFolder> FFolder;
     int FDragState = dsIdle;
     QPoint FDragOrigin;
+    // A right press waits for its release to open the menu; a drag cancels it.
+    bool FRightClickPending = false;
     // The drag now over the panel: copies of its files (empty outside a drag or
     // for a drag without files), its keys and buttons, where it last was.
     QStringList FDragFiles;
@@ -420,6 +453,15 @@ private:
     platform::TColor FFontColor = platform::clWindowText;
     bool FWindowCreated = false;
     QPainter *FCanvas = nullptr;
+    QString FEmptyText;
+    // Set while a re-read runs that keeps the open editor.
+    bool FKeepEditor = false;
+    // The paths the shown folder held before a paste, while its files may
+    // still arrive (until the user selects something else or another folder
+    // is shown); the paste's own items are the ones not among them.
+    bool FPastePending = false;
+    bool FPasteJoined = false;
+    QSet<QString> FPasteKnown;
 };
 
 } // namespace imgpanel

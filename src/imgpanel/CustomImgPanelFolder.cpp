@@ -2,7 +2,9 @@
 // sorting, adding and clearing items, reload and refresh.
 #include "imgpanel/CustomImgPanel.h"
 
+#include "imgpanel/KeptPictures.h"
 #include "imgshare/FileImage.h"
+#include "imgshare/ImgInplaceEdit.h"
 #include "imgshare/PanelItems.h"
 #include "imgshare/PidlRoutines.h"
 #include "imgshare/ShellChangeNotification.h"
@@ -10,11 +12,31 @@
 #include "platform/shell/ShellTypes.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace imgpanel
 {
 
 using platform::TShellFolder;
+
+namespace
+{
+
+// Sets a flag for the life of the scope and restores it after, also on a throw.
+class TFlagScope
+{
+public:
+    TFlagScope(bool &flag, bool value) : FFlag(flag), FOld(flag) { FFlag = value; }
+    ~TFlagScope() { FFlag = FOld; }
+    TFlagScope(const TFlagScope &) = delete;
+    TFlagScope &operator=(const TFlagScope &) = delete;
+
+private:
+    bool &FFlag;
+    bool FOld;
+};
+
+} // namespace
 
 bool TCustomImgPanel::BindFolder(const std::uint8_t *pidl, std::shared_ptr<TShellFolder> &folder)
 {
@@ -52,8 +74,10 @@ void TCustomImgPanel::SetCurrentDirectory()
 
 void TCustomImgPanel::ClearList()
 {
-    // Nothing may keep an index into the items about to be freed.
-    CancelEdit();
+    // Nothing may keep an index into the items about to be freed (a re-read
+    // that keeps the editor points it at the item's new index afterwards).
+    if (!FKeepEditor)
+        CancelEdit();
     FFileImage->StopWork();
     FSelection.Forget();
     FDropTargetIndex = -1;
@@ -102,9 +126,22 @@ void TCustomImgPanel::ReadFolder(bool reset)
     if (!FWindowCreated || FViewMode != imgshare::ivmFolder)
         return;
     // A re-read that keeps the position keeps the selection on the files that
-    // are still there.
+    // are still there, the pictures of the files that did not change and the
+    // editor of an item that still exists.
     const TPanelSelection::TPathMarks marks =
         reset ? TPanelSelection::TPathMarks{} : FSelection.RememberPaths(*FItems);
+    TKeptPictures pictures;
+    QString edited;
+    QRect editedCaption;
+    if (!reset) {
+        pictures.Remember(*FItems);
+        edited = EditedPath();
+        if (!edited.isEmpty())
+            editedCaption = FItems->Item(FEditor->ItemIndex())->CaptionRect();
+    } else {
+        FPastePending = false;
+    }
+    const TFlagScope keepEditor(FKeepEditor, !edited.isEmpty());
     ClearList();
     if (reset) {
         FGrid.SetTopIndex(0);
@@ -114,13 +151,18 @@ void TCustomImgPanel::ReadFolder(bool reset)
     }
     FItems->FillFromFolder();
     FItems->SortItems();
+    int editedIndex = -1;
     if (!reset) {
         const int count = FItems->Count();
-        int top = FGrid.TopIndex();
-        if (top >= count)
-            top = count - 1;
-        FGrid.SetTopIndex(std::max(top, 0)); // back to the start of its row
-        FSelection.RestorePaths(*FItems, marks);
+        // The position stays, but never past the last full page: after items
+        // at the end went away the last page is filled again.
+        const int top = std::min(FGrid.TopIndex(), FGrid.ScrollMaximum(count) * FGrid.Columns());
+        FGrid.SetTopIndex(std::max(std::min(top, count - 1), 0)); // back to the start of its row
+        const QHash<QString, int> where = TPanelSelection::IndexByPath(*FItems);
+        pictures.Restore(*FItems, where);
+        FSelection.RestorePaths(*FItems, marks, where);
+        SelectPasted(where);
+        editedIndex = edited.isEmpty() ? -1 : where.value(edited, -1);
     }
     if (OnChangeFolder)
         OnChangeFolder(this);
@@ -128,6 +170,63 @@ void TCustomImgPanel::ReadFolder(bool reset)
     UpdateScrollBar(reset);
     PaintBackground();
     SetTopIndex(FGrid.TopIndex());
+    if (!edited.isEmpty())
+        FollowEditor(editedIndex, editedCaption);
+}
+
+QString TCustomImgPanel::EditedPath() const
+{
+    if (!FEditor || !FEditor->isVisible())
+        return {};
+    TPanelItem *item = Item(FEditor->ItemIndex());
+    return item ? item->FullPath() : QString();
+}
+
+void TCustomImgPanel::FollowEditor(int index, const QRect &oldCaption)
+{
+    if (index < 0) {
+        CancelEdit(); // its file is gone
+        return;
+    }
+    FEditor->SetItemIndex(index);
+    if (FGrid.VisibleSlot(index) != -1)
+        FEditor->move(FEditor->pos() + FItems->Item(index)->CaptionRect().topLeft() -
+                      oldCaption.topLeft());
+}
+
+void TCustomImgPanel::BeginPasteSelection()
+{
+    FPasteKnown.clear();
+    for (int i = 0; i < FItems->Count(); ++i)
+        FPasteKnown.insert(FItems->Item(i)->FullPath());
+    FPastePending = true;
+    FPasteJoined = false;
+}
+
+void TCustomImgPanel::SelectPasted(const QHash<QString, int> &where)
+{
+    if (!FPastePending)
+        return;
+    std::vector<int> pasted;
+    for (auto it = where.cbegin(); it != where.cend(); ++it) {
+        if (!FPasteKnown.contains(it.key()))
+            pasted.push_back(it.value());
+    }
+    if (pasted.empty())
+        return;
+    // The pasted items replace the selection; later arrivals of the same paste
+    // join them.
+    std::sort(pasted.begin(), pasted.end());
+    if (!FPasteJoined)
+        FSelection.Clear(*FItems);
+    FPasteJoined = true;
+    for (const int index : pasted) {
+        FSelection.Add(*FItems, index);
+        FPasteKnown.insert(FItems->Item(index)->FullPath());
+    }
+    FSelection.SetSelectedIndex(pasted.front());
+    FSelection.SetFocusIndex(pasted.front());
+    FSelection.SetAnchorIndex(pasted.front());
 }
 
 void TCustomImgPanel::SortItems()

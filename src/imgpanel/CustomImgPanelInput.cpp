@@ -7,11 +7,13 @@
 #include "imgshare/PanelItems.h"
 #include "imgshare/ShellChangeNotification.h"
 #include "imgshare/View.h"
+#include "platform/shellui/ShellPrompts.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace imgpanel
@@ -39,6 +41,35 @@ bool IsNavigationKey(int key)
     default:
         return false;
     }
+}
+
+// The letter of a Ctrl command key. A Latin layout gives the letter itself;
+// a key of another script (Cyrillic, Greek, ...) counts as the Latin letter at
+// the same place of the keyboard, found by its X key code (as a shortcut works
+// on any layout where virtual key codes follow the keyboard's places).
+int CommandLetter(const QKeyEvent &event)
+{
+    const int key = event.key();
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || key < 0x100)
+        return key;
+    // X key codes (evdev + 8) of the letters the panel's commands use.
+    static const struct {
+        quint32 code;
+        int key;
+    } places[] = {
+        {38, Qt::Key_A}, {54, Qt::Key_C}, {31, Qt::Key_I}, {55, Qt::Key_V}, {53, Qt::Key_X}};
+    for (const auto &place : places) {
+        if (event.nativeScanCode() == place.code)
+            return place.key;
+    }
+    return key;
+}
+
+bool IsMenuKey(int key, Qt::KeyboardModifiers shift)
+{
+    return key == Qt::Key_Menu ||
+           (key == Qt::Key_F10 && (shift & (Qt::ShiftModifier | Qt::ControlModifier |
+                                            Qt::AltModifier)) == Qt::ShiftModifier);
 }
 
 // Without MultiSelect a click is always plain.
@@ -145,6 +176,8 @@ void TCustomImgPanel::SelectAll()
 {
     if (!FMultiSelect)
         return;
+    // Listed in index order, whatever was selected before.
+    FSelection.Forget();
     for (int i = 0; i < FItems->Count(); ++i)
         FSelection.Add(*FItems, i);
 }
@@ -175,16 +208,39 @@ void TCustomImgPanel::SelectOnly(int index)
 
 void TCustomImgPanel::keyPressEvent(QKeyEvent *event)
 {
-    int key = event->key();
     const Qt::KeyboardModifiers shift = event->modifiers();
+    int key = (shift & Qt::ControlModifier) ? CommandLetter(*event) : event->key();
     if (OnKeyDown)
         OnKeyDown(this, key, shift);
     if (key == 0)
         return;
-    if (IsNavigationKey(key))
+    if (IsMenuKey(key, shift))
+        ContextPopupAtFocus();
+    else if (IsNavigationKey(key))
         KeyNavigate(key, shift);
     else
         KeyCommand(key, shift);
+}
+
+void TCustomImgPanel::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The keyboard's menu request (where the platform turns the Menu key into
+    // one); a mouse request is answered at the right button's release.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        ContextPopupAtFocus();
+    event->accept();
+}
+
+void TCustomImgPanel::ContextPopupAtFocus()
+{
+    QPoint point(0, 0);
+    const int focus = FSelection.FocusIndex();
+    if (TPanelItem *item = Item(focus >= 0 ? focus : FSelection.SelectedIndex())) {
+        item->MakeVisible();
+        point = item->ItemRect(TPanelItem::irPicture).center();
+    }
+    bool handled = false;
+    DoContextPopup(point, handled);
 }
 
 bool TCustomImgPanel::focusNextPrevChild(bool)
@@ -199,11 +255,15 @@ void TCustomImgPanel::KeyNavigate(int key, Qt::KeyboardModifiers shift)
     const int columns = FGrid.Columns();
     if (n == 0 || columns == 0)
         return;
+    FPastePending = false;
     // Shift and Ctrl together count as Shift alone.
     if (shift & Qt::ShiftModifier)
         shift &= ~Qt::ControlModifier;
+    // The keys extend the selection only as far as the mouse may: without
+    // MultiSelect a move is always plain.
+    const Qt::KeyboardModifiers moveShift = ClickShift(shift, FMultiSelect);
     const int f = std::max(FSelection.FocusIndex(), 0);
-    const auto go = [&](int target) { SelectIndex(target, shift, true); };
+    const auto go = [&](int target) { SelectIndex(target, moveShift, true); };
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -211,7 +271,7 @@ void TCustomImgPanel::KeyNavigate(int key, Qt::KeyboardModifiers shift)
             item->Execute();
         break;
     case Qt::Key_Space:
-        SelectIndex(f, shift, false);
+        SelectIndex(f, moveShift, false);
         break;
     case Qt::Key_PageUp: {
         int t = f - FGrid.VisibleCount();
@@ -263,8 +323,9 @@ void TCustomImgPanel::KeyNavigate(int key, Qt::KeyboardModifiers shift)
         break;
     case Qt::Key_Delete:
         if (!FReadOnly && !(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-            InvokeVerb(QStringLiteral("delete"));
-            SelectOnly(-1);
+            // A cancelled confirmation keeps the selection.
+            if (InvokeVerb(QStringLiteral("delete")))
+                SelectOnly(-1);
         }
         break;
     default:
@@ -344,10 +405,15 @@ bool TCustomImgPanel::ClientEvent(QEvent *event)
     case QEvent::Drop:
         Drop(static_cast<QDropEvent &>(*event));
         return true;
+    case QEvent::ToolTip:
+        ShowCaptionTip(static_cast<QHelpEvent &>(*event));
+        return true;
     case QEvent::ContextMenu: {
+        // Some platforms ask for the menu at the right button's press: the
+        // menu waits for its release (MouseUp), so that a right drag can start.
         auto &menu = static_cast<QContextMenuEvent &>(*event);
-        bool handled = false;
-        DoContextPopup(menu.pos(), handled);
+        if (menu.reason() != QContextMenuEvent::Mouse)
+            ContextPopupAtFocus();
         return true;
     }
     default:
@@ -359,6 +425,7 @@ void TCustomImgPanel::MouseDown(QMouseEvent &event)
 {
     const QPoint point = event.position().toPoint();
     const Qt::KeyboardModifiers shift = ClickShift(event.modifiers(), FMultiSelect);
+    FPastePending = false;
     if (event.button() == Qt::LeftButton) {
         TPanelItem *item = HitTest(point.x(), point.y());
         if (!item) {
@@ -380,6 +447,7 @@ void TCustomImgPanel::MouseDown(QMouseEvent &event)
         }
         CancelEdit();
     } else if (event.button() == Qt::RightButton) {
+        FRightClickPending = true;
         TPanelItem *item = HitTest(point.x(), point.y());
         if (!item) {
             ClearSelection();
@@ -392,13 +460,25 @@ void TCustomImgPanel::MouseDown(QMouseEvent &event)
     }
 }
 
-void TCustomImgPanel::MouseUp(QMouseEvent &)
+void TCustomImgPanel::MouseUp(QMouseEvent &event)
 {
     FDragState = dsIdle;
+    // A right click that started no drag opens the menu where it was released.
+    if (event.button() == Qt::RightButton && FRightClickPending) {
+        FRightClickPending = false;
+        bool handled = false;
+        DoContextPopup(event.position().toPoint(), handled);
+    }
 }
 
-void TCustomImgPanel::DblClick(QMouseEvent &)
+void TCustomImgPanel::DblClick(QMouseEvent &event)
 {
+    // Only the left button's double-click opens an item; the right one's
+    // second press is a press (its release opens the menu), the middle's nothing.
+    if (event.button() == Qt::RightButton)
+        MouseDown(event);
+    if (event.button() != Qt::LeftButton)
+        return;
     FDragState = dsIdle;
     if (OnDblClick)
         OnDblClick(this);
@@ -414,6 +494,19 @@ void TCustomImgPanel::MouseWheel(QWheelEvent &event)
         OnMouseWheel(this, event.modifiers(), event.angleDelta().y(), event.position().toPoint(),
                      handled);
     event.setAccepted(handled);
+}
+
+void TCustomImgPanel::ShowCaptionTip(QHelpEvent &event)
+{
+    // The whole name of an item whose caption was cut to fit its cell.
+    TPanelItem *item = HitTest(event.pos().x(), event.pos().y());
+    if (!item || !CaptionCut(item->Index())) {
+        QToolTip::hideText();
+        event.ignore();
+        return;
+    }
+    QToolTip::showText(event.globalPos(), item->DisplayName(), FClient.get(),
+                       item->ItemRect(TPanelItem::irCell));
 }
 
 void TCustomImgPanel::ClickCaption(int index, const QPoint &point)
@@ -477,38 +570,69 @@ void TCustomImgPanel::RepaintMarkedCells()
 
 // ---- Renaming ----
 
+int TCustomImgPanel::IdOfPath(const QString &path) const
+{
+    for (int i = 0; i < FItems->Count(); ++i) {
+        if (FItems->Item(i)->FullPath() == path)
+            return FItems->Item(i)->Id();
+    }
+    return -1;
+}
+
 void TCustomImgPanel::EditDone()
 {
     if (!FEditor->Modified())
         return;
-    const int index = FEditor->ItemIndex();
-    TPanelItem *item = Item(index);
-    if (!item)
+    TPanelItem *edited = Item(FEditor->ItemIndex());
+    if (!edited)
         return;
-    QString name = FEditor->Text();
-    if (OnEdited)
-        OnEdited(this, item, name);
+    int id = edited->Id();
+    const QString path = edited->FullPath();
     // The panel's own rename must not make the watcher read the folder again.
+    // Stopping waits for the watcher, and a change it was reporting meanwhile
+    // re-reads the folder and frees every item: nothing of the item is used
+    // past this point until it is looked up again by its Id.
+    FShellChangeNotification->StopWatching();
     const auto watchAgain = [this] {
         if (FViewMode == imgshare::ivmFolder)
             FShellChangeNotification->Watch(FFolderPidl.get());
     };
-    FShellChangeNotification->StopWatching();
     bool renamed = false;
+    int index = -1;
+    QString name = FEditor->Text();
+    QString why;
     try {
-        renamed = item->Rename(name);
+        // A re-read made new items: the one of the same file takes the name.
+        if (FItems->IndexOfId(id) == -1)
+            id = IdOfPath(path);
+        TPanelItem *item = Item(FItems->IndexOfId(id));
+        if (item && OnEdited)
+            OnEdited(this, item, name);
+        // OnEdited may have changed the list too.
+        index = FItems->IndexOfId(id);
+        item = Item(index);
+        renamed = item && item->Rename(name, &why);
     } catch (...) {
         watchAgain();
         throw;
     }
     watchAgain();
-    if (!renamed)
+    if (renamed) {
+        // In a folder the new name may sort elsewhere or leave the shown file kinds.
+        if (FViewMode == imgshare::ivmFolder)
+            ReadAfterVerb();
+        else
+            PaintCaption(index);
         return;
-    // In a folder the new name may sort elsewhere or leave the shown file kinds.
-    if (FViewMode == imgshare::ivmFolder)
-        ReadAfterVerb();
-    else
-        PaintCaption(index);
+    }
+    TPanelItem *item = Item(index);
+    if (!item)
+        return; // the file is gone
+    // The reason first (its box takes the focus), then the editor again with
+    // the name as typed, to be corrected or cancelled.
+    platform::IShellPrompts::Current().ShowError(why);
+    FEditor->Open(index, item->CaptionRect().adjusted(-2, -2, 2, 2), name);
+    FEditor->SetModified(true);
 }
 
 } // namespace imgpanel

@@ -84,11 +84,17 @@ void TCustomImgPanel::SetTopIndex(int index)
         return;
     if (!FViewImage->LookAhead())
         FFileImage->ClearQueue();
-    CancelEdit();
+    if (!FKeepEditor)
+        CancelEdit();
     FGrid.SetTopIndex(index);
     const int first = std::max(FGrid.TopIndex(), 0);
     FScrollBarWidget->setValue(first / FGrid.Columns());
     PaintBackground();
+    if (ShowsEmptyText()) {
+        FPaintedColumns = FGrid.Columns();
+        FPaintedRows = FGrid.Rows();
+        return;
+    }
     const int last = first + FGrid.VisibleCount() - 1;
     const auto paint = [this](int j) {
         PaintFrame(j);
@@ -193,11 +199,39 @@ void TCustomImgPanel::Invalidate(const QRect &rect)
         FClient->update(rect);
 }
 
+bool TCustomImgPanel::ShowsEmptyText() const
+{
+    return !FEmptyText.isEmpty() && FItems->Count() == 0;
+}
+
+void TCustomImgPanel::SetEmptyText(const QString &text)
+{
+    if (text == FEmptyText)
+        return;
+    FEmptyText = text;
+    if (FWindowCreated)
+        SetTopIndex(FGrid.TopIndex());
+}
+
+void TCustomImgPanel::PaintEmptyText()
+{
+    QPainter painter(&FBitmap);
+    painter.setFont(font());
+    painter.setPen(platform::ToQColor(platform::clGrayText));
+    const QRect line(0, FGrid.Metrics().SpacingY + FLineHeight, FBitmap.width(), FLineHeight * 2);
+    painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, FEmptyText);
+    Invalidate(FClient->rect());
+}
+
 void TCustomImgPanel::PaintBackground()
 {
     if (isHidden() || FGrid.VisibleCount() == 0)
         return;
     FBitmap.fill(PanelColor());
+    if (ShowsEmptyText()) {
+        PaintEmptyText();
+        return;
+    }
     PaintFrame(-1);
     PaintCellBorder(FGrid.TopIndex());
     // The empty cell is drawn once and copied to every other slot.
@@ -327,6 +361,15 @@ void TCustomImgPanel::PaintImage(int index)
     }
 }
 
+bool TCustomImgPanel::CaptionCut(int index) const
+{
+    const int slot = FGrid.VisibleSlot(index);
+    if (!FView->ShowCaptions() || slot == -1 || index < 0 || index >= FItems->Count())
+        return false;
+    const int room = std::max(FGrid.CaptionBand(slot).width() - 2 * CaptionMargin, 0);
+    return QFontMetrics(font()).horizontalAdvance(FItems->Item(index)->DisplayName()) > room;
+}
+
 void TCustomImgPanel::PaintCaption(int index)
 {
     if (!FView->ShowCaptions())
@@ -356,6 +399,10 @@ void TCustomImgPanel::PaintCaption(int index)
         } else if (!FHideSelection) {
             brush = platform::ToQColor(platform::clInactiveCaptionText);
             textColor = platform::ToQColor(platform::clBlack);
+            // The bar is light in the usual themes; under a theme that makes
+            // it dark the caption turns white, so it never vanishes.
+            if (brush.lightnessF() < 0.5)
+                textColor = platform::ToQColor(platform::clWhite);
         }
         if (!hasFocus() && !(FEditor && FEditor->hasFocus()))
             item.SetSkipNextEditClick(true);
@@ -408,13 +455,21 @@ void TCustomImgPanel::ThumbnailReady(imgshare::TThumbnailEvent &event)
         if (OnImageLoaded)
             OnImageLoaded(this, &item);
     }
-    FFileImage->Completed();
+    FFileImage->Completed(event.Token);
     // The next job's OnImageLoad may have changed the list: look the item up again.
     index = FItems->IndexOfId(event.Id);
     if (index != -1) {
         PaintImage(index);
         InvalidateCell(index, 1);
     }
+    KeepThumbnailsInBudget();
+}
+
+void TCustomImgPanel::KeepThumbnailsInBudget()
+{
+    FThumbnailBudget.SetLimit(qint64(FViewImage->ThumbnailBudget()) * 1024 * 1024);
+    const int first = std::max(FGrid.TopIndex(), 0);
+    FThumbnailBudget.Enforce(*FItems, first, first + FGrid.VisibleCount() - 1);
 }
 
 void TCustomImgPanel::AcceptThumbnail(int index, int result, QImage picture)
@@ -438,10 +493,14 @@ void TCustomImgPanel::AcceptThumbnail(int index, int result, QImage picture)
             item.SetBitmap(std::move(own));
         }
         item.SetBitmapShared(false);
+        FThumbnailBudget.Added(item.Bitmap().sizeInBytes());
         DrawSmallIconBadge(index);
     } else {
         item.SetBitmap(item.IconBitmap());
     }
+    // A re-read of the folder keeps the picture while the file stays as it is now.
+    if (FViewMode == imgshare::ivmFolder)
+        item.SetPictureStamp(imgshare::TFileStamp::Of(item.FullPath()));
 }
 
 void TCustomImgPanel::DrawSmallIconBadge(int index)

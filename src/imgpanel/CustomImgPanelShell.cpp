@@ -317,12 +317,17 @@ void TCustomImgPanel::MouseMove(QMouseEvent &event)
     if (!(event.buttons() & button) || event.position().toPoint() == FDragOrigin)
         return;
     FDragState = FDragState == dsLeftPressed ? dsLeftDrag : dsRightDrag;
+    FRightClickPending = false; // a right drag opens no menu
     std::unique_ptr<QMimeData> data = GetSelectionDataObject();
     if (data) {
-        QDrag drag(FClient.get());
-        drag.setMimeData(data.release()); // the drag owns it now
+        // The drag object belongs to Qt: a drop in another program asks for
+        // the file list after exec has returned, so the object must outlive
+        // this call. Qt frees it once that drop is finished (the client, its
+        // parent, at the latest).
+        auto *drag = new QDrag(FClient.get());
+        drag->setMimeData(data.release()); // the drag owns it now
         // A move took the files out of the shown folder.
-        if (drag.exec(DragActions(FDefaultExec->DragType()), Qt::MoveAction) == Qt::MoveAction)
+        if (drag->exec(DragActions(FDefaultExec->DragType()), Qt::MoveAction) == Qt::MoveAction)
             ReadAfterVerb();
     }
     // The drag loop took the button release: the drag is over either way.
@@ -393,7 +398,8 @@ void TCustomImgPanel::ShowShellContextMenu(platform::TShellContextMenu &shell, c
     // is found by identity, so closing the menu without a choice runs nothing.
     shell.RemoveEntries();
     if (chosen && shell.Owns(chosen)) {
-        shell.InvokeAction(chosen);
+        RunShellAction([&shell, &chosen] { return shell.InvokeAction(chosen); },
+                       shell.VerbOf(chosen) == QLatin1String("paste"));
         ReadAfterVerb();
     }
 }
@@ -452,7 +458,21 @@ bool TCustomImgPanel::RunShellVerb(const QString &verb)
             FFolder, FItems->SelectionPidls().data(), count);
         FItems->FreePidls();
     }
-    return shell->InvokeVerb(verb);
+    return RunShellAction([&shell, &verb] { return shell->InvokeVerb(verb); },
+                          verb == QLatin1String("paste"));
+}
+
+bool TCustomImgPanel::RunShellAction(const std::function<bool()> &action, bool paste)
+{
+    if (!paste)
+        return action();
+    // The pasted items are selected once they are listed (the caller reads
+    // the folder again at once; files of a paste still running join later).
+    BeginPasteSelection();
+    const bool done = action();
+    if (!done)
+        FPastePending = false;
+    return done;
 }
 
 } // namespace imgpanel

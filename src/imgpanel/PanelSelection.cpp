@@ -118,14 +118,26 @@ TPanelSelection::TPathMarks TPanelSelection::RememberPaths(imgshare::TPanelItems
     return marks;
 }
 
-void TPanelSelection::RestorePaths(imgshare::TPanelItems &items, const TPathMarks &marks)
+QHash<QString, int> TPanelSelection::IndexByPath(imgshare::TPanelItems &items)
 {
     QHash<QString, int> where;
+    where.reserve(items.Count());
     for (int i = items.Count() - 1; i >= 0; --i) {
         const QString path = items.Item(i)->FullPath();
         if (!path.isEmpty())
             where.insert(path, i); // the first item of a path wins
     }
+    return where;
+}
+
+void TPanelSelection::RestorePaths(imgshare::TPanelItems &items, const TPathMarks &marks)
+{
+    RestorePaths(items, marks, IndexByPath(items));
+}
+
+void TPanelSelection::RestorePaths(imgshare::TPanelItems &items, const TPathMarks &marks,
+                                   const QHash<QString, int> &where)
+{
     const auto indexOf = [&where](const QString &path) {
         return path.isEmpty() ? -1 : where.value(path, -1);
     };

@@ -7,6 +7,7 @@
 // places, a re-read keeps it on the files that still exist.
 // Threading: user-interface thread only. Ownership: owned by the panel; refers
 // to items only by index.
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -67,6 +68,12 @@ public:
     // anchor follow their files where they still exist and keep their numbers
     // (clamped to the list) where not.
     void RestorePaths(imgshare::TPanelItems &items, const TPathMarks &marks);
+    // The same with the items' IndexByPath already at hand.
+    void RestorePaths(imgshare::TPanelItems &items, const TPathMarks &marks,
+                      const QHash<QString, int> &where);
+
+    // Every item's full path and index (the first item of a path wins).
+    static QHash<QString, int> IndexByPath(imgshare::TPanelItems &items);
 
 private:
     int FSelectedIndex = -1;

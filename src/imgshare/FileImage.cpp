@@ -16,6 +16,8 @@ TFileImage::~TFileImage()
 bool TFileImage::CreateNextWorker()
 {
     const int id = TakeNext();
+    if (IsRunning(id))
+        return false;
     TPanelItems &items = FHost.ThumbnailItems();
     const int index = items.IndexOfId(id);
     if (index < 0)

@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,19 @@ qreal WrapParagraph(const QString &paragraph, const QFont &font, int width, int 
     return widest;
 }
 
+bool HasLineBreak(const QMimeData &source)
+{
+    if (!source.hasText())
+        return false;
+    const QString text = source.text();
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TImgInplaceEdit::TImgInplaceEdit(IPanelHost &panel, QWidget *window)
@@ -73,6 +87,27 @@ TImgInplaceEdit::TImgInplaceEdit(IPanelHost &panel, QWidget *window)
     setViewportMargins(TextMargin, 0, TextMargin, 0);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+}
+
+QString TImgInplaceEdit::Text() const
+{
+    // toPlainText would turn no-break spaces into spaces.
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+bool TImgInplaceEdit::canInsertFromMimeData(const QMimeData *source) const
+{
+    return !HasLineBreak(*source) && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void TImgInplaceEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (HasLineBreak(*source))
+        return;
+    QPlainTextEdit::insertFromMimeData(source);
+    FitToText();
 }
 
 bool TImgInplaceEdit::Modified() const
@@ -177,7 +212,9 @@ void TImgInplaceEdit::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         Accept();
-        FocusPanel();
+        // A refused name keeps the editor open (and focused) for a correction.
+        if (isHidden())
+            FocusPanel();
         event->accept();
         return;
     case Qt::Key_Escape:

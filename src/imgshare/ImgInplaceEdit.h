@@ -34,7 +34,8 @@ public:
     // Called once editing ended by Enter or by a focus loss (Sender = the editor).
     platform::TNotifyEvent OnDone;
 
-    QString Text() const { return toPlainText(); }
+    // The text exactly as typed (no character replaced, a no-break space included).
+    QString Text() const;
     void SetText(const QString &text) { setPlainText(text); }
     // Whether the user changed the text since the flag was cleared.
     bool Modified() const;
@@ -65,6 +66,9 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    // A name is one line: pasted or dropped text with a line break is refused.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     void Done();

@@ -2,6 +2,7 @@
 
 #include "imgshare/ThumbnailEvent.h"
 #include "imgutils/ImgUtil.h"
+#include "platform/core/Cancel.h"
 
 #include <QCoreApplication>
 #include <sys/resource.h>
@@ -56,9 +57,19 @@ void TImgThread::Execute()
     LowerPriority();
     if (Terminated())
         return;
+    // The loaders stop between their steps once the pool asks this worker to end.
+    const platform::TCancelScope cancel(TerminatedFlag());
     QImage picture;
     imgutils::TImageType kind = FJob.Kind;
-    const int result = Render(picture, kind);
+    int result = -1;
+    try {
+        result = Render(picture, kind);
+    } catch (...) {
+        // A loader's exception ends the job as a failure: the item shows its
+        // icon and the pool goes on.
+        picture = QImage();
+        result = FailedResult;
+    }
     if (Terminated())
         return;
     auto event =

@@ -7,7 +7,8 @@
 //
 // Threading: made, resumed, raised, terminated, waited for and freed on the
 // user-interface thread; Execute runs on the worker thread at a lowered
-// scheduling priority. Ownership: owned by the pool (TImgThreads); owns its
+// scheduling priority. Terminate also cancels the render in progress: the
+// loaders poll it between their steps. Ownership: owned by the pool (TImgThreads); owns its
 // job and its image utility.
 #include "imgutils/ImgTypes.h"
 #include "platform/core/Thread.h"
@@ -48,6 +49,9 @@ struct TThumbJob {
 class TImgThread : public platform::TThread
 {
 public:
+    // The result a job posts when its loader threw.
+    static constexpr int FailedResult = 2;
+
     // `receiver` gets the completion; it must outlive the thread (the pool's
     // owner stops the pool before it goes away).
     TImgThread(QObject *receiver, TThumbJob job, std::unique_ptr<imgutils::TImgUtil> loader,

@@ -2,6 +2,7 @@
 // One cell of the image panel: a shell item with the panel's selection,
 // caption and thumbnail state, and the geometry of its cell. User-interface
 // thread only; owned by its TPanelItems.
+#include "imgshare/FileStamp.h"
 #include "imgshare/ShellItem.h"
 
 #include <QRect>
@@ -30,6 +31,10 @@ public:
     // A thumbnail was taken; no job is started for the item again.
     bool ThumbnailDone() const { return FThumbnailDone; }
     void SetThumbnailDone(bool done) { FThumbnailDone = done; }
+    // The file's stamp when the cell's picture was taken (folder mode); a
+    // re-read of the folder keeps the picture while the file keeps its stamp.
+    const TFileStamp &PictureStamp() const { return FPictureStamp; }
+    void SetPictureStamp(const TFileStamp &stamp) { FPictureStamp = stamp; }
     bool SkipNextEditClick() const { return FSkipNextEditClick; }
     void SetSkipNextEditClick(bool skip) { FSkipNextEditClick = skip; }
 
@@ -62,6 +67,7 @@ private:
     QRect FCaptionRect;
     bool FThumbnailDone = false;
     bool FSkipNextEditClick = false;
+    TFileStamp FPictureStamp;
 };
 
 } // namespace imgshare

@@ -92,6 +92,13 @@ int TPanelItems::BuildSelectionPidls()
     const auto folder = GetFolder();
     for (const int index : selection) {
         TPanelItem *item = index >= 0 && index < Count() ? Item(index) : nullptr;
+        if (!FOwnsPidls && item && !InShownFolder(*item)) {
+            // Folder mode: the shell's objects act on the shown folder's
+            // children, so an item of another folder (added by its path)
+            // refuses the whole action rather than touch a same-named file.
+            FreePidls();
+            return 0;
+        }
         if (!FOwnsPidls) {
             FSelectionPidls.push_back(item ? item->Pidl() : nullptr);
             continue;
@@ -101,6 +108,16 @@ int TPanelItems::BuildSelectionPidls()
         FOwnedPidls.push_back(std::move(parsed));
     }
     return int(FSelectionPidls.size());
+}
+
+bool TPanelItems::InShownFolder(const TPanelItem &item) const
+{
+    const std::uint8_t *parent = item.ParentPidl();
+    const std::uint8_t *folder = FolderPidl();
+    if (parent == folder)
+        return true;
+    return parent && folder &&
+           platform::TShellFolder::Desktop()->CompareIDs(0, parent, folder) == 0;
 }
 
 bool TPanelItems::BuildFolderPidl()

@@ -49,8 +49,11 @@ public:
     int ColumnPitch() const;
 
     // The selected items as PIDLs (folder mode: the items' own, borrowed; file-list
-    // mode: absolute ones parsed from their paths, owned); the count.
+    // mode: absolute ones parsed from their paths, owned); the count. In folder
+    // mode none (0) when any selected item lies outside the shown folder.
     int BuildSelectionPidls();
+    // Whether the item's parent is the shown folder.
+    bool InShownFolder(const TPanelItem &item) const;
     // The shown folder's last identifier as the single entry; whether it exists.
     bool BuildFolderPidl();
     void FreePidls();

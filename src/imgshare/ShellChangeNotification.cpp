@@ -6,6 +6,7 @@
 #include "platform/shell/ShellTypes.h"
 
 #include <QFile>
+#include <algorithm>
 #include <array>
 
 namespace imgshare
@@ -23,7 +24,15 @@ constexpr std::array<std::uint32_t, 8> FilterBits = {
 
 } // namespace
 
-TShellChangeNotification::TShellChangeNotification(platform::TObject *panel) : FPanel(panel) {}
+TShellChangeNotification::TShellChangeNotification(platform::TObject *panel)
+    : FPanel(panel), FInterval(std::make_unique<QTimer>())
+{
+    FInterval->setSingleShot(true);
+    // Never earlier than the interval (a coarse timer may fire a little early).
+    FInterval->setTimerType(Qt::PreciseTimer);
+    FInterval->setInterval(CoalesceInterval);
+    QObject::connect(FInterval.get(), &QTimer::timeout, [this] { IntervalEnded(); });
+}
 
 TShellChangeNotification::~TShellChangeNotification()
 {
@@ -67,10 +76,15 @@ void TShellChangeNotification::Watch(const std::uint8_t *folderPidl)
     thread->OnChange = [this](platform::TObject *) { Report(); };
     FThread = std::move(thread);
     FThread->Resume();
+    if (FPending)
+        FInterval->start();
 }
 
 void TShellChangeNotification::StopWatching()
 {
+    // A change still waiting for its report is kept: the next Watch reports it.
+    FInterval->stop();
+    FInterval->setInterval(CoalesceInterval);
     // Taken out first, so that a report run during the wait sees no thread.
     const std::unique_ptr<TShellChangeThread> thread = std::move(FThread);
     if (!thread)
@@ -82,8 +96,27 @@ void TShellChangeNotification::StopWatching()
 
 void TShellChangeNotification::Report()
 {
+    if (FInterval->isActive()) {
+        FPending = true;
+        return;
+    }
+    FInterval->start();
     if (OnChange)
         OnChange(this);
+}
+
+void TShellChangeNotification::IntervalEnded()
+{
+    if (!FPending) {
+        // A quiet interval: the next burst starts with the shortest one again.
+        FInterval->setInterval(CoalesceInterval);
+        return;
+    }
+    FPending = false;
+    // Changes keep coming: each further interval is twice as long, up to
+    // LongestInterval, so a long stream of changes costs few re-reads.
+    FInterval->setInterval(std::min(FInterval->interval() * 2, LongestInterval));
+    Report();
 }
 
 } // namespace imgshare

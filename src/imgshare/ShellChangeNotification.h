@@ -1,9 +1,17 @@
 #pragma once
 // The panel's folder watcher option: whether changes in the shown folder make
 // the panel reload, and which kinds of change count. Watch starts a watcher
-// thread for a folder (replacing the previous one), StopWatching stops it; each
-// change the thread sees reaches OnChange on the user-interface thread with this
-// object as Sender. Turning Enabled off stops the watcher; turning it on again
+// thread for a folder (replacing the previous one), StopWatching stops it. The
+// changes the thread sees reach OnChange on the user-interface thread with this
+// object as Sender, coalesced: a change after a quiet spell is reported at
+// once, and the changes that follow within CoalesceInterval milliseconds of a
+// report make one more report when that interval ends. While changes keep
+// coming each interval is twice the one before, up to LongestInterval; a quiet
+// interval starts over. So a folder that keeps changing is read again at most
+// once per CoalesceInterval, and a long stream of changes (a big copy) costs a
+// re-read a second. A change that waits
+// for the end of its interval when the watcher stops is reported one interval
+// after the next Watch. Turning Enabled off stops the watcher; turning it on again
 // starts nothing until the next Watch. NotifyTypes takes effect at the next
 // Watch.
 //
@@ -13,6 +21,7 @@
 #include "imgshare/OptionTypes.h"
 #include "platform/core/Persistent.h"
 
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 
@@ -47,13 +56,22 @@ public:
 
     platform::TNotifyEvent OnChange;
 
+    // The shortest time between two reports, in milliseconds.
+    static constexpr int CoalesceInterval = 250;
+    // The longest time between two reports while changes keep coming.
+    static constexpr int LongestInterval = 1000;
+
 private:
     void Report();
+    void IntervalEnded();
 
     platform::TObject *FPanel;
     bool FEnabled = true;
     bool FClosing = false;
     std::unique_ptr<TShellChangeThread> FThread;
+    // Runs for an interval after each report; FPending: a change came in meanwhile.
+    std::unique_ptr<QTimer> FInterval;
+    bool FPending = false;
     TNotifyTypes FNotifyTypes = NotifyTypeBit(intFileName) | NotifyTypeBit(intDirName);
 };
 

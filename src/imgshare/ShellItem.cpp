@@ -6,6 +6,7 @@
 #include "platform/shell/ShellLauncher.h"
 #include "platform/shell/ShellLink.h"
 #include "platform/shell/ShellTypes.h"
+#include "platform/shellui/ShellPrompts.h"
 
 namespace imgshare
 {
@@ -18,7 +19,11 @@ TShellItem::~TShellItem() = default;
 
 const std::uint8_t *TShellItem::ParentPidl() const
 {
-    return FOwner.ViewMode() == ivmFile ? FParentPidl.get() : FOwner.FolderPidl();
+    // An item added by its path keeps its own folder, also in folder mode: a
+    // file of another folder is never taken for a same-named one shown here.
+    if (FParentPidl || FOwner.ViewMode() == ivmFile)
+        return FParentPidl.get();
+    return FOwner.FolderPidl();
 }
 
 TPidl TShellItem::AbsolutePidl() const
@@ -28,10 +33,8 @@ TPidl TShellItem::AbsolutePidl() const
 
 std::shared_ptr<TShellFolder> TShellItem::ParentFolder() const
 {
-    if (FOwner.ViewMode() == ivmFolder)
-        return FOwner.GetFolder();
     if (!FParentPidl)
-        return nullptr;
+        return FOwner.ViewMode() == ivmFolder ? FOwner.GetFolder() : nullptr;
     if (PidlIsDesktop(FParentPidl.get()))
         return TShellFolder::Desktop();
     return TShellFolder::Desktop()->BindToObject(FParentPidl.get());
@@ -122,27 +125,31 @@ void TShellItem::Execute()
 
 void TShellItem::ShellExecuteItem()
 {
+    QString path;
     if (FOwner.ViewMode() == ivmFile) {
-        const QString path = FullPath();
-        if (!path.isEmpty())
-            platform::TShellLauncher::Open(path);
-        return;
+        path = FullPath();
+    } else if (FPidl) {
+        const TPidl absolute = AbsolutePidl();
+        path = GetItemName(*TShellFolder::Desktop(), absolute.get(), platform::SHGDN_FORPARSING);
     }
-    if (!FPidl)
+    if (path.isEmpty())
         return;
-    const TPidl absolute = AbsolutePidl();
-    const QString path =
-        GetItemName(*TShellFolder::Desktop(), absolute.get(), platform::SHGDN_FORPARSING);
-    if (!path.isEmpty())
-        platform::TShellLauncher::Open(path);
+    // A launch that fails says why.
+    QString reason;
+    if (!platform::TShellLauncher::Open(path, &reason))
+        platform::IShellPrompts::Current().ShowError(
+            platform::IShellPrompts::OpenFailure(path, reason));
 }
 
-bool TShellItem::Rename(const QString &newName)
+bool TShellItem::Rename(const QString &newName, QString *why)
 {
     const auto folder = ParentFolder();
-    if (!folder || !FPidl)
+    if (!folder || !FPidl) {
+        if (why)
+            *why = QStringLiteral("The item cannot be renamed.");
         return false;
-    TPidl renamed = folder->SetNameOf(FPidl.get(), newName, platform::SHGDN_NORMAL);
+    }
+    TPidl renamed = folder->SetNameOf(FPidl.get(), newName, platform::SHGDN_NORMAL, why);
     if (!renamed)
         return false;
     FPidl = std::move(renamed);

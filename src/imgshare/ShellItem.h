@@ -41,7 +41,8 @@ public:
     // The item's PIDL relative to its parent folder; none for a blank item.
     const std::uint8_t *Pidl() const { return FPidl.get(); }
     void SetPidl(TPidl pidl) { FPidl = std::move(pidl); }
-    // File-list mode: the item's own parent PIDL; folder mode: the list's folder PIDL.
+    // The item's own parent PIDL when it was added by its path (always so in
+    // file-list mode); otherwise the list's folder PIDL.
     const std::uint8_t *ParentPidl() const;
     void SetParentPidl(TPidl pidl) { FParentPidl = std::move(pidl); }
     // A new absolute PIDL: ParentPidl followed by Pidl.
@@ -79,8 +80,9 @@ public:
     // Opens the item: enters a folder, follows a link to a folder, or hands the
     // item to the desktop's launcher.
     void Execute();
-    // Renames the item in place; false when the folder refused (nothing changes).
-    bool Rename(const QString &newName);
+    // Renames the item in place; false when the folder refused (nothing
+    // changes), with the reason in `why` when given.
+    bool Rename(const QString &newName, QString *why = nullptr);
     // Marks the four caches invalid; the values stay until asked again.
     void ClearCaches();
     bool FullPathValid() const { return FFullPathValid; }

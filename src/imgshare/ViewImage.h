@@ -12,6 +12,7 @@
 #include "imgshare/SmallIcon.h"
 #include "imgutils/ImgTypes.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace imgutils
@@ -27,6 +28,11 @@ namespace imgshare
 class TViewImage : public TOptionObject
 {
 public:
+    // Megabytes of rendered thumbnails kept by default: about 600 cells of the
+    // default 94 x 94 pictures, 1 500 of the capture panel's 70 x 51, many
+    // screens beyond the visible ones.
+    static constexpr int DefaultThumbnailBudget = 16;
+
     explicit TViewImage(platform::TObject *panel = nullptr);
     ~TViewImage() override;
     TViewImage(const TViewImage &) = delete;
@@ -52,6 +58,10 @@ public:
     bool LookAhead() const { return FLookAhead; }
     bool BigIcon() const { return FBigIcon; }
     int BigIconSize() const { return FBigIconSize; }
+    // How many megabytes the rendered thumbnails may take (0: no limit). Past
+    // it, the pictures farthest from the view are dropped and rendered again
+    // when their cells are shown.
+    int ThumbnailBudget() const { return FThumbnailBudget; }
 
     // Replaces the image utility (taken over, the old one freed), without an event;
     // the new one gets this object's thumbnail cache and plug-in list.
@@ -73,6 +83,7 @@ public:
     void SetLookAhead(bool v) { FLookAhead = v; }
     void SetBigIcon(bool v) { SetFiring(FBigIcon, v); }
     void SetBigIconSize(int v) { SetFiring(FBigIconSize, v); }
+    void SetThumbnailBudget(int megabytes) { FThumbnailBudget = std::max(megabytes, 0); }
 
     // Derived sizes in pixels.
     int FrameBand() const;
@@ -109,6 +120,7 @@ private:
     bool FLookAhead = false;
     bool FBigIcon = false;
     int FBigIconSize = 48;
+    int FThumbnailBudget = DefaultThumbnailBudget;
 };
 
 } // namespace imgshare

@@ -1,5 +1,7 @@
 #include "AviFrame.h"
 
+#include "platform/core/Cancel.h"
+
 #include "platform/core/RegularFile.h"
 #include "platform/ffmpeg/FfmpegPtr.h"
 
@@ -106,11 +108,14 @@ public:
     {
         if (!FPacket || !FDecoded || !FBest)
             return nullptr;
-        while (!FFound && av_read_frame(FFormat, FPacket.get()) >= 0) {
+        while (!FFound && !platform::CancelRequested() &&
+               av_read_frame(FFormat, FPacket.get()) >= 0) {
             if (FPacket->stream_index == FStream && avcodec_send_packet(FCodec, FPacket.get()) >= 0)
                 drain(target);
             av_packet_unref(FPacket.get());
         }
+        if (platform::CancelRequested())
+            return nullptr;
         if (!FFound && avcodec_send_packet(FCodec, nullptr) >= 0)
             drain(target);
         return FHave ? FBest.get() : nullptr;

@@ -72,6 +72,8 @@ std::unique_ptr<TImgUtil> TImgUtil::CloneSettings() const
     copy->FFont = FFont;
     copy->FThumbnail = FThumbnail;
     copy->FSPlugin = FSPlugin;
+    copy->FSharedCache = FSharedCache;
+    copy->FSharedCacheWrite = FSharedCacheWrite;
     copy->FGetType = FGetType;
     copy->FBKColor = platform::ColorToRGB(FBKColor);
     copy->FAviFramePos = FAviFramePos;
@@ -157,6 +159,8 @@ int TImgUtil::LoadImage(const QString &FileName, int Width, int Height, int Icon
     }
     if (FGetType != igtNormal && CacheInUse() && ReadFromCache(FileName, Width, Height))
         return 0;
+    if (SharedCacheInUse(kind))
+        return LoadThroughSharedCache(kind, FileName, Width, Height);
     const int result = LoadByKind(kind, FileName, Width, Height, 0);
     if (result == 0 && CacheInUse() && FGetType != igtNormal)
         StoreToCache(FileName);

@@ -4,7 +4,9 @@
 // loader (bitmap, JPEG, metafile, text, HTML page or e-mail, video frame),
 // fits the result to the cell box and falls back to the path's shell icon
 // whenever no picture can be produced (unless IconFallback is off).
-// Optionally it keeps the fitted thumbnails in the cache file of a TThumb.
+// Optionally it keeps the fitted thumbnails in the cache file of a TThumb,
+// and it can use and fill the desktop's shared thumbnail cache, consulted after
+// that cache file.
 //
 // Threading: LoadImage runs on the panel's worker thread, one call at a time;
 // the next load starts only after the previous result was taken. Properties
@@ -32,6 +34,7 @@ namespace imgutils
 
 class TThumb;
 class TSPlugin;
+class TSharedThumbCache;
 
 enum TJPEGPerformance : int { jpBestQuality, jpBestSpeed };
 
@@ -63,6 +66,17 @@ public:
     void SetFontColor(platform::TColor value) { FFontColor = value; }
     TThumb *Thumbnail() const { return FThumbnail; }
     void SetThumbnail(TThumb *value) { FThumbnail = value; }
+    // The desktop's shared thumbnail cache (none by default): bitmaps and JPEG
+    // pictures with a valid entry there are not decoded; the others are
+    // rendered once at the entry's size, stored (unless SharedCacheWrite is
+    // off) and fitted to the box from there.
+    const std::shared_ptr<const TSharedThumbCache> &SharedCache() const { return FSharedCache; }
+    void SetSharedCache(std::shared_ptr<const TSharedThumbCache> value)
+    {
+        FSharedCache = std::move(value);
+    }
+    bool SharedCacheWrite() const { return FSharedCacheWrite; }
+    void SetSharedCacheWrite(bool value) { FSharedCacheWrite = value; }
     TSPlugin *SPlugin() const { return FSPlugin; }
     void SetSPlugin(TSPlugin *value) { FSPlugin = value; }
     TGetType GetType() const { return FGetType; }
@@ -127,10 +141,15 @@ private:
     int LoadVideoKind(const QString &FileName, int W, int H);
     // Resamples Bitmap to its size in the box unless GetType is igtNormal.
     void FitToBox(int W, int H);
+    // Resamples Bitmap, a smaller copy of the source, to the size the source
+    // itself gets in the box, so that the cell looks as if rendered directly.
+    void FitToSourceBox(int W, int H);
     void FitJpeg(platform::JpegDecoder &Jpeg, int W, int H);
     bool ReadFromCache(const QString &FileName, int W, int H);
     void StoreToCache(const QString &FileName);
     bool CacheInUse() const;
+    bool SharedCacheInUse(TImageType Kind) const;
+    int LoadThroughSharedCache(TImageType Kind, const QString &FileName, int W, int H);
 
     int FQuality = 90;
     TJPEGPerformance FPerformance = jpBestSpeed;
@@ -142,6 +161,8 @@ private:
     platform::TColor FFontColor = platform::clWindowText;
     TThumb *FThumbnail = nullptr;
     TSPlugin *FSPlugin = nullptr;
+    std::shared_ptr<const TSharedThumbCache> FSharedCache;
+    bool FSharedCacheWrite = true;
     TGetType FGetType = igtPreview;
     platform::TColor FBKColor = platform::clWhite;
     int FAviFramePos = 20;

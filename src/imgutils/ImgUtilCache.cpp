@@ -9,6 +9,7 @@
 #include "platform/jpeg/JpegError.h"
 
 #include <exception>
+#include <mutex>
 
 namespace imgutils
 {
@@ -20,6 +21,7 @@ bool TImgUtil::CacheInUse() const
 
 bool TImgUtil::ReadFromCache(const QString &FileName, int W, int H)
 {
+    const std::lock_guard lock(FThumbnail->Lock());
     QByteArray data;
     if (!FThumbnail->ReadEntry(FileName, data))
         return false;
@@ -42,6 +44,7 @@ bool TImgUtil::ReadFromCache(const QString &FileName, int W, int H)
 // failed store leaves the cache file as it was (WriteEntry undoes its part).
 void TImgUtil::StoreToCache(const QString &FileName)
 {
+    const std::lock_guard lock(FThumbnail->Lock());
     TThumbEntry &entry = FThumbnail->Entry();
     entry.Reserved1 = 0;
     entry.Reserved2 = 0;

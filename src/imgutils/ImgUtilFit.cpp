@@ -86,6 +86,14 @@ void TImgUtil::FitToBox(int W, int H)
     ResizeBitmap(&FBitmap, size.width(), size.height());
 }
 
+void TImgUtil::FitToSourceBox(int W, int H)
+{
+    if (FGetType == igtNormal)
+        return;
+    const QSize size = FittedSize(FGetType, FSourceWidth, FSourceHeight, W, H);
+    ResizeBitmap(&FBitmap, size.width(), size.height());
+}
+
 void TImgUtil::FitJpeg(platform::JpegDecoder &Jpeg, int W, int H)
 {
     const bool fast = FPerformance == jpBestSpeed;

@@ -1,5 +1,7 @@
 #include "imgutils/Resize.h"
 
+#include "platform/core/Cancel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -178,6 +180,7 @@ void ReduceWidth(const QImage &src, QImage &dst)
     const auto srcRows = RowTable(src);
     const auto dstRows = RowTable(dst);
     for (std::size_t y = 0; y < srcRows.size(); ++y) {
+        platform::ThrowIfCancelled();
         const uchar *s = srcRows[y];
         uchar *d = dstRows[y];
         for (std::size_t x = 0; x < std::size_t(dw); ++x, d += BytesPerPixel) {
@@ -226,13 +229,18 @@ void ReduceHeight(const QImage &src, QImage &dst)
     const auto dstRows = RowTable(dst);
     std::vector<std::uint64_t> acc(std::size_t(src.width()) * BytesPerPixel);
     for (std::size_t y = 0; y < std::size_t(dh); ++y) {
+        platform::ThrowIfCancelled();
         const AreaBound from = bounds[y];
         const AreaBound to = bounds[y + 1];
         std::fill(acc.begin(), acc.end(), AreaHalf);
         if (from.part != AreaOne)
             AddRow(acc, srcRows[std::size_t(from.whole)], AreaOne - from.part);
-        for (std::int64_t j = from.whole + 1; j < to.whole; ++j)
+        // A strong reduction sums many source rows into one: the stop
+        // request is checked for each of them.
+        for (std::int64_t j = from.whole + 1; j < to.whole; ++j) {
+            platform::ThrowIfCancelled();
             AddRow(acc, srcRows[std::size_t(j)], AreaOne);
+        }
         if (to.part != 0)
             AddRow(acc, srcRows[std::size_t(to.whole)], to.part);
         uchar *d = dstRows[y];

@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <mutex>
 
 #include <cstdint>
 #include <functional>
@@ -65,6 +66,10 @@ public:
     bool Active() const { return FActive; }
     void SetActive(bool Value);
 
+    // Held by each loader around its use of the cache (a read with its Entry,
+    // or a write), so that several worker threads can share one cache object.
+    std::mutex &Lock() const { return FLock; }
+
     // The record last read, or the values WriteEntry stores next.
     TThumbEntry &Entry() { return FEntry; }
     const TThumbEntry &Entry() const { return FEntry; }
@@ -97,6 +102,7 @@ public:
     void RemoveFiles(QStringList &List);
 
 private:
+    mutable std::mutex FLock;
     enum class OpenMode { Read, ReadWrite };
     struct IndexHit {
         bool Found = false;

@@ -55,6 +55,15 @@ inline void setClientSize(imgpanel::TCustomImgPanel &panel, int w, int h)
     panel.resize(w + extra.width(), h + extra.height());
 }
 
+// The index of the panel's item named `name`; -1 when none is.
+inline int indexOfName(const imgpanel::TCustomImgPanel &panel, const QString &name)
+{
+    for (int i = 0; i < panel.Items().Count(); ++i)
+        if (panel.Items()[i]->DisplayName() == name)
+            return i;
+    return -1;
+}
+
 // Waits until the pool has nothing running and nothing queued.
 inline bool waitForIdle(imgpanel::TCustomImgPanel &panel, int ms = 20000)
 {

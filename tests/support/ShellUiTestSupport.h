@@ -19,6 +19,11 @@ namespace testsupport
 
 // Points XDG_DATA_HOME and XDG_CONFIG_HOME at a temporary folder before the
 // first test, which is before GIO first reads them (it keeps what it read).
+// The applications installed on the machine stay out of sight as well, so the
+// tests see only the desktop entries they write themselves: XDG_DATA_DIRS
+// names copies of the system's data folders made of links to everything but
+// their "applications" (MIME types and icons stay as installed), and
+// XDG_CONFIG_DIRS an empty folder (no system-wide default applications).
 class TUserDirsEnvironment : public ::testing::Environment
 {
 public:
@@ -27,6 +32,9 @@ public:
         ASSERT_TRUE(FDir.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(DataHome()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(FDir.path() + "/config"));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(SystemDataWithoutApplications()));
+        ASSERT_TRUE(QDir().mkpath(FDir.path() + "/config-dirs"));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(FDir.path() + "/config-dirs"));
     }
     static QString DataHome() { return Instance().FDir.path() + "/data"; }
     static QString ConfigHome() { return Instance().FDir.path() + "/config"; }
@@ -41,6 +49,25 @@ public:
     }
 
 private:
+    QString SystemDataWithoutApplications()
+    {
+        const QString system = qEnvironmentVariableIsEmpty("XDG_DATA_DIRS")
+                                   ? QStringLiteral("/usr/local/share:/usr/share")
+                                   : qEnvironmentVariable("XDG_DATA_DIRS");
+        QStringList mirrors;
+        for (const QString &folder : system.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+            const QString mirror = FDir.path() + "/system" + QString::number(mirrors.size());
+            QDir().mkpath(mirror);
+            const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+            for (const QFileInfo &entry : QDir(folder).entryInfoList(all)) {
+                if (entry.fileName() != QLatin1String("applications"))
+                    QFile::link(entry.absoluteFilePath(), mirror + "/" + entry.fileName());
+            }
+            mirrors.append(mirror);
+        }
+        return mirrors.join(QLatin1Char(':'));
+    }
+
     QTemporaryDir FDir;
 };
 
@@ -60,6 +87,7 @@ public:
     bool trashAnswer = true;
     bool deleteAnswer = true;
     QList<platform::TConflictAnswer> conflictAnswers; // taken in order; Skip when none left
+    bool applyToAll = false;                          // every answer is "Apply to all"
     Qt::DropAction dropAnswer = Qt::IgnoreAction;
 
     QList<QStringList> trashAsked;
@@ -84,6 +112,7 @@ public:
         return conflictAnswers.isEmpty() ? platform::TConflictAnswer::Skip
                                          : conflictAnswers.takeFirst();
     }
+    bool ApplyToAll() const override { return applyToAll; }
     Qt::DropAction ChooseDropAction(Qt::DropActions offered, Qt::DropAction preferred) override
     {
         dropAsked.append({offered, preferred});

@@ -34,6 +34,8 @@ public:
     // Asks Execute to end at its next check.
     void Terminate() { FTerminated = true; }
     bool Terminated() const { return FTerminated; }
+    // The flag Terminate raises, for a TCancelScope of the thread's job.
+    const std::atomic<bool> &TerminatedFlag() const { return FTerminated; }
     // True once Execute has returned (or thrown).
     bool Finished() const;
     // Waits until Execute has returned; nothing when the thread never started.

@@ -82,20 +82,27 @@ bool DriveMap::hasHomeDrive()
     return !qgetenv("VOSTREL_DRIVE_C").isEmpty() || !homeFolder().isEmpty();
 }
 
+QString DriveMap::cleanRoot(QString root)
+{
+    static const QRegularExpression repeated(QStringLiteral("/{2,}"));
+    root.replace(repeated, QStringLiteral("/"));
+    if (root.size() > 1 && root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    return root;
+}
+
 QString DriveMap::driveRoot(QChar letter)
 {
     const QChar up = letter.toUpper();
     const QByteArray override = qgetenv("VOSTREL_DRIVE_" + QString(up).toLatin1());
-    if (!override.isEmpty()) {
-        QString root = QString::fromLocal8Bit(override);
-        while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
-            root.chop(1);
-        return root;
-    }
+    if (!override.isEmpty())
+        return cleanRoot(QString::fromLocal8Bit(override));
     if (up == QLatin1Char('C')) {
+        // HOME may be spelled "/root/" or "/home//me": the host paths made from
+        // it must be the file system's own spelling, which the panel compares.
         const QString home = homeFolder();
         if (!home.isEmpty())
-            return home;
+            return cleanRoot(home);
     }
     if (up >= QLatin1Char('D') && up <= QLatin1Char('G')) {
         const QStringList mounts = opticalMounts();

@@ -22,6 +22,8 @@ public:
     // Host folder standing for the root of drive `letter` (either case), without a
     // trailing "/". Never empty: a letter with no disc gives a folder that does not exist.
     static QString driveRoot(QChar letter);
+    // `root` with every run of "/" made one and no trailing "/" (except "/").
+    static QString cleanRoot(QString root);
 
     // The user's home folder: HOME when it is set and not empty, otherwise the
     // home folder of the process's user in the password database; empty when

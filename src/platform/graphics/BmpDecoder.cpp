@@ -1,5 +1,7 @@
 #include "BmpDecoder.h"
 
+#include "platform/core/Cancel.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
@@ -270,6 +272,7 @@ void BmpDecoder::decodeRows(QImage &picture)
     const qint64 rowBytes = (FBitCount * FWidth + 31) / 32 * 4;
     std::vector<uchar> row(static_cast<size_t>(rowBytes));
     for (qint64 i = 0; i < FHeight; ++i) {
+        ThrowIfCancelled();
         readBytes(reinterpret_cast<char *>(row.data()), rowBytes, "pixel rows");
         uchar *out = picture.scanLine(int(FTopDown ? i : FHeight - 1 - i));
         if (FBitCount == 24) {

@@ -47,7 +47,9 @@ QColor systemColor(int index)
     case 18: // button text
         return pal.color(QPalette::Active, QPalette::ButtonText);
     case 19: // inactive caption text
-        return pal.color(QPalette::Inactive, QPalette::WindowText);
+        // A light grey in the classic scheme (212, 208, 200), under which
+        // black text shows: the palette's inactive light shade, not its text.
+        return pal.color(QPalette::Inactive, QPalette::Midlight);
     case 20: // button highlight
         return pal.color(QPalette::Active, QPalette::Light);
     case 23: // tooltip text

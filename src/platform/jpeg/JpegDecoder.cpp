@@ -1,6 +1,7 @@
 #include "JpegDecoder.h"
 
 #include "JpegError.h"
+#include "platform/core/Cancel.h"
 #include "platform/core/RegularFile.h"
 
 #include <QFile>
@@ -134,13 +135,19 @@ struct JpegDecoder::State {
         });
     }
 
+    // Stops between scan lines when the thread's job is cancelled.
     void readRows(QImage &image, std::vector<JSAMPLE> &line)
     {
         const bool cmyk = cinfo.out_color_space == JCS_CMYK;
         JSAMPLE *lineData = line.data();
-        jpegGuarded(err, [this, &image, cmyk, lineData] {
+        bool cancelled = false;
+        jpegGuarded(err, [this, &image, cmyk, lineData, &cancelled] {
             const bool inverted = cinfo.saw_Adobe_marker;
             while (cinfo.output_scanline < cinfo.output_height) {
+                if (CancelRequested()) {
+                    cancelled = true;
+                    return;
+                }
                 uchar *dest = image.scanLine(int(cinfo.output_scanline));
                 JSAMPROW row = cmyk ? lineData : dest;
                 jpeg_read_scanlines(&cinfo, &row, 1);
@@ -149,6 +156,8 @@ struct JpegDecoder::State {
             }
             jpeg_finish_decompress(&cinfo);
         });
+        if (cancelled)
+            throw TCancelled();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/shell/ShellFolder.h"
 
+#include "platform/core/FileRename.h"
 #include "platform/shell/ItemIdList.h"
 #include "platform/shell/ShellTypes.h"
 
@@ -7,6 +8,7 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,8 +68,15 @@ bool LstatAttributes(const QByteArray &path, std::uint32_t asked, std::uint32_t 
     if (lstat(path.constData(), &st) != 0)
         return false;
     const bool isDir = S_ISDIR(st.st_mode);
+    const bool isLink = S_ISLNK(st.st_mode);
     const QByteArray name = path == "/" ? QByteArray("/") : path.mid(path.lastIndexOf('/') + 1);
-    out = KindAttributes(isDir, S_ISLNK(st.st_mode), name) | AccessAttributes(path, isDir, asked);
+    out = KindAttributes(isDir, isLink, name) | AccessAttributes(path, isDir, asked);
+    // A link to a folder takes drops into the folder it points at.
+    struct stat target {
+    };
+    if (isLink && (asked & SFGAO_DROPTARGET) && stat(path.constData(), &target) == 0 &&
+        S_ISDIR(target.st_mode))
+        out |= AccessAttributes(path, true, SFGAO_DROPTARGET);
     return true;
 }
 
@@ -150,20 +159,6 @@ bool ValidName(const QByteArray &name)
 {
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') &&
            !name.contains('\0');
-}
-
-bool RenameNoReplace(const QByteArray &from, const QByteArray &to)
-{
-    if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without no-replace renames: test first, then rename.
-    struct stat st {
-    };
-    if (lstat(to.constData(), &st) == 0)
-        return false;
-    return std::rename(from.constData(), to.constData()) == 0;
 }
 
 } // namespace
@@ -372,14 +367,31 @@ int TShellFolder::CompareIDs(int column, const std::uint8_t *a, const std::uint8
     return child.CompareIDs(column, restA, restB);
 }
 
-TPidl TShellFolder::SetNameOf(const std::uint8_t *child, const QString &name, std::uint32_t)
+TPidl TShellFolder::SetNameOf(const std::uint8_t *child, const QString &name, std::uint32_t,
+                              QString *why)
 {
+    const auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return nullptr;
+    };
     const QByteArray newName = QFile::encodeName(name);
-    if (!TItemIdList::IsSingle(child) || !ValidName(newName))
-        return nullptr;
+    if (!TItemIdList::IsSingle(child))
+        return refuse(QStringLiteral("The item cannot be renamed."));
+    if (newName.isEmpty())
+        return refuse(QStringLiteral("A file name cannot be empty."));
+    if (!ValidName(newName))
+        return refuse(QStringLiteral("A file name cannot be \".\" or \"..\" or contain \"/\"."));
     const QByteArray oldName = TItemIdList::FirstName(child);
-    if (!RenameNoReplace(ChildPath(oldName), ChildPath(newName)))
-        return nullptr;
+    if (newName == oldName)
+        return TItemIdList::FromItems({{newName, TItemIdList::FirstKind(child)}});
+    if (!RenameNoReplace(ChildPath(oldName), ChildPath(newName))) {
+        if (errno == EEXIST || errno == ENOTEMPTY)
+            return refuse(QStringLiteral("\"%1\" already exists.").arg(name));
+        return refuse(
+            QStringLiteral("\"%1\" could not be renamed: %2")
+                .arg(QFile::decodeName(oldName), QString::fromLocal8Bit(std::strerror(errno))));
+    }
     FEntries.remove(oldName);
     FEntries.remove(newName);
     return TItemIdList::FromItems({{newName, TItemIdList::FirstKind(child)}});

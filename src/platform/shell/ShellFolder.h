@@ -74,9 +74,11 @@ public:
     int CompareIDs(int column, const std::uint8_t *a, const std::uint8_t *b);
 
     // Renames a child in place. Refuses an empty name, ".", "..", a name holding
-    // "/", and an existing target (it never overwrites). The new child's PIDL, or
-    // nullptr when the rename did not happen.
-    TPidl SetNameOf(const std::uint8_t *child, const QString &name, std::uint32_t flags);
+    // "/", and an existing target (it never overwrites); the child's own name
+    // renames nothing and succeeds. The new child's PIDL, or nullptr when the
+    // rename did not happen, with the reason in `why` (when given) for the user.
+    TPidl SetNameOf(const std::uint8_t *child, const QString &name, std::uint32_t flags,
+                    QString *why = nullptr);
 
 private:
     // What lstat told about a child, for the size, date and attribute columns.

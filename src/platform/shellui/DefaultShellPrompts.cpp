@@ -1,6 +1,7 @@
 #include "platform/shellui/DefaultShellPrompts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QFileInfo>
 #include <QMenu>
@@ -45,13 +46,19 @@ TConflictAnswer TDefaultShellPrompts::AskConflict(const QString &source, const Q
                         .arg(to.fileName(), to.absolutePath(), source),
                     QMessageBox::NoButton, QApplication::activeWindow());
     QPushButton *replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+    QPushButton *keepBoth = box.addButton(QStringLiteral("Keep Both"), QMessageBox::AcceptRole);
     QPushButton *skip = box.addButton(QStringLiteral("Skip"), QMessageBox::RejectRole);
     QPushButton *cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(skip);
     box.setEscapeButton(cancel);
+    auto *all = new QCheckBox(QStringLiteral("Apply to all")); // the box owns it
+    box.setCheckBox(all);
     box.exec();
+    FApplyToAll = all->isChecked() && box.clickedButton() != cancel;
     if (box.clickedButton() == replace)
         return TConflictAnswer::Replace;
+    if (box.clickedButton() == keepBoth)
+        return TConflictAnswer::KeepBoth;
     if (box.clickedButton() == skip)
         return TConflictAnswer::Skip;
     return TConflictAnswer::Cancel;

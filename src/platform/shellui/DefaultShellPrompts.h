@@ -13,9 +13,14 @@ class TDefaultShellPrompts : public IShellPrompts
 public:
     bool ConfirmTrash(const QStringList &paths) override;
     bool ConfirmDeleteForGood(const QStringList &paths) override;
+    // Replace, Keep Both, Skip or Cancel, with an "Apply to all" check box.
     TConflictAnswer AskConflict(const QString &source, const QString &target) override;
+    bool ApplyToAll() const override { return FApplyToAll; }
     Qt::DropAction ChooseDropAction(Qt::DropActions offered, Qt::DropAction preferred) override;
     void ShowError(const QString &text) override;
+
+private:
+    bool FApplyToAll = false;
 };
 
 } // namespace platform

@@ -12,6 +12,12 @@ namespace
 constexpr qint64 ShowAfterMs = 500;
 constexpr int Steps = 1000;
 
+TFileProgress::TUpdateHook &UpdateHook()
+{
+    static TFileProgress::TUpdateHook hook;
+    return hook;
+}
+
 } // namespace
 
 TFileProgress::TFileProgress(QString label, qint64 totalBytes)
@@ -23,8 +29,17 @@ TFileProgress::TFileProgress(QString label, qint64 totalBytes)
 
 TFileProgress::~TFileProgress() = default;
 
+TFileProgress::TUpdateHook TFileProgress::SetUpdateHook(TUpdateHook hook)
+{
+    TUpdateHook old = std::move(UpdateHook());
+    UpdateHook() = std::move(hook);
+    return old;
+}
+
 void TFileProgress::Update(qint64 bytes)
 {
+    if (UpdateHook())
+        UpdateHook()(*this);
     if (!FDialog && FClock.elapsed() >= ShowAfterMs) {
         FDialog = std::make_unique<QProgressDialog>(FLabel, QStringLiteral("Cancel"), 0, Steps,
                                                     QApplication::activeWindow());

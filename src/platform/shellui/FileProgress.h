@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace platform
@@ -36,6 +37,12 @@ public:
 
     // GFileProgressCallback: `data` is the TFileProgress.
     static void Callback(goffset current, goffset total, gpointer data);
+
+    // Tests watch the progress of every operation from now on (for example to
+    // cancel in the middle of a copy); an empty function ends it. Returns the
+    // previous one.
+    using TUpdateHook = std::function<void(TFileProgress &)>;
+    static TUpdateHook SetUpdateHook(TUpdateHook hook);
 
 private:
     QString FLabel;

@@ -23,7 +23,7 @@ QString IdOf(GAppInfo *app)
     return id ? QString::fromUtf8(id) : QString();
 }
 
-bool LaunchWithGio(const QString &appId, const QStringList &paths)
+bool LaunchWithGio(const QString &appId, const QStringList &paths, QString *error)
 {
     TGObjectListPtr apps(g_app_info_get_all());
     for (GList *l = apps.get(); l; l = l->next) {
@@ -35,8 +35,15 @@ bool LaunchWithGio(const QString &appId, const QStringList &paths)
             files.reset(g_list_prepend(files.release(),
                                        g_file_new_for_path(QFile::encodeName(*it).constData())));
         TGErrorOut err;
-        return g_app_info_launch(app, files.get(), nullptr, err.Out());
+        if (g_app_info_launch(app, files.get(), nullptr, err.Out()))
+            return true;
+        if (error)
+            *error = err.Get() ? QString::fromUtf8(err.Get()->message)
+                               : QStringLiteral("The application could not be started.");
+        return false;
     }
+    if (error)
+        *error = QStringLiteral("The application \"%1\" is not installed.").arg(appId);
     return false;
 }
 
@@ -69,11 +76,14 @@ std::vector<TMimeApp> TMimeApps::ForType(const QString &mimeType)
     return result;
 }
 
-bool TMimeApps::Launch(const QString &appId, const QStringList &paths)
+bool TMimeApps::Launch(const QString &appId, const QStringList &paths, QString *error)
 {
-    if (Current())
-        return Current()(appId, paths);
-    return LaunchWithGio(appId, paths);
+    if (!Current())
+        return LaunchWithGio(appId, paths, error);
+    const bool launched = Current()(appId, paths);
+    if (!launched && error)
+        *error = QStringLiteral("The application could not be started.");
+    return launched;
 }
 
 TMimeApps::TLaunchFn TMimeApps::SetLauncher(TLaunchFn fn)

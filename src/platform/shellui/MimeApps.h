@@ -27,8 +27,9 @@ public:
     // in GIO's order, each once; only those meant to be shown in menus.
     static std::vector<TMimeApp> ForType(const QString &mimeType);
     // Opens `paths` with the application `appId`; the launch function's answer
-    // (GIO's launch by default, false when the application is not found).
-    static bool Launch(const QString &appId, const QStringList &paths);
+    // (GIO's launch by default, false when the application is not found). On a
+    // failure `error` (when given) receives the reason.
+    static bool Launch(const QString &appId, const QStringList &paths, QString *error = nullptr);
     // Installs a launch function (an empty one restores the default); returns
     // the one installed before.
     static TLaunchFn SetLauncher(TLaunchFn fn);

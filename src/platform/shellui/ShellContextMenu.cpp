@@ -5,6 +5,7 @@
 #include "platform/shellui/MimeApps.h"
 #include "platform/shellui/ShellClipboard.h"
 #include "platform/shellui/ShellFileOperation.h"
+#include "platform/shellui/ShellPrompts.h"
 #include "platform/shellui/ShellTrash.h"
 
 #include <QFileInfo>
@@ -120,6 +121,15 @@ bool TShellContextMenu::Owns(const QAction *action) const
     return false;
 }
 
+QString TShellContextMenu::VerbOf(const QAction *action) const
+{
+    for (const TEntry &entry : FEntries) {
+        if (action && entry.action.get() == action)
+            return entry.verb;
+    }
+    return {};
+}
+
 bool TShellContextMenu::InvokeAction(const QAction *chosen)
 {
     if (!chosen)
@@ -129,8 +139,13 @@ bool TShellContextMenu::InvokeAction(const QAction *chosen)
             return !entry.verb.isEmpty() && InvokeVerb(entry.verb);
     }
     for (const TEntry &entry : FAppEntries) {
-        if (entry.action.get() == chosen)
-            return TMimeApps::Launch(entry.appId, FPaths);
+        if (entry.action.get() != chosen)
+            continue;
+        QString reason;
+        if (TMimeApps::Launch(entry.appId, FPaths, &reason))
+            return true;
+        IShellPrompts::Current().ShowError(IShellPrompts::OpenFailure(FPaths.front(), reason));
+        return false;
     }
     return false;
 }
@@ -140,10 +155,15 @@ bool TShellContextMenu::InvokeVerb(const QString &verb)
     if (FPaths.isEmpty())
         return false;
     if (verb == QLatin1String("open")) {
-        bool ok = true;
-        for (const QString &path : FPaths)
-            ok = TShellLauncher::Open(path) && ok;
-        return ok;
+        QStringList failures;
+        for (const QString &path : FPaths) {
+            QString reason;
+            if (!TShellLauncher::Open(path, &reason))
+                failures << IShellPrompts::OpenFailure(path, reason);
+        }
+        if (!failures.isEmpty())
+            IShellPrompts::Current().ShowError(failures.join(QLatin1Char('\n')));
+        return failures.isEmpty();
     }
     if (verb == QLatin1String("copy") || verb == QLatin1String("cut")) {
         TShellClipboard::SetFiles(FPaths, verb == QLatin1String("cut"));

@@ -47,6 +47,9 @@ public:
 
     // Called by the "rename" verb and the "Rename" entry.
     std::function<void()> OnRename;
+    // The verb of one of this menu's own entries ("paste", ...); empty for
+    // any other action.
+    QString VerbOf(const QAction *action) const;
 
     // Inserts the entries before the action at `position` of `menu` (at the end
     // when `position` is past the last) and returns how many top-level actions

@@ -1,5 +1,6 @@
 #include "platform/shellui/ShellFileOperation.h"
 
+#include "platform/core/FileRename.h"
 #include "platform/shellui/FileProgress.h"
 #include "platform/shellui/GioPtr.h"
 #include "platform/shellui/ShellPrompts.h"
@@ -40,14 +41,40 @@ QString NameOf(const QByteArray &path)
     return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
 }
 
-// The names in a folder, hidden ones included, without "." and "..".
-QList<QByteArray> Children(const QByteArray &folder)
+// The names in a folder, hidden ones included, without "." and "..". False
+// with the reason when the folder cannot be read to its end.
+bool Children(const QByteArray &folder, QList<QByteArray> &names, QString &why)
 {
-    QList<QByteArray> names;
+    namespace fs = std::filesystem;
     std::error_code ec;
-    for (const auto &entry : std::filesystem::directory_iterator(folder.toStdString(), ec))
-        names.append(QByteArray::fromStdString(entry.path().filename().string()));
-    return names;
+    for (fs::directory_iterator it(folder.toStdString(), ec), end; !ec && it != end;
+         it.increment(ec))
+        names.append(QByteArray::fromStdString(it->path().filename().string()));
+    if (ec)
+        why = QString::fromLocal8Bit(ec.message());
+    return !ec;
+}
+
+// A free name beside `dest` for the work in progress: ".NAME.partial",
+// ".NAME.partial-2", ... A copy is written there and renamed into place only
+// once it is whole.
+QByteArray PartialName(const QByteArray &dest)
+{
+    const qsizetype slash = dest.lastIndexOf('/');
+    const QByteArray folder = dest.left(slash + 1);
+    const QByteArray stem = folder + '.' + dest.mid(slash + 1) + ".partial";
+    for (int n = 1;; ++n) {
+        const QByteArray candidate = n == 1 ? stem : stem + '-' + QByteArray::number(n);
+        if (KindOf(candidate) == TKind::Missing)
+            return candidate;
+    }
+}
+
+// Removes what a failed or cancelled copy left under its partial name.
+void RemovePartial(const QByteArray &partial)
+{
+    std::error_code ec;
+    std::filesystem::remove_all(partial.toStdString(), ec);
 }
 
 // Bytes below `path`, symbolic links not followed.
@@ -132,6 +159,7 @@ TShellFileOperation::TResult TShellFileOperation::Run(const QStringList &sources
 {
     TResult result;
     FCancelled = false;
+    FAnswerForAll.reset();
     FErrors.clear();
     const QString target = QFileInfo(FTarget).canonicalFilePath();
     if (target.isEmpty() || !QFileInfo(target).isDir()) {
@@ -143,7 +171,8 @@ TShellFileOperation::TResult TShellFileOperation::Run(const QStringList &sources
     qint64 total = 0;
     for (const QString &s : sources)
         total += SizeOf(QFile::encodeName(s));
-    TFileProgress progress(QStringLiteral("Working on %1 items...").arg(sources.size()), total);
+    TFileProgress progress(
+        QStringLiteral("Working on %1...").arg(IShellPrompts::ItemCount(sources.size())), total);
     FProgress = &progress;
     const QByteArray targetBytes = QFile::encodeName(target);
 
@@ -171,6 +200,7 @@ TShellFileOperation::TResult TShellFileOperation::Run(const QStringList &sources
         }
         bool replace = false;
         QByteArray dest = Join(targetBytes, QFile::encodeName(name));
+        const qsizetype errorsBefore = FErrors.size();
         if (sameFolder) {
             dest = Join(targetBytes,
                         QFile::encodeName(FreeName(target, name, kind == TKind::Folder,
@@ -179,10 +209,12 @@ TShellFileOperation::TResult TShellFileOperation::Run(const QStringList &sources
         } else if (!Resolve(src, dest, replace)) {
             if (FCancelled)
                 break;
-            ++result.skipped;
+            if (FErrors.size() == errorsBefore)
+                ++result.skipped;
+            else
+                ++result.failed;
             continue;
         }
-        const qsizetype errorsBefore = FErrors.size();
         bool ok = false;
         switch (FOp) {
         case TFileOp::Copy:
@@ -211,15 +243,38 @@ TShellFileOperation::TResult TShellFileOperation::Run(const QStringList &sources
     return result;
 }
 
-bool TShellFileOperation::Resolve(const QByteArray &src, const QByteArray &dest, bool &replace)
+bool TShellFileOperation::Resolve(const QByteArray &src, QByteArray &dest, bool &replace)
 {
     replace = false;
     if (KindOf(dest) == TKind::Missing)
         return true;
-    switch (IShellPrompts::Current().AskConflict(QFile::decodeName(src), QFile::decodeName(dest))) {
+    // The same file by another path (a hard link, a bind mount): replacing it
+    // by itself would destroy it.
+    if (IsSameFile(src, dest)) {
+        Fail(src, QStringLiteral("\"%1\" is the same file").arg(QFile::decodeName(dest)));
+        return false;
+    }
+    TConflictAnswer answer;
+    if (FAnswerForAll) {
+        answer = *FAnswerForAll;
+    } else {
+        IShellPrompts &prompts = IShellPrompts::Current();
+        answer = prompts.AskConflict(QFile::decodeName(src), QFile::decodeName(dest));
+        if (prompts.ApplyToAll() && answer != TConflictAnswer::Cancel)
+            FAnswerForAll = answer;
+    }
+    switch (answer) {
     case TConflictAnswer::Replace:
         replace = true;
         return true;
+    case TConflictAnswer::KeepBoth: {
+        const QFileInfo at(QFile::decodeName(dest));
+        const QString folder = at.absolutePath();
+        dest = Join(QFile::encodeName(folder),
+                    QFile::encodeName(FreeName(folder, at.fileName(), KindOf(src) == TKind::Folder,
+                                               QStringLiteral("copy"))));
+        return true;
+    }
     case TConflictAnswer::Skip:
         return false;
     case TConflictAnswer::Cancel:
@@ -247,32 +302,71 @@ bool TShellFileOperation::ClearForReplace(const QByteArray &src, const QByteArra
 
 bool TShellFileOperation::CopyItem(const QByteArray &src, const QByteArray &dest, bool replace)
 {
-    if (KindOf(src) == TKind::Folder) {
-        if (KindOf(dest) != TKind::Folder) {
-            if (replace && !ClearForReplace(src, dest))
-                return false;
-            TGErrorOut err;
-            if (!g_file_make_directory(FileFor(dest).get(), FProgress->Cancellable(), err.Out())) {
-                Fail(src, QString::fromUtf8(err.Get()->message));
-                return false;
-            }
-        }
+    const bool folder = KindOf(src) == TKind::Folder;
+    const TKind there = KindOf(dest);
+    if (folder && there == TKind::Folder)
         return EachChild(src, dest, &TShellFileOperation::CopyItem);
-    }
-    if (replace && KindOf(dest) == TKind::Folder) {
+    if (replace && there == TKind::Folder) {
         Fail(src, QStringLiteral("a folder of that name is in the way"));
         return false;
     }
-    const int flags = G_FILE_COPY_NOFOLLOW_SYMLINKS | (replace ? G_FILE_COPY_OVERWRITE : 0);
+    // Written under a partial name and renamed into place once whole: a
+    // cancelled or failed copy leaves nothing under the final name.
+    const QByteArray partial = PartialName(dest);
+    const bool copied = folder ? CopyFolderTo(src, partial) : CopyFileTo(src, partial);
+    if (!copied || Stopped()) {
+        RemovePartial(partial);
+        return false;
+    }
+    return PutInPlace(src, partial, dest, replace);
+}
+
+bool TShellFileOperation::CopyFileTo(const QByteArray &src, const QByteArray &partial)
+{
     TGErrorOut err;
-    if (!g_file_copy(FileFor(src).get(), FileFor(dest).get(), GFileCopyFlags(flags),
+    if (!g_file_copy(FileFor(src).get(), FileFor(partial).get(), G_FILE_COPY_NOFOLLOW_SYMLINKS,
                      FProgress->Cancellable(), &TFileProgress::Callback, FProgress, err.Out())) {
         if (!err.Matches(G_IO_ERROR_CANCELLED))
             Fail(src, QString::fromUtf8(err.Get()->message));
         return false;
     }
-    FProgress->ItemDone(SizeOf(dest));
+    FProgress->ItemDone(SizeOf(partial));
     return true;
+}
+
+bool TShellFileOperation::CopyFolderTo(const QByteArray &src, const QByteArray &partial)
+{
+    TGErrorOut err;
+    if (!g_file_make_directory(FileFor(partial).get(), FProgress->Cancellable(), err.Out())) {
+        if (!err.Matches(G_IO_ERROR_CANCELLED))
+            Fail(src, QString::fromUtf8(err.Get()->message));
+        return false;
+    }
+    return EachChild(src, partial, &TShellFileOperation::CopyItem);
+}
+
+bool TShellFileOperation::PutInPlace(const QByteArray &src, const QByteArray &partial,
+                                     const QByteArray &dest, bool replace)
+{
+    // A file replaces a file (or link) in one step; a new folder needs the
+    // item in its way removed first.
+    if (replace && KindOf(partial) == TKind::Folder && !ClearForReplace(src, dest)) {
+        RemovePartial(partial);
+        return false;
+    }
+    const bool placed = replace ? ::rename(partial.constData(), dest.constData()) == 0
+                                : RenameNoReplace(partial, dest);
+    if (!placed) {
+        Fail(src, QString::fromLocal8Bit(std::strerror(errno)));
+        RemovePartial(partial);
+        return false;
+    }
+    return true;
+}
+
+bool TShellFileOperation::Stopped() const
+{
+    return FCancelled || FProgress->Cancelled();
 }
 
 bool TShellFileOperation::MoveItem(const QByteArray &src, const QByteArray &dest, bool replace)
@@ -281,32 +375,38 @@ bool TShellFileOperation::MoveItem(const QByteArray &src, const QByteArray &dest
     const TKind there = KindOf(dest);
     if (folder && there == TKind::Folder)
         return MoveChildren(src, dest);
-    // A file replaces a file in one step (GIO writes it before the old one
-    // goes); anything else in the way of a confirmed Replace is removed first.
+    // A file replaces a file in one step; anything else in the way of a
+    // confirmed Replace is removed first.
     const bool overwrite = replace && !folder && there == TKind::Other;
     if (replace && !overwrite && !ClearForReplace(src, dest))
         return false;
     const qint64 size = SizeOf(src);
-    const int flags = G_FILE_COPY_NOFOLLOW_SYMLINKS | (overwrite ? G_FILE_COPY_OVERWRITE : 0);
+    const int flags = G_FILE_COPY_NOFOLLOW_SYMLINKS | G_FILE_COPY_NO_FALLBACK_FOR_MOVE |
+                      (overwrite ? G_FILE_COPY_OVERWRITE : 0);
     TGErrorOut err;
     if (g_file_move(FileFor(src).get(), FileFor(dest).get(), GFileCopyFlags(flags),
-                    FProgress->Cancellable(), &TFileProgress::Callback, FProgress, err.Out())) {
+                    FProgress->Cancellable(), nullptr, nullptr, err.Out())) {
         FProgress->ItemDone(size);
         return true;
     }
     if (err.Matches(G_IO_ERROR_CANCELLED))
         return false;
-    if (!(folder && err.Matches(G_IO_ERROR_WOULD_RECURSE))) {
+    if (!err.Matches(G_IO_ERROR_NOT_SUPPORTED) && !err.Matches(G_IO_ERROR_WOULD_RECURSE)) {
         Fail(src, QString::fromUtf8(err.Get()->message));
         return false;
     }
-    // A folder on another file system: make it there and move what it holds.
-    TGErrorOut mkdirErr;
-    if (!g_file_make_directory(FileFor(dest).get(), FProgress->Cancellable(), mkdirErr.Out())) {
-        Fail(src, QString::fromUtf8(mkdirErr.Get()->message));
+    // Another file system: a whole copy is put in place first, and only then
+    // does the source go. A failure to remove the source keeps both.
+    if (!CopyItem(src, dest, overwrite))
+        return false;
+    std::error_code ec;
+    std::filesystem::remove_all(src.toStdString(), ec);
+    if (ec) {
+        Fail(src, QStringLiteral("copied, but the original could not be removed: %1")
+                      .arg(QString::fromLocal8Bit(ec.message())));
         return false;
     }
-    return MoveChildren(src, dest);
+    return true;
 }
 
 bool TShellFileOperation::MoveChildren(const QByteArray &src, const QByteArray &dest)
@@ -323,16 +423,24 @@ bool TShellFileOperation::MoveChildren(const QByteArray &src, const QByteArray &
 
 bool TShellFileOperation::EachChild(const QByteArray &src, const QByteArray &dest, TItemWork work)
 {
+    QList<QByteArray> names;
+    QString why;
+    if (!Children(src, names, why)) {
+        // An unreadable folder is never taken for an empty one.
+        Fail(src, why);
+        return false;
+    }
     bool ok = true;
-    for (const QByteArray &name : Children(src)) {
+    for (const QByteArray &name : names) {
         bool childReplace = false;
-        if (!Resolve(Join(src, name), Join(dest, name), childReplace)) {
+        QByteArray childDest = Join(dest, name);
+        if (!Resolve(Join(src, name), childDest, childReplace)) {
             if (FCancelled)
                 return false;
             ok = false;
             continue;
         }
-        ok = (this->*work)(Join(src, name), Join(dest, name), childReplace) && ok;
+        ok = (this->*work)(Join(src, name), childDest, childReplace) && ok;
         if (FCancelled || FProgress->Cancelled())
             return false;
     }

@@ -1,24 +1,33 @@
 #pragma once
 // Copying, moving or linking items into a folder, the file work behind a
-// paste and a drop. Files are copied and moved by GIO (a move across file
-// systems copies, and deletes the source only after its copy succeeded);
-// folders are walked here, so a folder that meets an existing folder of the
-// same name is merged item by item. Nothing existing is ever replaced without
-// IShellPrompts::AskConflict answering Replace (Skip leaves it, Cancel stops
-// the whole operation); copying or linking an item into its own folder makes a
-// free name ("a (copy).bmp", "a (copy 2).bmp") instead. A folder is never
-// copied, moved or linked into itself or below itself. Failures are collected
-// and reported once through IShellPrompts::ShowError. Work that runs longer
-// than half a second shows a progress dialog with Cancel.
+// paste and a drop. Files are copied by GIO under a partial name in the target
+// folder (".NAME.partial") and renamed into place once whole, so a cancelled or
+// failed copy leaves nothing under the final name; a move within one file
+// system is a rename, a move across file systems is such a copy followed by
+// the removal of the source. Folders are walked here, so a folder that meets
+// an existing folder of the same name is merged item by item; a folder that
+// cannot be read is a reported failure (never an empty folder), and a move
+// then keeps its source. An item never replaces itself reached by another
+// path (same device and inode). Nothing existing is ever replaced without
+// IShellPrompts::AskConflict answering Replace (Keep Both puts the item in
+// beside it under a free name, Skip leaves it, Cancel stops the whole
+// operation; an answer applied to all answers every later conflict of the
+// run); copying or linking an item into its own folder makes a free name
+// ("a (copy).bmp", "a (copy 2).bmp") instead. A folder is never copied, moved
+// or linked into itself or below itself. Failures are collected and reported
+// once through IShellPrompts::ShowError. Work that runs longer than half a
+// second shows a progress dialog with Cancel.
 // Threading: user-interface thread only; the work runs synchronously, and
 // the progress dialog lets events run in between. All paths are copies.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace platform
 {
 
 class TFileProgress;
+enum class TConflictAnswer;
 
 enum class TFileOp { Copy, Move, Link };
 
@@ -51,10 +60,20 @@ public:
 
 private:
     // The answer to a conflict at `dest`: true to go on (`replace` set when
-    // Replace was chosen); false to leave the item (Skip, or Cancel which also
-    // sets FCancelled).
-    bool Resolve(const QByteArray &src, const QByteArray &dest, bool &replace);
+    // Replace was chosen, `dest` a free name beside it for Keep Both); false
+    // to leave the item (Skip, or Cancel which also sets FCancelled). An
+    // answer given for all is used for every later conflict of the run.
+    bool Resolve(const QByteArray &src, QByteArray &dest, bool &replace);
     bool CopyItem(const QByteArray &src, const QByteArray &dest, bool replace);
+    // A copy of the file or folder `src` made at the free name `partial`.
+    bool CopyFileTo(const QByteArray &src, const QByteArray &partial);
+    bool CopyFolderTo(const QByteArray &src, const QByteArray &partial);
+    // Renames the whole copy at `partial` to `dest` (over what is there only
+    // with `replace`); on failure the copy is removed and the failure reported.
+    bool PutInPlace(const QByteArray &src, const QByteArray &partial, const QByteArray &dest,
+                    bool replace);
+    // Cancel was answered or pressed.
+    bool Stopped() const;
     bool MoveItem(const QByteArray &src, const QByteArray &dest, bool replace);
     bool MoveChildren(const QByteArray &src, const QByteArray &dest);
     using TItemWork = bool (TShellFileOperation::*)(const QByteArray &, const QByteArray &, bool);
@@ -72,6 +91,7 @@ private:
     QString FTarget;
     TFileProgress *FProgress = nullptr;
     bool FCancelled = false;
+    std::optional<TConflictAnswer> FAnswerForAll;
     QStringList FErrors;
 };
 

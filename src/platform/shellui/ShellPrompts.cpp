@@ -20,7 +20,7 @@ QString Question(const QStringList &paths, const QString &verb, const QString &w
 {
     if (paths.size() == 1)
         return QStringLiteral("%1 \"%2\"%3?").arg(verb, QFileInfo(paths.front()).fileName(), where);
-    return QStringLiteral("%1 %2 items%3?").arg(verb).arg(paths.size()).arg(where);
+    return QStringLiteral("%1 %2%3?").arg(verb, IShellPrompts::ItemCount(paths.size()), where);
 }
 
 } // namespace
@@ -48,6 +48,16 @@ QString IShellPrompts::TrashQuestion(const QStringList &paths)
 QString IShellPrompts::DeleteQuestion(const QStringList &paths)
 {
     return Question(paths, QStringLiteral("There is no Trash here. Permanently delete"), QString());
+}
+
+QString IShellPrompts::ItemCount(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(count);
+}
+
+QString IShellPrompts::OpenFailure(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Could not open \"%1\": %2").arg(QFileInfo(path).fileName(), reason);
 }
 
 } // namespace platform

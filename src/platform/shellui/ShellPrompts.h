@@ -14,7 +14,8 @@
 namespace platform
 {
 
-enum class TConflictAnswer { Replace, Skip, Cancel };
+// KeepBoth copies or moves the item in under a free name ("a (copy).bmp").
+enum class TConflictAnswer { Replace, Skip, Cancel, KeepBoth };
 
 class IShellPrompts
 {
@@ -27,6 +28,9 @@ public:
     virtual bool ConfirmDeleteForGood(const QStringList &paths) = 0;
     // `target` exists already while `source` is copied, moved or linked there.
     virtual TConflictAnswer AskConflict(const QString &source, const QString &target) = 0;
+    // Whether the last AskConflict answer was chosen for every further
+    // conflict of the same operation ("Apply to all").
+    virtual bool ApplyToAll() const { return false; }
     // A right-button drop: one of `offered` (Copy, Move, Link), or IgnoreAction
     // for Cancel. `preferred` is the entry shown as the default.
     virtual Qt::DropAction ChooseDropAction(Qt::DropActions offered, Qt::DropAction preferred) = 0;
@@ -44,6 +48,10 @@ public:
     static QString TrashQuestion(const QStringList &paths);
     // The question before deleting for good, built the same way.
     static QString DeleteQuestion(const QStringList &paths);
+    // "1 item", "2 items", ...
+    static QString ItemCount(qsizetype count);
+    // The report of an item that could not be opened: its name and why.
+    static QString OpenFailure(const QString &path, const QString &reason);
 };
 
 } // namespace platform

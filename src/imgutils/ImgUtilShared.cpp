@@ -1,0 +1,74 @@
+// TImgUtil: the desktop's shared thumbnail cache, a second source consulted
+// after the cache file. Only pictures whose thumbnail is the picture itself
+// scaled down (bitmaps, JPEG) are taken from it or written to it: other
+// programs draw text, pages and videos differently from the cell's renderers.
+#include "ImgUtil.h"
+
+#include "SharedThumbCache.h"
+#include "platform/core/Cancel.h"
+
+namespace imgutils
+{
+
+namespace
+{
+
+QString mimeTypeOf(TImageType kind)
+{
+    return kind == iitJpeg ? QStringLiteral("image/jpeg") : QStringLiteral("image/bmp");
+}
+
+} // namespace
+
+bool TImgUtil::SharedCacheInUse(TImageType Kind) const
+{
+    return FSharedCache && FGetType != igtNormal && (Kind == iitBmp || Kind == iitJpeg);
+}
+
+int TImgUtil::LoadThroughSharedCache(TImageType Kind, const QString &FileName, int W, int H)
+{
+    const TSharedThumbCache::TSource source = TSharedThumbCache::Describe(FileName);
+    const int pixels = TSharedThumbCache::FolderPixels(W, H);
+    QImage picture;
+    QSize sourceSize;
+    switch (FSharedCache->Find(source, pixels, picture, sourceSize)) {
+    case TSharedThumbCache::tlHit:
+        FBitmap = picture.convertToFormat(QImage::Format_BGR888);
+        FSourceWidth = sourceSize.isValid() ? sourceSize.width() : FBitmap.width();
+        FSourceHeight = sourceSize.isValid() ? sourceSize.height() : FBitmap.height();
+        FitToSourceBox(W, H);
+        if (CacheInUse())
+            StoreToCache(FileName);
+        return 0;
+    case TSharedThumbCache::tlFailed:
+        // Known to fail until the file changes: the failure without a decode.
+        return LoadByKind(iitNone, FileName, W, H, 0);
+    case TSharedThumbCache::tlMiss:
+        break;
+    }
+    if (!FSharedCacheWrite || pixels == 0 || !FSharedCache->MayStore(source.Path)) {
+        const int result = LoadByKind(Kind, FileName, W, H, 0);
+        if (result == 0 && CacheInUse())
+            StoreToCache(FileName);
+        return result;
+    }
+    // Rendered once at the entry's size (never enlarged), stored, and fitted
+    // to the cell from there.
+    const TGetType mode = FGetType;
+    FGetType = igtPreview;
+    const int result = LoadByKind(Kind, FileName, pixels, pixels, 0);
+    FGetType = mode;
+    if (result != 0) {
+        if (!platform::CancelRequested())
+            FSharedCache->StoreFailure(source);
+        return result;
+    }
+    FSharedCache->Store(source, pixels, FBitmap, QSize(FSourceWidth, FSourceHeight),
+                        mimeTypeOf(Kind));
+    FitToSourceBox(W, H);
+    if (CacheInUse())
+        StoreToCache(FileName);
+    return 0;
+}
+
+} // namespace imgutils

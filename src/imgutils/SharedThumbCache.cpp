@@ -1,0 +1,307 @@
+#include "SharedThumbCache.h"
+
+#include "platform/core/UniqueFd.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QStandardPaths>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace imgutils
+{
+
+namespace
+{
+
+constexpr std::array<int, 4> FolderSizes{128, 256, 512, 1024};
+constexpr const char *FolderNames[] = {"normal", "large", "x-large", "xx-large"};
+// No thumbnail PNG of up to 1024 x 1024 comes near this; a bigger file is no
+// entry of ours to decode.
+constexpr qint64 MaxEntryBytes = 16 * 1024 * 1024;
+
+// Whether the path byte `c` is written as it is in a file:// URI; every other
+// byte is escaped as %XX (upper-case hex), as the desktop's libraries do.
+bool keptInUri(unsigned char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    static constexpr std::string_view kept = "!$&'()*+,-./:=@_~";
+    return kept.find(char(c)) != std::string_view::npos;
+}
+
+bool insideFolder(const QString &path, const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return path.startsWith(base);
+}
+
+// Creates each missing folder of `path` with mode 0700.
+bool makeFolders(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    for (qsizetype i = 1; i <= encoded.size(); ++i) {
+        if (i < encoded.size() && encoded[i] != '/')
+            continue;
+        const QByteArray part = encoded.left(i);
+        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat st {
+    };
+    return ::stat(encoded.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, std::size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool sameInteger(const QString &text, std::int64_t value)
+{
+    bool ok = false;
+    const qlonglong parsed = text.trimmed().toLongLong(&ok);
+    return ok && parsed == value;
+}
+
+} // namespace
+
+TSharedThumbCache::TSharedThumbCache(QString root, QString program, QString version,
+                                     QStringList noStoreFolders)
+    : FRoot(QDir::cleanPath(std::move(root))), FNoStore(std::move(noStoreFolders))
+{
+    FFailFolder = FRoot + QStringLiteral("/fail/") + program + QLatin1Char('-') + version;
+    FSoftware = program + QLatin1Char(' ') + version;
+    for (QString &folder : FNoStore)
+        folder = QDir::cleanPath(folder);
+}
+
+TSharedThumbCache TSharedThumbCache::ForDesktop()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QStringList temporary{QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")};
+    temporary.removeDuplicates();
+    return TSharedThumbCache(cache + QStringLiteral("/thumbnails"), QStringLiteral("vostrel"),
+                             QStringLiteral(VOSTREL_VERSION), temporary);
+}
+
+int TSharedThumbCache::FolderPixels(int w, int h)
+{
+    const int side = std::max(w, h);
+    if (side <= 0)
+        return 0;
+    for (int pixels : FolderSizes) {
+        if (side <= pixels)
+            return pixels;
+    }
+    return 0;
+}
+
+QString TSharedThumbCache::FolderName(int pixels)
+{
+    for (std::size_t i = 0; i < FolderSizes.size(); ++i) {
+        if (FolderSizes[i] == pixels)
+            return QString::fromLatin1(FolderNames[i]);
+    }
+    return {};
+}
+
+QByteArray TSharedThumbCache::UriOf(const QString &path)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    QByteArray uri("file://");
+    for (const char byte : QFile::encodeName(path)) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (keptInUri(c)) {
+            uri.append(byte);
+        } else {
+            uri.append('%');
+            uri.append(hex[c >> 4]);
+            uri.append(hex[c & 15]);
+        }
+    }
+    return uri;
+}
+
+QString TSharedThumbCache::EntryName(const QByteArray &uri)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) +
+           QStringLiteral(".png");
+}
+
+QString TSharedThumbCache::EntryPath(const QByteArray &uri, int pixels) const
+{
+    return FRoot + QLatin1Char('/') + FolderName(pixels) + QLatin1Char('/') + EntryName(uri);
+}
+
+QString TSharedThumbCache::FailPath(const QByteArray &uri) const
+{
+    return FFailFolder + QLatin1Char('/') + EntryName(uri);
+}
+
+TSharedThumbCache::TSource TSharedThumbCache::Describe(const QString &path)
+{
+    TSource source;
+    source.Path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    source.Uri = UriOf(source.Path);
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(source.Path).constData(), &st) != 0)
+        return source;
+    source.MTime = std::int64_t(st.st_mtime);
+    source.Size = std::int64_t(st.st_size);
+    source.Valid = S_ISREG(st.st_mode);
+    return source;
+}
+
+bool TSharedThumbCache::MayRead(const QString &path) const
+{
+    return !insideFolder(path, FRoot);
+}
+
+bool TSharedThumbCache::MayStore(const QString &path) const
+{
+    if (!MayRead(path))
+        return false;
+    for (const QString &folder : FNoStore) {
+        if (insideFolder(path, folder))
+            return false;
+    }
+    return true;
+}
+
+QImage TSharedThumbCache::ReadEntry(const QString &file, const TSource &source, int pixels) const
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly) || in.size() > MaxEntryBytes)
+        return {};
+    QByteArray data = in.readAll();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    // The keys usually come before the picture data: a stale or foreign entry
+    // is refused before anything is decoded.
+    const QString uriKey = reader.text(QStringLiteral("Thumb::URI"));
+    if (!uriKey.isEmpty() && uriKey.toUtf8() != source.Uri)
+        return {};
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > pixels || size.height() > pixels)
+        return {};
+    QImage picture;
+    if (!reader.read(&picture) || picture.isNull())
+        return {};
+    if (picture.text(QStringLiteral("Thumb::URI")).toUtf8() != source.Uri)
+        return {};
+    if (!sameInteger(picture.text(QStringLiteral("Thumb::MTime")), source.MTime))
+        return {};
+    const QString size_ = picture.text(QStringLiteral("Thumb::Size"));
+    if (!size_.isEmpty() && !sameInteger(size_, source.Size))
+        return {};
+    return picture;
+}
+
+TSharedThumbCache::TLookup TSharedThumbCache::Find(const TSource &source, int pixels,
+                                                   QImage &picture, QSize &sourceSize) const
+{
+    if (!source.Valid || !MayRead(source.Path))
+        return tlMiss;
+    if (pixels > 0) {
+        QImage found = ReadEntry(EntryPath(source.Uri, pixels), source, pixels);
+        if (!found.isNull()) {
+            bool okW = false, okH = false;
+            const int w = found.text(QStringLiteral("Thumb::Image::Width")).toInt(&okW);
+            const int h = found.text(QStringLiteral("Thumb::Image::Height")).toInt(&okH);
+            sourceSize = okW && okH && w > 0 && h > 0 ? QSize(w, h) : QSize();
+            picture = std::move(found);
+            return tlHit;
+        }
+    }
+    // A failure record is a tiny picture: any size passes.
+    if (!ReadEntry(FailPath(source.Uri), source, FolderSizes.back()).isNull())
+        return tlFailed;
+    return tlMiss;
+}
+
+bool TSharedThumbCache::WriteEntry(const QString &folder, const QString &file,
+                                   const QImage &picture) const
+{
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        if (!writer.write(picture))
+            return false;
+    }
+    if (!makeFolders(folder))
+        return false;
+    const QString target = folder + QLatin1Char('/') + file;
+    QByteArray temp = QFile::encodeName(folder + QStringLiteral("/.") + file) + ".XXXXXX";
+    platform::TUniqueFd fd(::mkstemp(temp.data()));
+    if (!fd.Valid())
+        return false;
+    const bool written = ::fchmod(fd.Get(), 0600) == 0 && writeAll(fd.Get(), png);
+    const bool closed = fd.Close();
+    if (!written || !closed ||
+        ::rename(temp.constData(), QFile::encodeName(target).constData()) != 0) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    return true;
+}
+
+bool TSharedThumbCache::Store(const TSource &source, int pixels, const QImage &picture,
+                              QSize sourceSize, const QString &mimeType) const
+{
+    if (!source.Valid || pixels <= 0 || picture.isNull() || !MayStore(source.Path))
+        return false;
+    QImage entry = picture.convertToFormat(QImage::Format_RGB888);
+    entry.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(source.Uri));
+    entry.setText(QStringLiteral("Thumb::MTime"), QString::number(source.MTime));
+    entry.setText(QStringLiteral("Thumb::Size"), QString::number(source.Size));
+    if (!mimeType.isEmpty())
+        entry.setText(QStringLiteral("Thumb::Mimetype"), mimeType);
+    if (sourceSize.isValid() && !sourceSize.isEmpty()) {
+        entry.setText(QStringLiteral("Thumb::Image::Width"), QString::number(sourceSize.width()));
+        entry.setText(QStringLiteral("Thumb::Image::Height"), QString::number(sourceSize.height()));
+    }
+    entry.setText(QStringLiteral("Software"), FSoftware);
+    return WriteEntry(FRoot + QLatin1Char('/') + FolderName(pixels), EntryName(source.Uri), entry);
+}
+
+bool TSharedThumbCache::StoreFailure(const TSource &source) const
+{
+    if (!source.Valid || !MayStore(source.Path))
+        return false;
+    QImage mark(1, 1, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    mark.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(source.Uri));
+    mark.setText(QStringLiteral("Thumb::MTime"), QString::number(source.MTime));
+    mark.setText(QStringLiteral("Thumb::Size"), QString::number(source.Size));
+    mark.setText(QStringLiteral("Software"), FSoftware);
+    return WriteEntry(FFailFolder, EntryName(source.Uri), mark);
+}
+
+} // namespace imgutils

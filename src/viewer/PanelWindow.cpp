@@ -1,0 +1,166 @@
+#include "viewer/PanelWindow.h"
+
+#include "imgshare/DispTypes.h"
+#include "imgshare/PanelItems.h"
+#include "imgshare/View.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+
+namespace viewer
+{
+
+const QString TPanelWindow::EmptyFolderText = QStringLiteral("This folder is empty.");
+
+TPanelWindow::TPanelWindow(QWidget *parent)
+    : QMainWindow(parent), FPanel(std::make_unique<imgpanel::TImgPanel>())
+{
+    imgpanel::TImgPanel &panel = *FPanel;
+    panel.SetMultiSelect(true);
+    panel.View().DispTypes().SetHidden(false);
+    panel.SetEmptyText(EmptyFolderText);
+    panel.OnChangeFolder = [this](platform::TObject *) { FolderShown(); };
+    panel.OnMouseWheel = [this](platform::TObject *, Qt::KeyboardModifiers, int delta,
+                                const QPoint &, bool &handled) {
+        Wheel(delta);
+        handled = true;
+    };
+    setCentralWidget(FPanel.get());
+
+    QMenu *go = menuBar()->addMenu(QStringLiteral("&Go"));
+    connect(AddAction(go, QStringLiteral("&Back"), {QKeySequence(Qt::ALT | Qt::Key_Left)}),
+            &QAction::triggered, this, [this] { GoBack(); });
+    connect(AddAction(go, QStringLiteral("&Forward"), {QKeySequence(Qt::ALT | Qt::Key_Right)}),
+            &QAction::triggered, this, [this] { GoForward(); });
+    connect(AddAction(go, QStringLiteral("&Up"),
+                      {QKeySequence(Qt::ALT | Qt::Key_Up), QKeySequence(Qt::Key_Backspace)}),
+            &QAction::triggered, this, [this] { GoUp(); });
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    FShowHidden =
+        AddAction(view, QStringLiteral("Show &Hidden Files"), {QKeySequence(Qt::CTRL | Qt::Key_H)});
+    FShowHidden->setCheckable(true);
+    connect(FShowHidden, &QAction::toggled, this, [this](bool on) { SetShowHidden(on); });
+}
+
+TPanelWindow::~TPanelWindow()
+{
+    // The panel goes before the window's own members it reports to.
+    FPanel->OnChangeFolder = nullptr;
+    FPanel.reset();
+}
+
+QAction *TPanelWindow::AddAction(QMenu *menu, const QString &text, const QList<QKeySequence> &keys)
+{
+    QAction *action = menu->addAction(text);
+    action->setShortcuts(keys);
+    // The keys work wherever the focus is in the window, the menu bar hidden or not.
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
+bool TPanelWindow::ShowFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isDir())
+        return false;
+    FPanel->SetFolder(QDir::cleanPath(info.absoluteFilePath()));
+    return FPanel->GetFolderPath() == QDir::cleanPath(info.absoluteFilePath());
+}
+
+void TPanelWindow::FolderShown()
+{
+    const QString now = FPanel->GetFolderPath();
+    if (now == FFolder)
+        return; // a re-read of the same folder
+    if (!FHistoryMove && !FFolder.isEmpty()) {
+        FBack.append(FFolder);
+        FForward.clear();
+    }
+    FFolder = now;
+    setWindowTitle(now);
+}
+
+bool TPanelWindow::GoTo(const QString &path)
+{
+    const QString from = FFolder;
+    if (!ShowFolder(path))
+        return false;
+    return FFolder != from;
+}
+
+bool TPanelWindow::GoUp()
+{
+    if (FFolder.isEmpty() || QDir(FFolder).isRoot())
+        return false;
+    const QString child = FFolder;
+    if (!GoTo(QFileInfo(FFolder).absolutePath()))
+        return false;
+    // The folder we came from is selected, as file managers do.
+    for (int i = 0; i < FPanel->Items().Count(); ++i) {
+        if (FPanel->Items().Item(i)->FullPath() == child) {
+            FPanel->SelectIndex(i, Qt::NoModifier, false);
+            break;
+        }
+    }
+    return true;
+}
+
+bool TPanelWindow::GoBack()
+{
+    return Travel(FBack, FForward);
+}
+
+bool TPanelWindow::GoForward()
+{
+    return Travel(FForward, FBack);
+}
+
+bool TPanelWindow::Travel(QStringList &ahead, QStringList &behind)
+{
+    // A folder that went away meanwhile is dropped from the history.
+    while (!ahead.isEmpty()) {
+        const QString target = ahead.takeLast();
+        const QString from = FFolder;
+        FHistoryMove = true;
+        const bool moved = GoTo(target);
+        FHistoryMove = false;
+        if (moved) {
+            behind.append(from);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TPanelWindow::ShowHidden() const
+{
+    return FPanel->View().DispTypes().Hidden();
+}
+
+void TPanelWindow::SetShowHidden(bool show)
+{
+    FShowHidden->setChecked(show);
+    if (show == ShowHidden())
+        return;
+    FPanel->View().DispTypes().SetHidden(show);
+}
+
+void TPanelWindow::Wheel(int delta)
+{
+    // A turn the other way starts afresh.
+    if ((delta > 0 && FWheelRest < 0) || (delta < 0 && FWheelRest > 0))
+        FWheelRest = 0;
+    FWheelRest += delta;
+    while (FWheelRest >= WheelNotch) {
+        FWheelRest -= WheelNotch;
+        FPanel->ScrollRowUp();
+    }
+    while (FWheelRest <= -WheelNotch) {
+        FWheelRest += WheelNotch;
+        FPanel->ScrollRowDown();
+    }
+}
+
+} // namespace viewer

@@ -1,0 +1,67 @@
+#pragma once
+// The window of vostrel-panel: an image panel used as a folder viewer. It
+// turns on multiple selection, hides hidden files (View > Show Hidden Files,
+// Ctrl+H, shows them), scrolls one row per wheel notch (a high-resolution
+// wheel's small steps add up to notches), follows the folder the panel shows
+// (the title is its path) and moves through folders: Backspace or Alt+Up to
+// the parent, Alt+Left and Alt+Right back and forward. An empty folder shows
+// a line of text.
+// Threading: user-interface thread only. Ownership: owns its panel.
+#include "imgpanel/ImgPanel.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QAction;
+
+namespace viewer
+{
+
+class TPanelWindow : public QMainWindow
+{
+public:
+    // The text an empty folder shows.
+    static const QString EmptyFolderText;
+    // Wheel units of one notch.
+    static constexpr int WheelNotch = 120;
+
+    explicit TPanelWindow(QWidget *parent = nullptr);
+    ~TPanelWindow() override;
+
+    imgpanel::TImgPanel &Panel() { return *FPanel; }
+    // Shows a folder (a host path); false when it is not one.
+    bool ShowFolder(const QString &path);
+    // The folder shown now.
+    const QString &Folder() const { return FFolder; }
+
+    // Moving through folders; each false when there is nowhere to go.
+    bool GoUp();
+    bool GoBack();
+    bool GoForward();
+    bool ShowHidden() const;
+    void SetShowHidden(bool show);
+
+    // Scrolls for a wheel turn of `delta` units (120 a notch, up positive).
+    void Wheel(int delta);
+
+private:
+    void FolderShown();
+    bool GoTo(const QString &path);
+    // Shows the last folder of `ahead` that still exists; the one left goes to `behind`.
+    bool Travel(QStringList &ahead, QStringList &behind);
+    QAction *AddAction(QMenu *menu, const QString &text, const QList<QKeySequence> &keys);
+
+    std::unique_ptr<imgpanel::TImgPanel> FPanel;
+    QString FFolder;
+    QStringList FBack;
+    QStringList FForward;
+    // Set while GoBack or GoForward shows a folder: the history moves itself.
+    bool FHistoryMove = false;
+    // Wheel units not yet turned into rows.
+    int FWheelRest = 0;
+    QAction *FShowHidden = nullptr;
+};
+
+} // namespace viewer

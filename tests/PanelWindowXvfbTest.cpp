@@ -1,0 +1,248 @@
+// vostrel-panel's window with real input on the X server (xdotool drives the
+// pointer and the keyboard): the wheel over the grid, moving through folders
+// by keys, the title, the empty folder, hidden files, and dragging files from
+// one vostrel-panel process to another through the X server's drag and drop.
+#include "PanelTestSupport.h"
+#include "viewer/PanelWindow.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+using viewer::TPanelWindow;
+
+namespace
+{
+
+// Runs xdotool with `args` and waits for it.
+bool Xdo(const QStringList &args)
+{
+    QProcess xdo;
+    xdo.start(QStringLiteral("xdotool"), args);
+    return xdo.waitForFinished(20000) && xdo.exitStatus() == QProcess::NormalExit &&
+           xdo.exitCode() == 0;
+}
+
+QStringList Point(QPoint p)
+{
+    return {QString::number(p.x()), QString::number(p.y())};
+}
+
+class PanelWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty());
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path();
+        for (int i = 0; i < 40; ++i)
+            writeBmp(Path(QStringLiteral("a/n%1.bmp").arg(i, 2, 10, QChar('0'))), 20, 10, Qt::blue);
+        writeBmp(Path("a/.hidden.bmp"), 20, 10, Qt::red);
+        ASSERT_TRUE(QDir(root).mkpath("a/sub"));
+        window = std::make_unique<TPanelWindow>();
+        window->resize(640, 480);
+        window->move(0, 0);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(window->ShowFolder(Path("a")));
+        ASSERT_TRUE(Xdo({"windowfocus", "--sync", QString::number(window->winId())}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().hasFocus(); }, 10000));
+    }
+
+    QString Path(const QString &name) const { return root + "/" + name; }
+    imgpanel::TImgPanel &Panel() { return window->Panel(); }
+    int IndexOf(const QString &name)
+    {
+        for (int i = 0; i < Panel().Items().Count(); ++i)
+            if (Panel().Items()[i]->DisplayName() == name)
+                return i;
+        return -1;
+    }
+    // The screen point of item `index`'s picture (visible).
+    QPoint ScreenPointOf(int index)
+    {
+        const QPoint at = Panel().Grid().ImageArea(Panel().Grid().VisibleSlot(index)).center();
+        return Panel().Client()->mapToGlobal(at);
+    }
+    bool Key(const QString &keys) { return Xdo({"key", "--clearmodifiers", keys}); }
+    bool InFolder(const QString &path)
+    {
+        return QTest::qWaitFor(
+            [&] { return window->Folder() == path && window->windowTitle() == path; }, 10000);
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    std::unique_ptr<TPanelWindow> window;
+};
+
+// Stops a helper process at the end of the test.
+struct TStopped {
+    QProcess &process;
+    ~TStopped()
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(PanelWindowTest, TheWheelOverTheGridScrollsOneRowPerNotch)
+{
+    const int columns = Panel().Columns();
+    ASSERT_GT(columns, 0);
+    ASSERT_GT(Panel().Items().Count(), Panel().VisibleCount());
+    ASSERT_TRUE(
+        Xdo(QStringList{"mousemove"} + Point(ScreenPointOf(0)) + QStringList{"click", "5"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().TopIndex() == columns; }, 10000));
+    ASSERT_TRUE(Xdo({"click", "--repeat", "2", "5"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().TopIndex() == 3 * columns; }, 10000));
+    ASSERT_TRUE(Xdo({"click", "4"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().TopIndex() == 2 * columns; }, 10000));
+    // A high-resolution wheel sends parts of a notch: they add up to rows.
+    window->Wheel(-40);
+    window->Wheel(-40);
+    EXPECT_EQ(Panel().TopIndex(), 2 * columns);
+    window->Wheel(-40);
+    EXPECT_EQ(Panel().TopIndex(), 3 * columns);
+    window->Wheel(-60);
+    window->Wheel(60); // turning back starts afresh
+    window->Wheel(60);
+    EXPECT_EQ(Panel().TopIndex(), 2 * columns);
+}
+
+TEST_F(PanelWindowTest, KeysMoveThroughFoldersAndTheTitleFollows)
+{
+    ASSERT_TRUE(InFolder(Path("a")));
+    ASSERT_EQ(IndexOf(".hidden.bmp"), -1);
+    Panel().SelectIndex(IndexOf("sub"), Qt::NoModifier, false);
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(InFolder(Path("a/sub")));
+    // The empty folder shows its line, not empty cells.
+    EXPECT_EQ(Panel().Items().Count(), 0);
+    EXPECT_FALSE(anyPixel(Panel().OffscreenBitmap(), Panel().Grid().FrameBox(1),
+                          [](QRgb c) { return c != qRgb(255, 255, 255); }));
+    EXPECT_TRUE(anyPixel(Panel().OffscreenBitmap(), Panel().OffscreenBitmap().rect(),
+                         [](QRgb c) { return c != qRgb(255, 255, 255); }));
+    ASSERT_TRUE(Key("BackSpace"));
+    ASSERT_TRUE(InFolder(Path("a")));
+    // Back in the parent, the folder we came from is selected.
+    ASSERT_NE(Panel().SelectedItem(), nullptr);
+    EXPECT_EQ(Panel().SelectedItem()->DisplayName(), "sub");
+    ASSERT_TRUE(Key("alt+Left"));
+    ASSERT_TRUE(InFolder(Path("a/sub")));
+    ASSERT_TRUE(Key("alt+Left"));
+    ASSERT_TRUE(InFolder(Path("a")));
+    ASSERT_TRUE(Key("alt+Right"));
+    ASSERT_TRUE(InFolder(Path("a/sub")));
+    ASSERT_TRUE(Key("alt+Up"));
+    ASSERT_TRUE(InFolder(Path("a")));
+    ASSERT_TRUE(Key("alt+Up"));
+    ASSERT_TRUE(InFolder(root));
+    // A new move forgets the way forward.
+    ASSERT_TRUE(Key("alt+Left"));
+    ASSERT_TRUE(InFolder(Path("a")));
+    Panel().SelectIndex(IndexOf("sub"), Qt::NoModifier, false);
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(InFolder(Path("a/sub")));
+    EXPECT_FALSE(window->GoForward());
+    // Hidden files: Ctrl+H shows them.
+    ASSERT_TRUE(Key("BackSpace"));
+    ASSERT_TRUE(InFolder(Path("a")));
+    ASSERT_TRUE(Key("ctrl+h"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return IndexOf(".hidden.bmp") != -1; }, 10000));
+    EXPECT_TRUE(window->ShowHidden());
+}
+
+TEST_F(PanelWindowTest, ShiftAndCtrlSelectWithTheMouseAndTheKeys)
+{
+    ASSERT_TRUE(
+        Xdo(QStringList{"mousemove"} + Point(ScreenPointOf(1)) + QStringList{"click", "1"}));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Panel().SelectionList() == std::vector<int>{1}; }, 10000));
+    ASSERT_TRUE(Xdo(QStringList{"keydown", "ctrl", "mousemove"} + Point(ScreenPointOf(3)) +
+                    QStringList{"click", "1", "keyup", "ctrl"}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Panel().SelectionList() == std::vector<int>{1, 3};
+        },
+        10000));
+    ASSERT_TRUE(Key("shift+Right"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Panel().SelectionList() == std::vector<int>{3, 4};
+        },
+        10000));
+    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return int(Panel().SelectionList().size()) == Panel().Items().Count(); }, 10000));
+}
+
+// Two vostrel-panel programs: a file dragged from one onto the other's empty
+// space moves there (the target moves it; the source removes nothing itself).
+// The drop asks the source for the file list after the source's drag call has
+// returned, which is what failed when the source freed its drag object.
+TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
+{
+    ASSERT_TRUE(QDir(root).mkpath("from"));
+    ASSERT_TRUE(QDir(root).mkpath("to"));
+    writeBmp(Path("from/moved.bmp"), 20, 10, Qt::blue);
+    writeBmp(Path("from/z-stays.bmp"), 20, 10, Qt::green);
+    // This process's own window of the same size tells where the first cell
+    // and the empty space of a program's window are.
+    window->resize(500, 400);
+    ASSERT_TRUE(window->ShowFolder(Path("from")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Panel().Items().Count() == 2 && window->size() == QSize(500, 400); }, 10000));
+    const QPoint firstCell =
+        Panel().Client()->mapTo(window.get(), Panel().Grid().ImageArea(0).center());
+    const QPoint emptySpace = Panel().Client()->mapTo(
+        window.get(), QPoint(Panel().Client()->width() / 2, Panel().Client()->height() - 20));
+    window->hide();
+
+    const QString program = QCoreApplication::applicationDirPath() + "/../vostrel-panel";
+    QProcess source, target;
+    const TStopped stopSource{source}, stopTarget{target};
+    source.start(program, {Path("from")});
+    target.start(program, {Path("to")});
+    ASSERT_TRUE(source.waitForStarted() && target.waitForStarted());
+    // Each program's window, by its title, put side by side.
+    const auto place = [](const QString &title, int x) {
+        QProcess search;
+        search.start("xdotool", {"search", "--sync", "--name", "^" + title + "$"});
+        if (!search.waitForFinished(30000))
+            return false;
+        const QString id = QString::fromUtf8(search.readAllStandardOutput()).split('\n').first();
+        return !id.isEmpty() && Xdo({"windowsize", "--sync", id, "500", "400"}) &&
+               Xdo({"windowmove", "--sync", id, QString::number(x), "0"});
+    };
+    ASSERT_TRUE(place(Path("from"), 0));
+    ASSERT_TRUE(place(Path("to"), 700));
+    const QPoint to(700, 0);
+    // A plain drag moves. The pauses give both programs (slow under the
+    // sanitizers) time to start the drag and to answer the drop target's
+    // position messages before the button is released.
+    ASSERT_TRUE(Xdo(QStringList{"mousemove", "--sync"} + Point(firstCell) +
+                    QStringList{"mousedown", "1", "mousemove", "--sync"} +
+                    Point(firstCell + QPoint(8, 8)) + QStringList{"sleep", "1", "mousemove"} +
+                    Point(to + emptySpace - QPoint(10, 0)) +
+                    QStringList{"sleep", "1", "mousemove"} + Point(to + emptySpace) +
+                    QStringList{"sleep", "1.5", "mouseup", "1"}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QFile::exists(Path("to/moved.bmp")) && !QFile::exists(Path("from/moved.bmp"));
+        },
+        20000));
+    // The file that was not dragged stays where it is.
+    EXPECT_TRUE(QFile::exists(Path("from/z-stays.bmp")));
+    EXPECT_FALSE(QFile::exists(Path("to/z-stays.bmp")));
+    EXPECT_EQ(source.state(), QProcess::Running);
+    EXPECT_EQ(target.state(), QProcess::Running);
+}
