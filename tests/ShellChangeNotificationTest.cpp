@@ -94,12 +94,20 @@ TEST_F(ShellChangeNotificationTest, ChangesThatKeepComingAreCoalesced)
         at.push_back(clock.nsecsElapsed());
     };
     notification.Watch(pidl.get());
-    constexpr int Files = 60;
+    // Bursts of changes, each begun once the previous one was reported, so
+    // the changes are spread over more than one interval.
+    constexpr int Bursts = 3;
+    constexpr int PerBurst = 20;
+    constexpr int Files = Bursts * PerBurst;
     qint64 lastTouch = 0;
-    for (int i = 0; i < Files; ++i) {
-        Touch(QStringLiteral("f%1.bmp").arg(i));
+    for (int burst = 0; burst < Bursts; ++burst) {
+        const int before = reports;
+        for (int i = 0; i < PerBurst; ++i)
+            Touch(QStringLiteral("f%1.bmp").arg(burst * PerBurst + i));
         lastTouch = clock.nsecsElapsed();
-        QTest::qWait(10); // the changes are spread over more than one interval
+        if (burst + 1 < Bursts) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reports > before; }, 10000));
+        }
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !at.empty() && at.back() > lastTouch; }, 10000));
     EXPECT_LT(reports, Files / 2);
