@@ -1,6 +1,8 @@
 // The panel with the shell: its merged context menu, the clipboard and delete
 // keys, drops from outside (folder cells, file cells, empty space, file-list
-// mode), its own drag released over itself, and scrolling during a drag.
+// mode), its own drag released over itself, scrolling during a drag, and file
+// work that goes on after the drop.
+#include "HeldFileJobs.h"
 #include "MenuCloser.h"
 #include "PanelTestSupport.h"
 #include "ShellUiTestSupport.h"
@@ -379,4 +381,36 @@ TEST_F(ShellTest, ADropGoesToTheCellUnderThePointerWhenItIsDropped)
     EXPECT_EQ(drop.dropAction(), Qt::MoveAction);
     EXPECT_TRUE(QFile::exists(folder + "/aaa/a.bmp"));
     EXPECT_FALSE(QFile::exists(folder + "/sub/a.bmp"));
+}
+
+TEST_F(ShellTest, ADropReturnsAtOnceAndThePanelReadsTheFolderWhenTheWorkEnds)
+{
+    writeFile(root + "/src/d.bmp", "ddd");
+    Show();
+    const int before = panel->Items().Count();
+    testsupport::THeldFileJobs held;
+    // The copy cannot finish while held: the drop is answered all the same.
+    EXPECT_EQ(DropFiles({root + "/src/d.bmp"}, EmptySpace(), Qt::ControlModifier), Qt::CopyAction);
+    ASSERT_TRUE(held.WaitUntilHeld());
+    EXPECT_EQ(panel->Items().Count(), before);
+    // A copy of a shown file into a folder cell, also held.
+    EXPECT_EQ(DropFiles({folder + "/b.bmp"}, PictureOf(IndexOf("sub")), Qt::ControlModifier),
+              Qt::CopyAction);
+    // Meanwhile the items of both jobs are refused: a second drop, Delete.
+    EXPECT_EQ(DropFiles({root + "/src/d.bmp"}, PictureOf(IndexOf("sub")), Qt::ControlModifier),
+              Qt::IgnoreAction);
+    panel->SelectIndex(IndexOf("b.bmp"), Qt::NoModifier, false);
+    QTest::keyClick(panel.get(), Qt::Key_Delete);
+    EXPECT_TRUE(prompts.trashAsked.isEmpty());
+    ASSERT_EQ(prompts.errors.size(), 2);
+    for (const QString &error : prompts.errors)
+        EXPECT_TRUE(error.contains("is in use by a file operation")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(folder + "/sub/d.bmp"));
+    EXPECT_EQ(IndexOf("d.bmp"), -1);
+    // Once the work ends the panel shows the copy.
+    held.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IndexOf("d.bmp") != -1; }, 10000));
+    EXPECT_EQ(readFile(root + "/src/d.bmp"), "ddd");
+    EXPECT_EQ(readFile(folder + "/d.bmp"), "ddd");
+    EXPECT_EQ(readFile(folder + "/sub/b.bmp"), readFile(folder + "/b.bmp"));
 }

@@ -1,18 +1,24 @@
 // The drop target of a folder: effects, refusals, the file work of a drop
-// (move, copy, link), conflicts, free names, folder merges and the drop menu.
+// (move, copy, link), conflicts, free names, folder merges and the drop menu;
+// the work as a background job: its dialog and Cancel, busy items refused.
 #include "platform/shellui/ShellDropTarget.h"
+#include "HeldFileJobs.h"
 #include "PermissionsEnforced.h"
 #include "ShellUiTestSupport.h"
 #include "TestSupport.h"
 #include "platform/shellui/FileProgress.h"
 #include "platform/shellui/ShellClipboard.h"
 #include "platform/shellui/ShellFileOperation.h"
+#include "platform/shellui/ShellTrash.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace platform;
@@ -349,4 +355,108 @@ TEST_F(ShellDropTargetTest, AnItemNeverReplacesItselfReachedByAnotherPath)
     ASSERT_EQ(prompts.errors.size(), 3);
     EXPECT_TRUE(prompts.errors.front().contains("same file"))
         << prompts.errors.front().toStdString();
+}
+
+TEST_F(ShellDropTargetTest, AFileJobRunsInTheBackgroundAndCancelsFromItsDialog)
+{
+    testsupport::THeldFileJobs held;
+    std::optional<TShellFileOperation::TResult> ended;
+    const std::shared_ptr<TFileJob> job =
+        TShellFileOperation(TFileOp::Copy, root + "/dst")
+            .Start({root + "/src/a.bmp"}, [&ended](const auto &r) { ended = r; });
+    ASSERT_NE(job, nullptr);
+    // The worker cannot finish: the caller is back after a short wait, and
+    // the progress dialog with Cancel is up.
+    EXPECT_FALSE(job->WaitBriefly());
+    ASSERT_TRUE(held.WaitUntilHeld());
+    ASSERT_NE(job->Dialog(), nullptr);
+    EXPECT_TRUE(job->Dialog()->isVisible());
+    // The user-interface thread runs its events meanwhile.
+    bool fired = false;
+    QTimer::singleShot(1, [&fired] { fired = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&fired] { return fired; }, 5000));
+    EXPECT_FALSE(job->Ended());
+    EXPECT_FALSE(QFileInfo::exists(root + "/dst/a.bmp"));
+
+    const QList<QPushButton *> buttons = job->Dialog()->findChildren<QPushButton *>();
+    ASSERT_EQ(buttons.size(), 1);
+    buttons.front()->click();
+    held.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&job] { return job->Ended(); }, 10000));
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_TRUE(ended->cancelled);
+    EXPECT_EQ(ended->done, 0);
+    const auto everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    EXPECT_TRUE(QDir(root + "/dst").entryList(everything).isEmpty())
+        << QDir(root + "/dst").entryList(everything).join(' ').toStdString();
+    EXPECT_EQ(testsupport::readFile(root + "/src/a.bmp"), "aaa");
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+    EXPECT_EQ(job->Dialog(), nullptr);
+    EXPECT_EQ(TFileJob::RunningCount(), 0);
+}
+
+TEST_F(ShellDropTargetTest, WorkOnTheItemsOfARunningJobIsRefused)
+{
+    testsupport::writeFile(root + "/src/b.bmp", "bbb");
+    testsupport::writeFile(root + "/src/c.bmp", "ccc");
+    testsupport::THeldFileJobs held;
+    const std::shared_ptr<TFileJob> job =
+        TShellFileOperation(TFileOp::Copy, root + "/dst").Start({root + "/src/a.bmp"}, {});
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(held.WaitUntilHeld());
+    struct TCase {
+        const char *name;
+        std::function<bool()> run; // true when the work was done
+    };
+    const TCase refused[] = {
+        {"a move of the file",
+         [&] {
+             return TShellFileOperation(TFileOp::Move, root).Run({root + "/src/a.bmp"}).done > 0;
+         }},
+        {"a drop of the file elsewhere",
+         [&] {
+             return DragAndDrop(root, {root + "/src/a.bmp"}, Qt::ControlModifier).second !=
+                    Qt::IgnoreAction;
+         }},
+        {"the file to the Trash", [&] { return TShellTrash::Delete({root + "/src/a.bmp"}); }},
+        {"the folder holding it to the Trash",
+         [&] { return TShellTrash::Delete({root + "/src"}); }},
+        {"the target folder to the Trash", [&] { return TShellTrash::Delete({root + "/dst"}); }},
+        {"another file onto its place in the target",
+         [&] {
+             testsupport::writeFile(root + "/other/a.bmp", "other");
+             return TShellFileOperation(TFileOp::Copy, root + "/dst")
+                        .Run({root + "/other/a.bmp"})
+                        .done > 0;
+         }},
+    };
+    for (const TCase &c : refused) {
+        SCOPED_TRACE(c.name);
+        prompts.errors.clear();
+        EXPECT_FALSE(c.run());
+        ASSERT_EQ(prompts.errors.size(), 1);
+        EXPECT_TRUE(prompts.errors.front().contains("is in use by a file operation"))
+            << prompts.errors.front().toStdString();
+    }
+    EXPECT_TRUE(prompts.trashAsked.isEmpty()); // refused before asking
+    EXPECT_EQ(testsupport::readFile(root + "/src/a.bmp"), "aaa");
+    // Other items are free: a drop of them starts beside the held job. Its
+    // source is not told of a move that is still running, only its end is.
+    prompts.errors.clear();
+    const std::unique_ptr<QMimeData> data = Data({root + "/src/b.bmp"});
+    TShellDropTarget target(root + "/dst");
+    std::optional<Qt::DropAction> moved;
+    EXPECT_EQ(target.StartDrop(data.get(), Qt::ShiftModifier, Qt::LeftButton, {}, All,
+                               [&moved](Qt::DropAction action) { moved = action; }),
+              Qt::IgnoreAction);
+    EXPECT_EQ(TFileJob::RunningCount(), 2);
+    held.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TFileJob::RunningCount() == 0; }, 10000));
+    EXPECT_EQ(moved, Qt::MoveAction);
+    EXPECT_EQ(testsupport::readFile(root + "/dst/a.bmp"), "aaa");
+    EXPECT_EQ(testsupport::readFile(root + "/dst/b.bmp"), "bbb");
+    EXPECT_FALSE(QFileInfo::exists(root + "/src/b.bmp"));
+    // Once ended, the items are free again.
+    EXPECT_TRUE(TShellTrash::Delete({root + "/src/a.bmp"}));
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
 }

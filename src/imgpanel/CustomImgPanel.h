@@ -340,7 +340,13 @@ private:
     // watcher's re-read, whether or not the watcher is on: the files may have
     // changed under the cells.
     void ReadAfterVerb();
-    bool RunShellVerb(const QString &verb);
+    // What reads the folder again when a file job started by a verb or a
+    // drop ends: only once `returned` is true (the starting call has
+    // returned, having read the folder itself), and only while the panel lives.
+    std::function<void()> ReadAfterJob(std::shared_ptr<const bool> returned);
+    // Runs `verb`; the file work of a paste or delete that is still running
+    // when the verb returns calls `onJobEnd` when it ends.
+    bool RunShellVerb(const QString &verb, std::function<void()> onJobEnd);
     void OnScrollAction(int action);
     void RepaintMarkedCells();
     bool ClientEvent(QEvent *event);

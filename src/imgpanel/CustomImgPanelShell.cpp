@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -274,7 +275,13 @@ Qt::DropAction TCustomImgPanel::DropOnShell(QDropEvent &event, Qt::KeyboardModif
         shell->DragOver(event.mimeData(), FDragKeys, FDragButtons, point, possible) ==
             Qt::IgnoreAction)
         return Qt::IgnoreAction;
-    const Qt::DropAction done = shell->Drop(event.mimeData(), keys, FDragButtons, point, possible);
+    // The drop returns to the source at once; work still running then makes
+    // the panel read its folder again when it ends.
+    const auto returned = std::make_shared<bool>(false);
+    const Qt::DropAction done =
+        shell->StartDrop(event.mimeData(), keys, FDragButtons, point, possible,
+                         [after = ReadAfterJob(returned)](Qt::DropAction) { after(); });
+    *returned = true;
     if (done != Qt::IgnoreAction)
         ReadAfterVerb();
     return done;
@@ -398,15 +405,20 @@ void TCustomImgPanel::ShowShellContextMenu(platform::TShellContextMenu &shell, c
     // is found by identity, so closing the menu without a choice runs nothing.
     shell.RemoveEntries();
     if (chosen && shell.Owns(chosen)) {
+        const auto returned = std::make_shared<bool>(false);
+        shell.OnJobEnd = ReadAfterJob(returned);
         RunShellAction([&shell, &chosen] { return shell.InvokeAction(chosen); },
                        shell.VerbOf(chosen) == QLatin1String("paste"));
+        *returned = true;
         ReadAfterVerb();
     }
 }
 
 bool TCustomImgPanel::InvokeVerb(const QString &verb)
 {
-    const bool done = RunShellVerb(verb);
+    const auto returned = std::make_shared<bool>(false);
+    const bool done = RunShellVerb(verb, ReadAfterJob(returned));
+    *returned = true;
     // Copy and cut only fill the clipboard; a delete or paste that failed
     // part-way may still have changed some files.
     if (verb == QLatin1String("delete") || verb == QLatin1String("paste"))
@@ -420,7 +432,18 @@ void TCustomImgPanel::ReadAfterVerb()
         FolderChanged();
 }
 
-bool TCustomImgPanel::RunShellVerb(const QString &verb)
+std::function<void()> TCustomImgPanel::ReadAfterJob(std::shared_ptr<const bool> returned)
+{
+    // A job that ended before the call that started it returned is read
+    // after by that call, as any verb; one still running then is read when it
+    // ends, if the panel still exists.
+    return [panel = QPointer<TCustomImgPanel>(this), returned = std::move(returned)] {
+        if (*returned && panel)
+            panel->ReadAfterVerb();
+    };
+}
+
+bool TCustomImgPanel::RunShellVerb(const QString &verb, std::function<void()> onJobEnd)
 {
     const bool folderMode = FViewMode == imgshare::ivmFolder;
     std::unique_ptr<platform::TShellContextMenu> shell;
@@ -458,6 +481,7 @@ bool TCustomImgPanel::RunShellVerb(const QString &verb)
             FFolder, FItems->SelectionPidls().data(), count);
         FItems->FreePidls();
     }
+    shell->OnJobEnd = std::move(onJobEnd);
     return RunShellAction([&shell, &verb] { return shell->InvokeVerb(verb); },
                           verb == QLatin1String("paste"));
 }

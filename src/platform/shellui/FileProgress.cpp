@@ -1,6 +1,5 @@
 #include "platform/shellui/FileProgress.h"
 
-#include <QApplication>
 #include <algorithm>
 
 namespace platform
@@ -9,8 +8,7 @@ namespace platform
 namespace
 {
 
-constexpr qint64 ShowAfterMs = 500;
-constexpr int Steps = 1000;
+constexpr qint64 Steps = 1000;
 
 TFileProgress::TUpdateHook &UpdateHook()
 {
@@ -20,14 +18,7 @@ TFileProgress::TUpdateHook &UpdateHook()
 
 } // namespace
 
-TFileProgress::TFileProgress(QString label, qint64 totalBytes)
-    : FLabel(std::move(label)), FTotal(std::max<qint64>(totalBytes, 1)),
-      FCancellable(g_cancellable_new())
-{
-    FClock.start();
-}
-
-TFileProgress::~TFileProgress() = default;
+TFileProgress::TFileProgress() : FCancellable(g_cancellable_new()) {}
 
 TFileProgress::TUpdateHook TFileProgress::SetUpdateHook(TUpdateHook hook)
 {
@@ -36,29 +27,28 @@ TFileProgress::TUpdateHook TFileProgress::SetUpdateHook(TUpdateHook hook)
     return old;
 }
 
+void TFileProgress::SetTotal(qint64 bytes)
+{
+    FTotal = std::max<qint64>(bytes, 1);
+}
+
 void TFileProgress::Update(qint64 bytes)
 {
+    FCurrent = bytes;
     if (UpdateHook())
         UpdateHook()(*this);
-    if (!FDialog && FClock.elapsed() >= ShowAfterMs) {
-        FDialog = std::make_unique<QProgressDialog>(FLabel, QStringLiteral("Cancel"), 0, Steps,
-                                                    QApplication::activeWindow());
-        FDialog->setWindowModality(Qt::WindowModal);
-        FDialog->setMinimumDuration(0);
-        QObject::connect(FDialog.get(), &QProgressDialog::canceled,
-                         [this] { g_cancellable_cancel(FCancellable.get()); });
-    }
-    if (FDialog) {
-        const qint64 done = std::min(FDone + bytes, FTotal);
-        // A modal dialog runs the pending events here, so Cancel is seen.
-        FDialog->setValue(int(done * Steps / FTotal));
-    }
 }
 
 void TFileProgress::ItemDone(qint64 bytes)
 {
     FDone += bytes;
     Update(0);
+}
+
+int TFileProgress::Permille() const
+{
+    const qint64 total = FTotal;
+    return int(std::min(FDone + FCurrent, total) * Steps / total);
 }
 
 void TFileProgress::Callback(goffset current, goffset, gpointer data)

@@ -1,17 +1,17 @@
 #pragma once
-// Progress of one copy, move or link of several items, with Cancel. The
-// dialog is made only once the work has run for half a second, so short
-// operations (and tests) never show one. Cancel, from the dialog or from
-// code, cancels the GCancellable that the running GIO call watches.
-// Threading: user-interface thread only; Update lets the dialog's events run
-// while a copy is in progress.
+// Progress of one file job (a copy, move or link of several items, or a
+// Trash), with Cancel. The job's worker reports its bytes here; the
+// user-interface thread reads the fraction done for the progress dialog and
+// cancels. Cancel, from the dialog or from code, cancels the GCancellable that
+// the running GIO call watches.
+// Threading: Update, ItemDone, SetTotal and the GIO callback run on the job's
+// worker; Permille, Cancel and Cancelled on any thread (atomics and GIO's
+// thread-safe cancellable). The update hook runs on the worker.
 #include "platform/shellui/GioPtr.h"
 
-#include <QElapsedTimer>
-#include <QProgressDialog>
 #include <QString>
+#include <atomic>
 #include <functional>
-#include <memory>
 
 namespace platform
 {
@@ -19,38 +19,39 @@ namespace platform
 class TFileProgress
 {
 public:
-    // `label` names the operation; `totalBytes` is the size of all sources.
-    TFileProgress(QString label, qint64 totalBytes);
-    ~TFileProgress();
+    TFileProgress();
     TFileProgress(const TFileProgress &) = delete;
     TFileProgress &operator=(const TFileProgress &) = delete;
 
-    // The cancellable every GIO call of the operation gets.
+    // The cancellable every GIO call of the job gets.
     GCancellable *Cancellable() const { return FCancellable.get(); }
     bool Cancelled() const { return g_cancellable_is_cancelled(FCancellable.get()); }
     void Cancel() { g_cancellable_cancel(FCancellable.get()); }
 
-    // `bytes` of the current item are done; the dialog appears after 0.5 s.
+    // The size of all sources, once the worker has measured them.
+    void SetTotal(qint64 bytes);
+    // `bytes` of the current item are done.
     void Update(qint64 bytes);
     // The current item is finished: its `bytes` count as done.
     void ItemDone(qint64 bytes);
+    // The part done, 0 to 1000.
+    int Permille() const;
 
     // GFileProgressCallback: `data` is the TFileProgress.
     static void Callback(goffset current, goffset total, gpointer data);
 
-    // Tests watch the progress of every operation from now on (for example to
-    // cancel in the middle of a copy); an empty function ends it. Returns the
-    // previous one.
+    // Tests watch the progress of every job from now on (for example to cancel
+    // in the middle of a copy, or to hold the worker until the test lets it
+    // go); an empty function ends it. The hook runs on the job's worker, at
+    // every report. Returns the previous one. Set it only while no job runs.
     using TUpdateHook = std::function<void(TFileProgress &)>;
     static TUpdateHook SetUpdateHook(TUpdateHook hook);
 
 private:
-    QString FLabel;
-    qint64 FTotal;
-    qint64 FDone = 0;
-    QElapsedTimer FClock;
+    std::atomic<qint64> FTotal{1};
+    std::atomic<qint64> FDone{0};    // items finished
+    std::atomic<qint64> FCurrent{0}; // of the item in progress
     TGObjectPtr<GCancellable> FCancellable;
-    std::unique_ptr<QProgressDialog> FDialog;
 };
 
 } // namespace platform

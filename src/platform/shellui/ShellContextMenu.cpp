@@ -2,6 +2,7 @@
 
 #include "platform/shell/ShellLauncher.h"
 #include "platform/shell/ShellTypes.h"
+#include "platform/shellui/FileJob.h"
 #include "platform/shellui/MimeApps.h"
 #include "platform/shellui/ShellClipboard.h"
 #include "platform/shellui/ShellFileOperation.h"
@@ -172,7 +173,7 @@ bool TShellContextMenu::InvokeVerb(const QString &verb)
     if (verb == QLatin1String("paste"))
         return Paste();
     if (verb == QLatin1String("delete"))
-        return TShellTrash::Delete(FPaths);
+        return Delete();
     if (verb == QLatin1String("rename") && OnRename) {
         OnRename();
         return true;
@@ -188,12 +189,41 @@ bool TShellContextMenu::Paste()
     const QStringList files = TShellClipboard::Files(&cut);
     if (files.isEmpty())
         return false;
-    const TShellFileOperation::TResult result =
-        TShellFileOperation(cut ? TFileOp::Move : TFileOp::Copy, FPaths.front()).Run(files);
-    // Cut files live in their new place now: pasting them again would find none.
-    if (cut && result.done > 0)
-        TShellClipboard::Clear();
-    return result.done > 0;
+    auto done = std::make_shared<std::optional<bool>>();
+    const std::shared_ptr<TFileJob> job =
+        TShellFileOperation(cut ? TFileOp::Move : TFileOp::Copy, FPaths.front())
+            .Start(files, [done, cut, end = OnJobEnd](const TShellFileOperation::TResult &result) {
+                // Cut files live in their new place now: pasting them again
+                // would find none.
+                if (cut && result.done > 0)
+                    TShellClipboard::Clear();
+                *done = result.done > 0;
+                if (end)
+                    end();
+            });
+    return Await(job, *done);
+}
+
+bool TShellContextMenu::Delete()
+{
+    auto done = std::make_shared<std::optional<bool>>();
+    const std::shared_ptr<TFileJob> job =
+        TShellTrash::Start(FPaths, [done, end = OnJobEnd](bool ok) {
+            *done = ok;
+            if (end)
+                end();
+        });
+    return Await(job, *done);
+}
+
+bool TShellContextMenu::Await(const std::shared_ptr<TFileJob> &job,
+                              const std::optional<bool> &done) const
+{
+    if (!job)
+        return false;
+    if (OnJobEnd ? job->WaitBriefly() : (job->WaitForEnd(), true))
+        return done.value_or(false);
+    return true; // still running in the background
 }
 
 void TShellContextMenu::RemoveEntries()

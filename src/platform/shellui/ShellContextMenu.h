@@ -29,10 +29,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform
 {
+
+class TFileJob;
 
 class TShellContextMenu
 {
@@ -47,6 +50,12 @@ public:
 
     // Called by the "rename" verb and the "Rename" entry.
     std::function<void()> OnRename;
+    // When set, "paste" and "delete" leave work that takes longer than
+    // TFileJob::ShortWorkMs running in the background: the verb returns then
+    // (true: the work goes on), and OnJobEnd runs on the user-interface thread
+    // once the job has ended (also when it ended before the verb returned).
+    // Unset, the verb returns when the work has ended.
+    std::function<void()> OnJobEnd;
     // The verb of one of this menu's own entries ("paste", ...); empty for
     // any other action.
     QString VerbOf(const QAction *action) const;
@@ -83,6 +92,10 @@ private:
 
     void ClearEntries();
     bool Paste();
+    bool Delete();
+    // The answer of a verb whose work runs as `job` (null: nothing started);
+    // `done` is set when the job ends.
+    bool Await(const std::shared_ptr<TFileJob> &job, const std::optional<bool> &done) const;
     bool SingleFolder() const;
 
     std::shared_ptr<TShellFolder> FFolder;

@@ -1,6 +1,7 @@
 #include "platform/shellui/ShellDropTarget.h"
 
 #include "platform/shell/ShellTypes.h"
+#include "platform/shellui/FileJob.h"
 #include "platform/shellui/ShellClipboard.h"
 #include "platform/shellui/ShellFileOperation.h"
 #include "platform/shellui/ShellPrompts.h"
@@ -138,10 +139,11 @@ void TShellDropTarget::DragLeave()
     FFiles.clear();
 }
 
-Qt::DropAction TShellDropTarget::Drop(const QMimeData *data, Qt::KeyboardModifiers keys,
-                                      Qt::MouseButtons buttons, QPoint, Qt::DropActions possible)
+Qt::DropAction TShellDropTarget::Choose(const QMimeData *data, Qt::KeyboardModifiers keys,
+                                        Qt::MouseButtons buttons, Qt::DropActions possible,
+                                        QStringList &files)
 {
-    const QStringList files = data ? TShellClipboard::LocalFiles(data) : FFiles;
+    files = data ? TShellClipboard::LocalFiles(data) : FFiles;
     FFiles.clear();
     Qt::DropAction action = EffectFor(files, keys, possible);
     if (buttons.testFlag(Qt::RightButton)) {
@@ -152,27 +154,79 @@ Qt::DropAction TShellDropTarget::Drop(const QMimeData *data, Qt::KeyboardModifie
         if (!allowed.testFlag(action))
             return Qt::IgnoreAction;
     }
-    TFileOp op = TFileOp::Copy;
     switch (action) {
     case Qt::CopyAction:
-        op = TFileOp::Copy;
-        break;
     case Qt::MoveAction:
-        op = TFileOp::Move;
-        break;
     case Qt::LinkAction:
-        op = TFileOp::Link;
-        break;
+        return action;
     default:
         return Qt::IgnoreAction;
     }
-    const TShellFileOperation::TResult result = TShellFileOperation(op, FPath).Run(files);
+}
+
+namespace
+{
+
+TFileOp OpOf(Qt::DropAction action)
+{
+    switch (action) {
+    case Qt::MoveAction:
+        return TFileOp::Move;
+    case Qt::LinkAction:
+        return TFileOp::Link;
+    default:
+        return TFileOp::Copy;
+    }
+}
+
+// What the source is told once the work of `action` has ended with `result`.
+Qt::DropAction Outcome(Qt::DropAction action, const TShellFileOperation::TResult &result)
+{
     if (result.done == 0)
         return Qt::IgnoreAction;
     // A source may delete its files after a reported move, so a move that
     // left anything behind (skipped, failed, cancelled) is not reported as one.
     const bool complete = result.skipped == 0 && result.failed == 0 && !result.cancelled;
     return action == Qt::MoveAction && !complete ? Qt::IgnoreAction : action;
+}
+
+} // namespace
+
+Qt::DropAction TShellDropTarget::Drop(const QMimeData *data, Qt::KeyboardModifiers keys,
+                                      Qt::MouseButtons buttons, QPoint, Qt::DropActions possible)
+{
+    QStringList files;
+    const Qt::DropAction action = Choose(data, keys, buttons, possible, files);
+    if (action == Qt::IgnoreAction)
+        return Qt::IgnoreAction;
+    return Outcome(action, TShellFileOperation(OpOf(action), FPath).Run(files));
+}
+
+Qt::DropAction TShellDropTarget::StartDrop(const QMimeData *data, Qt::KeyboardModifiers keys,
+                                           Qt::MouseButtons buttons, QPoint,
+                                           Qt::DropActions possible,
+                                           std::function<void(Qt::DropAction)> onEnd)
+{
+    QStringList files;
+    const Qt::DropAction action = Choose(data, keys, buttons, possible, files);
+    if (action == Qt::IgnoreAction)
+        return Qt::IgnoreAction;
+    auto outcome = std::make_shared<Qt::DropAction>(Qt::IgnoreAction);
+    const std::shared_ptr<TFileJob> job =
+        TShellFileOperation(OpOf(action), FPath)
+            .Start(files, [outcome, action,
+                           onEnd = std::move(onEnd)](const TShellFileOperation::TResult &result) {
+                *outcome = Outcome(action, result);
+                if (onEnd)
+                    onEnd(*outcome);
+            });
+    if (!job)
+        return Qt::IgnoreAction;
+    if (job->WaitBriefly())
+        return *outcome;
+    // Still running: a copy or link is under way; a move is not reported as
+    // one, since it is not known to be complete (the source keeps its files).
+    return action == Qt::MoveAction ? Qt::IgnoreAction : action;
 }
 
 } // namespace platform

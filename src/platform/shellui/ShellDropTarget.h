@@ -7,7 +7,9 @@
 // (IgnoreAction) when it holds no local files, when a folder would go into
 // itself or below itself, when a move would leave everything where it is,
 // and when the folder is missing or not writable. A right-button drop asks
-// IShellPrompts::ChooseDropAction. The file work is TShellFileOperation's.
+// IShellPrompts::ChooseDropAction. The file work is TShellFileOperation's,
+// run as a background job: Drop waits for its end, StartDrop only for
+// TFileJob::ShortWorkMs.
 // Threading: user-interface thread only. Ownership: the object keeps copies
 // of the folder path and of the dragged file list; the QMimeData is only read
 // during the call it is passed to.
@@ -56,6 +58,16 @@ public:
     Qt::DropAction Drop(const QMimeData *data, Qt::KeyboardModifiers keys, Qt::MouseButtons buttons,
                         QPoint point, Qt::DropActions possible);
 
+    // Drop, except that work running longer than TFileJob::ShortWorkMs goes on
+    // in the background: the call returns then, the source told the copy or
+    // link chosen, and IgnoreAction for a move (not known to be complete, so
+    // the source must keep its files). `onEnd` gets the action performed (as
+    // Drop answers it) once the job has ended, also when it ended before the
+    // call returned; it is not called when nothing was started.
+    Qt::DropAction StartDrop(const QMimeData *data, Qt::KeyboardModifiers keys,
+                             Qt::MouseButtons buttons, QPoint point, Qt::DropActions possible,
+                             std::function<void(Qt::DropAction)> onEnd);
+
     // The effect of dropping `files` here with `keys`, no file work.
     Qt::DropAction EffectFor(const QStringList &files, Qt::KeyboardModifiers keys,
                              Qt::DropActions possible) const;
@@ -65,6 +77,10 @@ public:
     static TWritableCheck SetWritableCheck(TWritableCheck check);
 
 private:
+    // The files of a drop and the action to perform (IgnoreAction: none),
+    // asking the user after a right-button drag.
+    Qt::DropAction Choose(const QMimeData *data, Qt::KeyboardModifiers keys,
+                          Qt::MouseButtons buttons, Qt::DropActions possible, QStringList &files);
     // The actions allowed for `files` here at all (a subset of `possible`).
     Qt::DropActions Allowed(const QStringList &files, Qt::DropActions possible) const;
 

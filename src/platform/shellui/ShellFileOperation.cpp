@@ -1,6 +1,7 @@
 #include "platform/shellui/ShellFileOperation.h"
 
 #include "platform/core/FileRename.h"
+#include "platform/shellui/FileJob.h"
 #include "platform/shellui/FileProgress.h"
 #include "platform/shellui/GioPtr.h"
 #include "platform/shellui/ShellPrompts.h"
@@ -158,22 +159,56 @@ QString TShellFileOperation::CanonicalItemPath(const QString &path)
 TShellFileOperation::TResult TShellFileOperation::Run(const QStringList &sources)
 {
     TResult result;
+    result.failed = int(sources.size()); // when refused
+    const std::shared_ptr<TFileJob> job =
+        Start(sources, [&result](const TResult &ended) { result = ended; });
+    if (job)
+        job->WaitForEnd();
+    return result;
+}
+
+std::shared_ptr<TFileJob> TShellFileOperation::Start(const QStringList &sources, TEnd onEnd) const
+{
+    // The sources and their places in the target folder are the job's items.
+    QStringList items = sources;
+    for (const QString &source : sources)
+        items.append(FTarget + QLatin1Char('/') + QFileInfo(source).fileName());
+    auto work = std::make_shared<TShellFileOperation>(FOp, FTarget);
+    auto result = std::make_shared<TResult>();
+    std::shared_ptr<TFileJob> job = TFileJob::Start(
+        QStringLiteral("Working on %1...").arg(IShellPrompts::ItemCount(sources.size())), items,
+        FTarget,
+        [work, result, sources](TFileJob &running) { *result = work->Work(running, sources); });
+    if (!job)
+        return nullptr;
+    job->WhenEnded([work, result, onEnd = std::move(onEnd)] {
+        if (!work->FErrors.isEmpty())
+            IShellPrompts::Current().ShowError(work->FErrors.join(QLatin1Char('\n')));
+        if (onEnd)
+            onEnd(*result);
+    });
+    return job;
+}
+
+TShellFileOperation::TResult TShellFileOperation::Work(TFileJob &job, const QStringList &sources)
+{
+    TResult result;
+    FJob = &job;
+    FProgress = &job.Progress();
     FCancelled = false;
     FAnswerForAll.reset();
     FErrors.clear();
     const QString target = QFileInfo(FTarget).canonicalFilePath();
     if (target.isEmpty() || !QFileInfo(target).isDir()) {
-        IShellPrompts::Current().ShowError(
-            QStringLiteral("The folder \"%1\" does not exist.").arg(FTarget));
+        FErrors.append(QStringLiteral("The folder \"%1\" does not exist.").arg(FTarget));
         result.failed = int(sources.size());
         return result;
     }
     qint64 total = 0;
     for (const QString &s : sources)
         total += SizeOf(QFile::encodeName(s));
-    TFileProgress progress(
-        QStringLiteral("Working on %1...").arg(IShellPrompts::ItemCount(sources.size())), total);
-    FProgress = &progress;
+    FProgress->SetTotal(total);
+    TFileProgress &progress = *FProgress;
     const QByteArray targetBytes = QFile::encodeName(target);
 
     for (const QString &source : sources) {
@@ -238,8 +273,7 @@ TShellFileOperation::TResult TShellFileOperation::Run(const QStringList &sources
     }
     result.cancelled = FCancelled || progress.Cancelled();
     FProgress = nullptr;
-    if (!FErrors.isEmpty())
-        IShellPrompts::Current().ShowError(FErrors.join(QLatin1Char('\n')));
+    FJob = nullptr;
     return result;
 }
 
@@ -258,9 +292,15 @@ bool TShellFileOperation::Resolve(const QByteArray &src, QByteArray &dest, bool 
     if (FAnswerForAll) {
         answer = *FAnswerForAll;
     } else {
-        IShellPrompts &prompts = IShellPrompts::Current();
-        answer = prompts.AskConflict(QFile::decodeName(src), QFile::decodeName(dest));
-        if (prompts.ApplyToAll() && answer != TConflictAnswer::Cancel)
+        bool forAll = false;
+        const bool asked = FJob->OnUiThread([&] {
+            IShellPrompts &prompts = IShellPrompts::Current();
+            answer = prompts.AskConflict(QFile::decodeName(src), QFile::decodeName(dest));
+            forAll = prompts.ApplyToAll();
+        });
+        if (!asked)
+            answer = TConflictAnswer::Cancel;
+        if (forAll && answer != TConflictAnswer::Cancel)
             FAnswerForAll = answer;
     }
     switch (answer) {

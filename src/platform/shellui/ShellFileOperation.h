@@ -15,17 +15,25 @@
 // run); copying or linking an item into its own folder makes a free name
 // ("a (copy).bmp", "a (copy 2).bmp") instead. A folder is never copied, moved
 // or linked into itself or below itself. Failures are collected and reported
-// once through IShellPrompts::ShowError. Work that runs longer than half a
-// second shows a progress dialog with Cancel.
-// Threading: user-interface thread only; the work runs synchronously, and
-// the progress dialog lets events run in between. All paths are copies.
+// once through IShellPrompts::ShowError when the operation has ended.
+// The work runs as a TFileJob on a worker thread: its questions come to the
+// user-interface thread, work that runs longer than TFileJob::ShortWorkMs
+// shows a progress dialog with Cancel, and the sources and their places in
+// the target folder are busy while it runs (another operation on them is
+// refused).
+// Threading: Run and Start on the user-interface thread; the walk (the
+// private members) runs on the job's worker, on a copy of the operation of its
+// own. All paths are copies.
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace platform
 {
 
+class TFileJob;
 class TFileProgress;
 enum class TConflictAnswer;
 
@@ -45,8 +53,17 @@ public:
     // An operation into the existing folder `targetFolder` (a host path).
     TShellFileOperation(TFileOp op, QString targetFolder);
 
-    // Runs the operation for `sources` (absolute host paths), in order.
+    // Runs the operation for `sources` (absolute host paths), in order, and
+    // returns when it has ended; the user-interface thread runs its events
+    // meanwhile once the work takes longer than TFileJob::ShortWorkMs. An
+    // operation refused because its items are busy fails every source.
     TResult Run(const QStringList &sources);
+    // Starts the operation for `sources` as a background job and returns it;
+    // `onEnd` gets the result on the user-interface thread once the job has
+    // ended and its failures were reported. Null (nothing done, `onEnd` not
+    // called) when an item is busy, which is reported.
+    using TEnd = std::function<void(const TResult &)>;
+    std::shared_ptr<TFileJob> Start(const QStringList &sources, TEnd onEnd) const;
 
     // The first name of "base (word).ext", "base (word 2).ext", ... that does not
     // exist in `folder`; a folder's name keeps its dots ("x.d (copy)").
@@ -59,6 +76,8 @@ public:
     static QString CanonicalItemPath(const QString &path);
 
 private:
+    // The whole operation, on the job's worker.
+    TResult Work(TFileJob &job, const QStringList &sources);
     // The answer to a conflict at `dest`: true to go on (`replace` set when
     // Replace was chosen, `dest` a free name beside it for Keep Both); false
     // to leave the item (Skip, or Cancel which also sets FCancelled). An
@@ -89,6 +108,7 @@ private:
 
     TFileOp FOp;
     QString FTarget;
+    TFileJob *FJob = nullptr;
     TFileProgress *FProgress = nullptr;
     bool FCancelled = false;
     std::optional<TConflictAnswer> FAnswerForAll;

@@ -1,5 +1,6 @@
 #include "platform/shellui/ShellTrash.h"
 
+#include "platform/shellui/FileJob.h"
 #include "platform/shellui/GioPtr.h"
 #include "platform/shellui/ShellPrompts.h"
 
@@ -10,44 +11,103 @@
 namespace platform
 {
 
-bool TShellTrash::Delete(const QStringList &paths)
+namespace
 {
-    IShellPrompts &prompts = IShellPrompts::Current();
-    if (paths.isEmpty() || !prompts.ConfirmTrash(paths))
-        return false;
-    QStringList noTrash;
+
+// What the worker found; read on the user-interface thread once it has ended.
+struct TTrashResult {
     QStringList errors;
+    bool declined = false;
+    bool cancelled = false;
+};
+
+void DeleteForGood(const QStringList &paths, TTrashResult &result)
+{
     for (const QString &path : paths) {
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()),
+                                    ec);
+        if (ec)
+            result.errors.append(
+                QStringLiteral("Could not delete \"%1\": %2")
+                    .arg(QFileInfo(path).fileName(), QString::fromStdString(ec.message())));
+    }
+}
+
+void TrashAll(TFileJob &job, const QStringList &paths, TTrashResult &result)
+{
+    TFileProgress &progress = job.Progress();
+    progress.SetTotal(paths.size());
+    QStringList noTrash;
+    for (const QString &path : paths) {
+        if (progress.Cancelled()) {
+            result.cancelled = true;
+            return;
+        }
         TGObjectPtr<GFile> file(g_file_new_for_path(QFile::encodeName(path).constData()));
         TGErrorOut err;
-        if (g_file_trash(file.get(), nullptr, err.Out()))
+        if (g_file_trash(file.get(), progress.Cancellable(), err.Out())) {
+            progress.ItemDone(1);
             continue;
+        }
+        if (err.Matches(G_IO_ERROR_CANCELLED)) {
+            result.cancelled = true;
+            return;
+        }
         if (err.Matches(G_IO_ERROR_NOT_SUPPORTED))
             noTrash.append(path);
         else
-            errors.append(
+            result.errors.append(
                 QStringLiteral("Could not move \"%1\" to the Trash: %2")
                     .arg(QFileInfo(path).fileName(), QString::fromUtf8(err.Get()->message)));
     }
-    bool declined = false;
-    if (!noTrash.isEmpty()) {
-        if (prompts.ConfirmDeleteForGood(noTrash)) {
-            for (const QString &path : noTrash) {
-                std::error_code ec;
-                std::filesystem::remove_all(
-                    std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
-                if (ec)
-                    errors.append(
-                        QStringLiteral("Could not delete \"%1\": %2")
-                            .arg(QFileInfo(path).fileName(), QString::fromStdString(ec.message())));
-            }
-        } else {
-            declined = true;
-        }
+    if (noTrash.isEmpty())
+        return;
+    bool confirmed = false;
+    job.OnUiThread([&] { confirmed = IShellPrompts::Current().ConfirmDeleteForGood(noTrash); });
+    if (confirmed && !progress.Cancelled())
+        DeleteForGood(noTrash, result);
+    else
+        result.declined = true;
+}
+
+} // namespace
+
+bool TShellTrash::Delete(const QStringList &paths)
+{
+    bool done = false;
+    if (const std::shared_ptr<TFileJob> job = Start(paths, [&done](bool ok) { done = ok; }))
+        job->WaitForEnd();
+    return done;
+}
+
+std::shared_ptr<TFileJob> TShellTrash::Start(const QStringList &paths,
+                                             std::function<void(bool)> onEnd)
+{
+    if (paths.isEmpty())
+        return nullptr;
+    IShellPrompts &prompts = IShellPrompts::Current();
+    // Nothing is asked about items that cannot be worked on now.
+    if (const QString busy = TFileJob::BusyItem(paths); !busy.isEmpty()) {
+        prompts.ShowError(TFileJob::BusyMessage(busy));
+        return nullptr;
     }
-    if (!errors.isEmpty())
-        prompts.ShowError(errors.join(QLatin1Char('\n')));
-    return errors.isEmpty() && !declined;
+    if (!prompts.ConfirmTrash(paths))
+        return nullptr;
+    auto result = std::make_shared<TTrashResult>();
+    std::shared_ptr<TFileJob> job = TFileJob::Start(
+        QStringLiteral("Moving %1 to the Trash...").arg(IShellPrompts::ItemCount(paths.size())),
+        paths, QString(),
+        [paths, result](TFileJob &running) { TrashAll(running, paths, *result); });
+    if (!job)
+        return nullptr;
+    job->WhenEnded([result, onEnd = std::move(onEnd)] {
+        if (!result->errors.isEmpty())
+            IShellPrompts::Current().ShowError(result->errors.join(QLatin1Char('\n')));
+        if (onEnd)
+            onEnd(result->errors.isEmpty() && !result->declined && !result->cancelled);
+    });
+    return job;
 }
 
 } // namespace platform

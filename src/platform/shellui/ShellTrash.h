@@ -4,19 +4,33 @@
 // item's ".trashinfo" beside it). Items whose file system has no Trash are
 // collected and, only after IShellPrompts::ConfirmDeleteForGood, deleted for
 // good (a folder with everything below it, links not followed). Failures are
-// reported once through IShellPrompts::ShowError.
-// Threading: user-interface thread only. All paths are copies.
+// reported once through IShellPrompts::ShowError. The work runs as a TFileJob
+// on a worker thread (Cancel stops before the next item); items that a
+// running job works on are refused before anything is asked.
+// Threading: user-interface thread only (the work itself runs on the job's
+// worker). All paths are copies.
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 namespace platform
 {
+
+class TFileJob;
 
 class TShellTrash
 {
 public:
     // True when every item of `paths` went to the Trash or was deleted; false
-    // when the user declined or something failed.
+    // when the user declined, the items were busy or something failed.
+    // Returns when the work has ended (events run meanwhile once it takes
+    // longer than TFileJob::ShortWorkMs).
     static bool Delete(const QStringList &paths);
+    // Asks, then starts the work as a background job; `onEnd` gets Delete's
+    // answer once it has ended and its failures were reported. Null (nothing
+    // done, `onEnd` not called) when the user declined or an item is busy.
+    static std::shared_ptr<TFileJob> Start(const QStringList &paths,
+                                           std::function<void(bool)> onEnd);
 };
 
 } // namespace platform
