@@ -396,13 +396,20 @@ TEST_F(ShellTest, ADropReturnsAtOnceAndThePanelReadsTheFolderWhenTheWorkEnds)
     // A copy of a shown file into a folder cell, also held.
     EXPECT_EQ(DropFiles({folder + "/b.bmp"}, PictureOf(IndexOf("sub")), Qt::ControlModifier),
               Qt::CopyAction);
-    // Meanwhile the items of both jobs are refused: a second drop, Delete.
+    // Meanwhile the items of both jobs are refused: a second drop, Delete, a
+    // rename.
     EXPECT_EQ(DropFiles({root + "/src/d.bmp"}, PictureOf(IndexOf("sub")), Qt::ControlModifier),
               Qt::IgnoreAction);
     panel->SelectIndex(IndexOf("b.bmp"), Qt::NoModifier, false);
     QTest::keyClick(panel.get(), Qt::Key_Delete);
     EXPECT_TRUE(prompts.trashAsked.isEmpty());
-    ASSERT_EQ(prompts.errors.size(), 2);
+    ASSERT_TRUE(panel->Items()[IndexOf("b.bmp")]->BeginEdit());
+    panel->Editor()->SetText("renamed.bmp");
+    panel->Editor()->SetModified(true);
+    panel->EditDone();
+    EXPECT_FALSE(QFile::exists(folder + "/renamed.bmp"));
+    QTest::keyClick(panel->Editor(), Qt::Key_Escape);
+    ASSERT_EQ(prompts.errors.size(), 3);
     for (const QString &error : prompts.errors)
         EXPECT_TRUE(error.contains("is in use by a file operation")) << error.toStdString();
     EXPECT_FALSE(QFile::exists(folder + "/sub/d.bmp"));

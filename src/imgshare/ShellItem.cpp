@@ -6,7 +6,10 @@
 #include "platform/shell/ShellLauncher.h"
 #include "platform/shell/ShellLink.h"
 #include "platform/shell/ShellTypes.h"
+#include "platform/shellui/FileJob.h"
 #include "platform/shellui/ShellPrompts.h"
+
+#include <QFileInfo>
 
 namespace imgshare
 {
@@ -147,6 +150,16 @@ bool TShellItem::Rename(const QString &newName, QString *why)
     if (!folder || !FPidl) {
         if (why)
             *why = QStringLiteral("The item cannot be renamed.");
+        return false;
+    }
+    // A file that a running file job works on (or the name it would take
+    // there) is left alone until the job has ended.
+    const QString path = FullPath();
+    const QString busy = platform::TFileJob::BusyItem(
+        {path, QFileInfo(path).absolutePath() + QLatin1Char('/') + newName});
+    if (!busy.isEmpty()) {
+        if (why)
+            *why = platform::TFileJob::BusyMessage(busy);
         return false;
     }
     TPidl renamed = folder->SetNameOf(FPidl.get(), newName, platform::SHGDN_NORMAL, why);

@@ -252,6 +252,7 @@ void TFileJob::ShowDialog()
     FDialog->setAutoClose(false);
     FDialog->setAutoReset(false);
     FDialog->setMinimumDuration(0);
+    FDialog->setAttribute(Qt::WA_ShowWithoutActivating); // the keyboard stays where it was
     QObject::connect(FDialog.data(), &QProgressDialog::canceled, FDialog.data(),
                      [this] { Cancel(); });
     FDialog->setValue(FProgress.Permille());
