@@ -387,12 +387,11 @@ TEST_F(ShellTest, ADropReturnsAtOnceAndThePanelReadsTheFolderWhenTheWorkEnds)
 {
     writeFile(root + "/src/d.bmp", "ddd");
     Show();
-    const int before = panel->Items().Count();
     testsupport::THeldFileJobs held;
     // The copy cannot finish while held: the drop is answered all the same.
     EXPECT_EQ(DropFiles({root + "/src/d.bmp"}, EmptySpace(), Qt::ControlModifier), Qt::CopyAction);
     ASSERT_TRUE(held.WaitUntilHeld());
-    EXPECT_EQ(panel->Items().Count(), before);
+    EXPECT_EQ(IndexOf("d.bmp"), -1);
     // A copy of a shown file into a folder cell, also held.
     EXPECT_EQ(DropFiles({folder + "/b.bmp"}, PictureOf(IndexOf("sub")), Qt::ControlModifier),
               Qt::CopyAction);
