@@ -1,6 +1,8 @@
 // Queueing the look-ahead of a folder of 10 000 files on the thumbnail pool,
 // as the panel does it: the listing queues every item at the far end, then
 // painting the visible cells (40 of them) moves their Ids to the near end.
+// The argument is the first visible item: 0 (the top of the folder, whose Ids
+// sit near the end the search starts from) or 5000 (scrolled to the middle).
 // Nothing is rendered (the pool makes no job), so only the queueing is timed.
 // Prints the median over the repetitions (Google Benchmark's "_median" line).
 // Target: under 10 ms.
@@ -28,7 +30,8 @@ void BM_QueueLookAhead(benchmark::State &state)
         for (int id = 0; id < FileCount; ++id)
             pool.QueueThumbnail(id, false);
         // The visible cells, painted last to first, each becomes the next job.
-        for (int id = VisibleCells - 1; id >= 0; --id)
+        const int first = int(state.range(0));
+        for (int id = first + VisibleCells - 1; id >= first; --id)
             pool.RequestThumbnail(id, true);
         benchmark::DoNotOptimize(pool.Queue().size());
         state.PauseTiming();
@@ -36,7 +39,12 @@ void BM_QueueLookAhead(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_QueueLookAhead)->Unit(benchmark::kMillisecond)->Repetitions(10);
+BENCHMARK(BM_QueueLookAhead)
+    ->Arg(0)
+    ->Arg(FileCount / 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
