@@ -76,6 +76,9 @@ std::shared_ptr<TFileJob> TFileJob::Start(QString label, QStringList items, QStr
         IShellPrompts::Current().ShowError(BusyMessage(busy));
         return nullptr;
     }
+    // GIO sets up its modules at its first use, which can take longer than the
+    // short wait: done here, once, so that it never counts as the job's work.
+    (void)g_vfs_get_default();
     std::shared_ptr<TFileJob> job(new TFileJob(std::move(label), std::move(items), into));
     RunningJobs().push_back(job);
     job->Run(std::move(work));

@@ -45,7 +45,7 @@ public:
     using TWork = std::function<void(TFileJob &)>;
 
     // How long a caller waits for a job before it goes on in the background.
-    static constexpr int ShortWorkMs = 200;
+    static constexpr int ShortWorkMs = 500;
 
     // Starts `work` on a worker thread. `items` are the paths the job reads,
     // writes or removes; `into` (may be empty) the folder it writes into.
