@@ -43,6 +43,7 @@ bool TFileImage::CreateNextWorker()
     // picture on its own thread.
     std::unique_ptr<imgutils::TImgUtil> loader = options.ImgUtil().CloneSettings();
     loader->SetIconFallback(false);
+    loader->SetDevicePixelRatio(FHost.ThumbnailPixelRatio());
     MakeWorker(FHost.ThumbnailReceiver(), std::move(job), std::move(loader));
     return true;
 }

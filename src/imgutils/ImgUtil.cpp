@@ -74,6 +74,7 @@ std::unique_ptr<TImgUtil> TImgUtil::CloneSettings() const
     copy->FSPlugin = FSPlugin;
     copy->FSharedCache = FSharedCache;
     copy->FSharedCacheWrite = FSharedCacheWrite;
+    copy->FDevicePixelRatio = FDevicePixelRatio;
     copy->FGetType = FGetType;
     copy->FBKColor = platform::ColorToRGB(FBKColor);
     copy->FAviFramePos = FAviFramePos;

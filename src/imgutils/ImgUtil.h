@@ -77,6 +77,11 @@ public:
     }
     bool SharedCacheWrite() const { return FSharedCacheWrite; }
     void SetSharedCacheWrite(bool value) { FSharedCacheWrite = value; }
+    // Device pixels per logical pixel of the screen the cells are shown on
+    // (default 1): the shared cache's size folder is the one that covers the
+    // box in device pixels. The picture itself is still fitted to the box.
+    double DevicePixelRatio() const { return FDevicePixelRatio; }
+    void SetDevicePixelRatio(double value) { FDevicePixelRatio = value > 0 ? value : 1.0; }
     TSPlugin *SPlugin() const { return FSPlugin; }
     void SetSPlugin(TSPlugin *value) { FSPlugin = value; }
     TGetType GetType() const { return FGetType; }
@@ -163,6 +168,7 @@ private:
     TSPlugin *FSPlugin = nullptr;
     std::shared_ptr<const TSharedThumbCache> FSharedCache;
     bool FSharedCacheWrite = true;
+    double FDevicePixelRatio = 1.0;
     TGetType FGetType = igtPreview;
     platform::TColor FBKColor = platform::clWhite;
     int FAviFramePos = 20;
