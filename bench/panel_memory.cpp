@@ -4,15 +4,15 @@
 //   bench_panel_memory make DIR N   N small BMP captures (120 x 80, the aspect
 //                                   of 720 x 480, so their cells get the same
 //                                   thumbnails) in DIR
-//   bench_panel_memory run DIR      the measurement below
+//   bench_panel_memory run DIR [K]  the measurement below
 //
 // run: the window of vostrel-panel as it starts (800 x 600, one worker per
 // core, the desktop's shared thumbnail cache read and written) shows DIR and
-// is scrolled from the top to the bottom one screen at a time, each screen
-// waited for until all its cells hold their thumbnails, then back to the top
-// the same way. Printed: VmRSS after the first screen, at the bottom and back
-// at the top, VmHWM (the peak) at the end, and the slowest screen on the way
-// back. Targets: 10 000 files <= 120 MB, 100 000 <= 200 MB resident.
+// is scrolled from the top to the bottom one screen at a time (K screens at a
+// time, default 1, to cross a huge folder sooner), each screen waited for until
+// all its cells hold their thumbnails, then back to the top the same way. Printed: VmRSS after the
+// first screen, at the bottom and back at the top, VmHWM (the peak) at the end, and the slowest
+// screen on the way back. Targets: 10 000 files <= 120 MB, 100 000 <= 200 MB resident.
 //
 // The shared cache is the one of XDG_CACHE_HOME: give the run a private one
 // (bench/thumbnails_vs_peer.sh does), or it fills the user's cache.
@@ -73,17 +73,16 @@ double StatusMb(const char *key)
     return -1;
 }
 
-// Scrolls a screen at a time in `step` direction until the end; the slowest
-// screen's wait in ms, or -1 when a screen did not fill.
+// Scrolls `step` screens at a time (down when positive) until the end; the
+// slowest screen's wait in ms, or -1 when a screen did not fill.
 double ScrollThrough(imgpanel::TImgPanel &panel, int step, int &screens)
 {
     double slowest = 0;
     QElapsedTimer timer;
     for (;;) {
         const int top = panel.TopIndex();
-        const int target = std::max(top + step * std::max(panel.VisibleCount(), 1), 0);
-        if (target >= panel.Items().Count() || (step < 0 && top == 0))
-            return slowest;
+        const int target = std::clamp(top + step * std::max(panel.VisibleCount(), 1), 0,
+                                      std::max(panel.Items().Count() - 1, 0));
         timer.start();
         panel.ScrollToRowOf(target);
         if (panel.TopIndex() == top)
@@ -95,7 +94,7 @@ double ScrollThrough(imgpanel::TImgPanel &panel, int step, int &screens)
     }
 }
 
-int Run(const QString &dir)
+int Run(const QString &dir, int stride)
 {
     const imgshare::TIconProviderScope icons;
     viewer::TPanelWindow window;
@@ -117,15 +116,15 @@ int Run(const QString &dir)
     }
     const double first = StatusMb("VmRSS:");
     int down = 0, up = 0;
-    const double downSlowest = ScrollThrough(panel, 1, down);
+    const double downSlowest = ScrollThrough(panel, stride, down);
     const double bottom = StatusMb("VmRSS:");
-    const double upSlowest = ScrollThrough(panel, -1, up);
+    const double upSlowest = ScrollThrough(panel, -stride, up);
     const double top = StatusMb("VmRSS:");
-    std::printf("memory files=%d screens=%d+%d seconds=%.1f rss_before_mb=%.1f "
+    std::printf("memory files=%d stride=%d screens=%d+%d seconds=%.1f rss_before_mb=%.1f "
                 "rss_first_screen_mb=%.1f rss_bottom_mb=%.1f rss_top_again_mb=%.1f "
                 "hwm_mb=%.1f slowest_screen_down_ms=%.1f slowest_screen_up_ms=%.1f\n",
-                panel.Items().Count(), down, up, clock.nsecsElapsed() / 1e9, before, first, bottom,
-                top, StatusMb("VmHWM:"), downSlowest, upSlowest);
+                panel.Items().Count(), stride, down, up, clock.nsecsElapsed() / 1e9, before, first,
+                bottom, top, StatusMb("VmHWM:"), downSlowest, upSlowest);
     return downSlowest < 0 || upSlowest < 0 ? 1 : 0;
 }
 
@@ -138,8 +137,9 @@ int main(int argc, char **argv)
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (command == QLatin1String("make") && argc == 4)
         return Make(QDir(QString::fromLocal8Bit(argv[2])).absolutePath(), std::atoi(argv[3]));
-    if (command == QLatin1String("run") && argc == 3)
-        return Run(QDir(QString::fromLocal8Bit(argv[2])).absolutePath());
-    std::fprintf(stderr, "usage: bench_panel_memory make DIR N | run DIR\n");
+    if (command == QLatin1String("run") && (argc == 3 || argc == 4))
+        return Run(QDir(QString::fromLocal8Bit(argv[2])).absolutePath(),
+                   argc == 4 ? std::max(std::atoi(argv[3]), 1) : 1);
+    std::fprintf(stderr, "usage: bench_panel_memory make DIR N | run DIR [K]\n");
     return 2;
 }
