@@ -171,8 +171,24 @@ median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[in
 entries() {
     find "$1/.cache/thumbnails" -name '*.png' -printf '%P %i %T@\n' 2>/dev/null | sort
 }
-# changed BEFORE AFTER: entries added or replaced.
-changed() { comm -13 "$1" "$2" | wc -l; }
+
+# interop NAME SOURCE PROGRAM COLUMNS: RUNS runs of PROGRAM on $folder, each
+# with a copy of the home SOURCE (%r in it: the run's number); the times go to
+# $times and their median to result[NAME-$kind]; for each run, the count of
+# the entries that `comm -COLUMNS before after` lists goes to $counts.
+interop() {
+    local name=$1 program=$3 columns=$4 r home
+    times=() counts=()
+    for r in $(seq "$runs"); do
+        home=$work/$name-$kind-$r
+        rm -rf "$home" && cp -a "${2//%r/$r}" "$home"
+        entries "$home" >"$work/before"
+        times+=("$(first_screen "$home" "$program" "$folder")")
+        entries "$home" >"$work/after"
+        counts+=("$(comm "-$columns" "$work/before" "$work/after" | wc -l)")
+    done
+    result[$name-$kind]=$(echo "${times[*]}" | median)
+}
 
 # A home in which gThumb has started once (its settings and plug-in caches).
 mkdir -p "$work/base" "$work/empty"
@@ -209,33 +225,15 @@ for kind in ${FOLDERS:-jpeg captures}; do
         sleep 0.25
     done
     finish
-    times=() written=()
-    for r in $(seq "$runs"); do
-        home=$work/interop1-$kind-$r
-        rm -rf "$home" && cp -a "$filled" "$home"
-        entries "$home" >"$work/before"
-        times+=("$(first_screen "$home" vostrel "$folder")")
-        entries "$home" >"$work/after"
-        written+=("$(changed "$work/before" "$work/after")")
-    done
-    result[interop1-$kind]=$(echo "${times[*]}" | median)
+    interop interop1 "$filled" vostrel 13
     echo "interop (1) vostrel-panel on $kind thumbnailed by gThumb" \
-        "($(wc -l <"$work/before") entries): ${times[*]} s; entries it wrote: ${written[*]}"
+        "($(wc -l <"$work/before") entries): ${times[*]} s; entries it wrote: ${counts[*]}"
 
-    # (2) gThumb on the folder only vostrel-panel has thumbnailed.
-    times=() replaced=()
-    for r in $(seq "$runs"); do
-        home=$work/interop2-$kind-$r
-        rm -rf "$home" && cp -a "$work/vostrel-$kind-$r" "$home"
-        entries "$home" >"$work/before"
-        times+=("$(first_screen "$home" gthumb "$folder")")
-        entries "$home" >"$work/after"
-        # vostrel-panel's entries that are gone or different afterwards.
-        replaced+=("$(comm -23 "$work/before" "$work/after" | wc -l)")
-    done
-    result[interop2-$kind]=$(echo "${times[*]}" | median)
+    # (2) gThumb on the folder only vostrel-panel has thumbnailed; counted:
+    # vostrel-panel's entries that are gone or different afterwards.
+    interop interop2 "$work/vostrel-$kind-%r" gthumb 23
     echo "interop (2) gThumb on $kind thumbnailed by vostrel-panel" \
-        "($(wc -l <"$work/before") entries): ${times[*]} s; its entries replaced: ${replaced[*]}"
+        "($(wc -l <"$work/before") entries): ${times[*]} s; its entries replaced: ${counts[*]}"
 done
 
 echo
