@@ -552,8 +552,9 @@ int SpanOf(QColor colour)
 
 // Files that cannot give ten frames over their stated length: each either
 // fails with its reason or shows frames spread over what can really be read,
-// in order; none repeats its last readable frame over the missing part.
-TEST_F(SheetCommandTest, CutFilesAndCoverPicturesNeverRepeatAFrame)
+// in order; none repeats a frame over the part it cannot show (the missing
+// end of a cut file, the pause in a recording, a sound file's one picture).
+TEST_F(SheetCommandTest, CutPausedAndSoundOnlyFilesNeverRepeatAFrame)
 {
     const struct {
         const char *name;
@@ -561,6 +562,7 @@ TEST_F(SheetCommandTest, CutFilesAndCoverPicturesNeverRepeatAFrame)
         const char *videoCodec;
         double keep;         // part of the file left
         const char *failure; // nullptr: a sheet of the readable part
+        int gapFrames = 0;   // after frame 50, frames stamped this much later
     } cases[] = {
         {"cut.avi", "avi", "mpeg4", 0.5, nullptr},
         {"cut.vob", "vob", "mpeg2video", 0.5, nullptr},
@@ -570,6 +572,8 @@ TEST_F(SheetCommandTest, CutFilesAndCoverPicturesNeverRepeatAFrame)
         {"cut.mp4", "mp4", "mpeg4", 0.5, "cannot read it as a video"},
         // Sound with a cover picture: ten copies of one image are no sheet.
         {"song.m4a", "mp4", "mjpeg", 1.0, "only a cover picture"},
+        // A recording paused for 80 s: the seeks into the pause land after it.
+        {"gap.mkv", "matroska", "mpeg4", 1.0, "landed at", 2000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -579,6 +583,8 @@ TEST_F(SheetCommandTest, CutFilesAndCoverPicturesNeverRepeatAFrame)
         format.container = c.container;
         format.videoCodec = c.videoCodec;
         format.coverArt = QString(c.videoCodec) == "mjpeg";
+        format.gapAt = 50;
+        format.gapFrames = c.gapFrames;
         if (format.coverArt)
             format.audioCodec = "mp2";
         SampleVideo::Write(Path(c.name), format);

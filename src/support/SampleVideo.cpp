@@ -303,6 +303,8 @@ void SampleVideo::Write(const QString &path, const SampleVideoFormat &f)
         else
             FillAudioFrame(frame, s.nextPts, f);
         frame->pts = s.nextPts;
+        if (takeVideo && f.gapFrames > 0 && s.nextPts >= f.gapAt)
+            frame->pts += f.gapFrames;
         s.nextPts += takeVideo ? 1 : frame->nb_samples;
         Encode(oc.get(), s, frame, packet.get());
     }

@@ -40,6 +40,10 @@ struct SampleVideoFormat {
     // sound files carry it (use with an audio codec, videoCodec "mjpeg" and a
     // container that holds cover art: "mp4", "mp3").
     bool coverArt = false;
+    // Frames from `gapAt` on are stamped `gapFrames` frames later, as in a
+    // recording that was paused: the clip's length counts the gap.
+    int gapAt = 0;
+    int gapFrames = 0;
 };
 
 class SampleVideo
