@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <libheif/heif.h>
 #include <zlib.h>
 
 extern "C" {
@@ -138,6 +139,41 @@ QByteArray svg(int w, int h, QColor c, const QByteArray &extra = {})
                .arg(c.name())
                .toUtf8() +
            extra + "</svg>";
+}
+
+// A HEIF file of one colour coded with `format` (HEVC: HEIC, AV1: AVIF).
+bool heif(const QString &path, heif_compression_format format, int w, int h, QColor c)
+{
+    heif_context *context = heif_context_alloc();
+    heif_encoder *encoder = nullptr;
+    heif_image *image = nullptr;
+    bool ok =
+        heif_context_get_encoder_for_format(context, format, &encoder).code == heif_error_Ok &&
+        heif_image_create(w, h, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code ==
+            heif_error_Ok &&
+        heif_image_add_plane(image, heif_channel_interleaved, w, h, 8).code == heif_error_Ok;
+    if (ok) {
+        int stride = 0;
+        uint8_t *rows = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t *p = rows + y * stride + x * 3;
+                p[0] = uint8_t(c.red());
+                p[1] = uint8_t(c.green());
+                p[2] = uint8_t(c.blue());
+            }
+        heif_encoder_set_lossy_quality(encoder, 90);
+        ok = heif_context_encode_image(context, image, encoder, nullptr, nullptr).code ==
+                 heif_error_Ok &&
+             heif_context_write_to_file(context, QFile::encodeName(path).constData()).code ==
+                 heif_error_Ok;
+    }
+    if (image != nullptr)
+        heif_image_release(image);
+    if (encoder != nullptr)
+        heif_encoder_release(encoder);
+    heif_context_free(context);
+    return ok;
 }
 
 // `w` x `h`, the left half `left`, the right half `right`.
@@ -268,6 +304,20 @@ std::vector<KindCase> kindCases()
          {140, 70},
          Blue,
          Blue},
+        {"a.heic",
+         "heic",
+         [](const QString &p) { return heif(p, heif_compression_HEVC, 128, 64, Red); },
+         {128, 64},
+         Red,
+         Red,
+         24},
+        {"a.avif",
+         "avif",
+         [](const QString &p) { return heif(p, heif_compression_AV1, 128, 64, Blue); },
+         {128, 64},
+         Blue,
+         Blue,
+         24},
         {"a.mp4", "mpeg4", video("mp4", "mpeg4", 64, 48), {64, 48}, Span, Span, 24},
         {"a.m4v", "mpeg4", video("ipod", "mpeg4", 64, 48), {64, 48}, Span, Span, 24},
         {"a.mov", "mpeg4", video("mov", "mpeg4", 64, 48), {64, 48}, Span, Span, 24},
@@ -305,8 +355,18 @@ QString missing(const KindCase &c)
     const QByteArray needs(c.needs);
     if (needs.isEmpty())
         return {};
-    if (KindRowOfExtension(QFileInfo(QLatin1String(c.file)).suffix().prepend('.'))->Kind !=
-        iitVideo)
+    const TImageType kind =
+        KindRowOfExtension(QFileInfo(QLatin1String(c.file)).suffix().prepend('.'))->Kind;
+    if (kind == iitHeif) {
+        const auto format = needs == "avif" ? heif_compression_AV1 : heif_compression_HEVC;
+        if (!heif_have_decoder_for_format(format))
+            return QStringLiteral("libheif has no decoder for %1").arg(QLatin1String(needs));
+        return heif_have_encoder_for_format(format)
+                   ? QString()
+                   : QStringLiteral("libheif has no encoder to make a %1 file")
+                         .arg(QLatin1String(needs));
+    }
+    if (kind != iitVideo)
         return QImageReader::supportedImageFormats().contains(needs)
                    ? QString()
                    : QStringLiteral("no Qt image plug-in for %1").arg(QLatin1String(needs));

@@ -60,6 +60,11 @@ inline constexpr TKindRow KindTable[] = {
     {".pbm", iitPicture, false, iitBmp, "pbm"},
     {".xpm", iitPicture, false, iitBmp, "xpm"},
     {".xbm", iitPicture, false, iitBmp, "xbm"},
+    // HEIF pictures (HEVC or AV1 coded) through libheif: badged as photos.
+    {".heic", iitHeif, false, iitJpeg, nullptr},
+    {".heif", iitHeif, false, iitJpeg, nullptr},
+    {".hif", iitHeif, false, iitJpeg, nullptr},
+    {".avif", iitHeif, false, iitJpeg, nullptr},
     // Vector drawings: badged as metafiles.
     {".svg", iitSvg, false, iitWmf, nullptr},
     {".svgz", iitSvg, false, iitWmf, nullptr},

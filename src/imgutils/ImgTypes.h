@@ -28,7 +28,8 @@ enum TImageType : int {
     iitAvi,
     iitPicture, // a picture read by Qt's image plug-ins
     iitSvg,     // a scalable vector drawing (SVG, gzip-compressed SVGZ)
-    iitVideo    // a video in any container FFmpeg reads
+    iitVideo,   // a video in any container FFmpeg reads
+    iitHeif     // a HEIF picture: HEIC photos, AVIF pictures
 };
 
 // Set of TImageType, one bit per ordinal; the full set of the first 17 kinds,

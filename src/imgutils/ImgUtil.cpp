@@ -207,6 +207,8 @@ int TImgUtil::RunLoader(TImageType Kind, const QString &FileName, int W, int H)
         return LoadPictureKind(FileName, decoderOf(FileName), W, H);
     case iitSvg:
         return LoadSvgKind(FileName, W, H);
+    case iitHeif:
+        return LoadHeifKind(FileName, W, H);
     case iitVideo:
         return LoadAnyVideoKind(FileName, decoderOf(FileName), W, H);
     default:

@@ -144,6 +144,7 @@ private:
     // SVG drawings, and videos of any container (`Demuxer` is tried first).
     int LoadPictureKind(const QString &FileName, const QByteArray &Format, int W, int H);
     int LoadSvgKind(const QString &FileName, int W, int H);
+    int LoadHeifKind(const QString &FileName, int W, int H);
     int LoadAnyVideoKind(const QString &FileName, const QByteArray &Demuxer, int W, int H);
     // Bitmap := `picture` drawn over BKColor at its own size, 24-bit.
     void SetOverBackground(const QImage &picture);

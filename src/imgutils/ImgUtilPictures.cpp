@@ -2,11 +2,12 @@
 // Qt's image plug-ins are decoded straight at their size in the box where the
 // plug-in can scale while decoding, turned upright by their orientation tag,
 // first frame or page only; SVG drawings are rendered straight at their size
-// in the box. Transparent pictures lie over the background colour, as
-// metafiles do.
+// in the box; HEIF pictures from their embedded thumbnail when it covers the
+// box. Transparent pictures lie over the background colour, as metafiles do.
 #include "ImgUtil.h"
 
 #include "FilledBitmap.h"
+#include "HeifPicture.h"
 #include "SvgDocument.h"
 #include "platform/core/RegularFile.h"
 
@@ -95,6 +96,20 @@ int TImgUtil::LoadSvgKind(const QString &FileName, int W, int H)
     }
     FSourceWidth = natural.width();
     FSourceHeight = natural.height();
+    return 0;
+}
+
+int TImgUtil::LoadHeifKind(const QString &FileName, int W, int H)
+{
+    QSize natural;
+    const QImage picture =
+        LoadHeifPicture(FileName, FGetType == igtNormal ? QSize() : QSize(W, H), natural);
+    if (picture.isNull())
+        return -1;
+    SetOverBackground(picture);
+    FSourceWidth = natural.width();
+    FSourceHeight = natural.height();
+    FitToSourceBox(W, H);
     return 0;
 }
 
