@@ -18,10 +18,10 @@ namespace
 #ifndef FUZZ_ONLY_EXTENSION
 // New kinds go at the end, so that the first byte of an existing seed keeps
 // its extension.
-const char *const Extensions[] = {"bmp", "jpg",  "jpeg", "emf", "wmf",  "html", "htm", "eml",
-                                  "txt", "avi",  "ico",  "cur", "png",  "gif",  "tif", "webp",
-                                  "tga", "icns", "ppm",  "svg", "svgz", "mp4",  "mkv", "webm",
-                                  "mpg", "ts",   "wmv",  "flv", "3gp",  "ogv",  "mov"};
+const char *const Extensions[] = {
+    "bmp", "jpg",  "jpeg", "emf", "wmf",  "html", "htm",  "eml", "txt", "avi",  "ico",
+    "cur", "png",  "gif",  "tif", "webp", "tga",  "icns", "ppm", "svg", "svgz", "mp4",
+    "mkv", "webm", "mpg",  "ts",  "wmv",  "flv",  "3gp",  "ogv", "mov", "heic", "avif"};
 constexpr int ExtensionCount = int(sizeof(Extensions) / sizeof(Extensions[0]));
 #endif
 

@@ -84,8 +84,15 @@ video 25 ts -c:v mpeg2video
 video 26 wmv -c:v wmv2
 video 27 flv -c:v flv
 video 28 3gp -s 128x96 -c:v h263
-video 29 ogv -c:v libtheora
-video 30 mov -c:v mpeg4 -metadata:s:v rotate=90
+video 29 ogv -s 32x32 -c:v libtheora
+video 30 mov -c:v mpeg4
+# HEIF pictures where ImageMagick has its HEIF coder.
+for pick in "31 heic" "32 avif"; do
+    set -- $pick
+    if convert -size 24x16 gradient:red-blue "$tmp/a.$2" 2>/dev/null && [ -s "$tmp/a.$2" ]; then
+        seed "$1" "$tmp/a.$2" "$2"
+    fi
+done
 mkdir -p corpus-emf corpus-wmf
 cp "$tmp/a.emf" corpus-emf/
 cp "$tmp/a.wmf" corpus-wmf/
