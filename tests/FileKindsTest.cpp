@@ -211,7 +211,7 @@ struct KindCase {
 
 // A video of `w` x `h` pixels of one flat colour (span 0 of the sample videos).
 std::function<bool(const QString &)> video(const char *container, const char *codec, int w, int h,
-                                           int sarNum = 1, int sarDen = 1)
+                                           int sarNum = 1, int sarDen = 1, int rotation = 0)
 {
     return [=](const QString &path) {
         platform::SampleVideoFormat f;
@@ -222,6 +222,7 @@ std::function<bool(const QString &)> video(const char *container, const char *co
         f.fps = 25;
         f.frames = 10;
         f.spans = 1;
+        f.rotation = rotation;
         f.container = QLatin1String(container);
         f.videoCodec = QLatin1String(codec);
         platform::SampleVideo::Write(path, f);
@@ -319,6 +320,8 @@ std::vector<KindCase> kindCases()
          Blue,
          24},
         {"a.mp4", "mpeg4", video("mp4", "mpeg4", 64, 48), {64, 48}, Span, Span, 24},
+        // Recorded turned, as phones do: shown upright, 48 x 64.
+        {"turned.mp4", "mpeg4", video("mp4", "mpeg4", 64, 48, 1, 1, 90), {48, 64}, Span, Span, 24},
         {"a.m4v", "mpeg4", video("ipod", "mpeg4", 64, 48), {64, 48}, Span, Span, 24},
         {"a.mov", "mpeg4", video("mov", "mpeg4", 64, 48), {64, 48}, Span, Span, 24},
         {"a.mkv", "mpeg4", video("matroska", "mpeg4", 64, 48), {64, 48}, Span, Span, 24},
