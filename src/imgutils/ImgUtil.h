@@ -2,9 +2,9 @@
 // TImgUtil turns any file-system path into a small 24-bit picture for one
 // thumbnail cell: it detects the kind of object, loads it with the matching
 // loader (bitmap, JPEG, metafile, text, HTML page or e-mail, video frame,
-// the pictures of Qt's image plug-ins, SVG drawings, any video FFmpeg reads),
-// fits the result to the cell box and falls back to the path's shell icon
-// whenever no picture can be produced (unless IconFallback is off).
+// the pictures of Qt's image plug-ins, SVG drawings, HEIF pictures, any video
+// FFmpeg reads), fits the result to the cell box and falls back to the path's
+// shell icon whenever no picture can be produced (unless IconFallback is off).
 // Optionally it keeps the fitted thumbnails in the cache file of a TThumb,
 // and it can use and fill the desktop's shared thumbnail cache, consulted after
 // that cache file.
