@@ -1,9 +1,10 @@
 #pragma once
 // TImgUtil turns any file-system path into a small 24-bit picture for one
 // thumbnail cell: it detects the kind of object, loads it with the matching
-// loader (bitmap, JPEG, metafile, text, HTML page or e-mail, video frame),
-// fits the result to the cell box and falls back to the path's shell icon
-// whenever no picture can be produced (unless IconFallback is off).
+// loader (bitmap, JPEG, metafile, text, HTML page or e-mail, video frame,
+// the pictures of Qt's image plug-ins, SVG drawings, HEIF pictures, any video
+// FFmpeg reads), fits the result to the cell box and falls back to the path's
+// shell icon whenever no picture can be produced (unless IconFallback is off).
 // Optionally it keeps the fitted thumbnails in the cache file of a TThumb,
 // and it can use and fill the desktop's shared thumbnail cache, consulted after
 // that cache file.
@@ -144,6 +145,14 @@ private:
     int LoadTextKind(const QString &FileName, int W, int H);
     int LoadHtmlKind(const QString &FileName, int W, int H);
     int LoadVideoKind(const QString &FileName, int W, int H);
+    // Pictures through Qt's image plug-ins (`Format` names the plug-in),
+    // SVG drawings, and videos of any container (`Demuxer` is tried first).
+    int LoadPictureKind(const QString &FileName, const QByteArray &Format, int W, int H);
+    int LoadSvgKind(const QString &FileName, int W, int H);
+    int LoadHeifKind(const QString &FileName, int W, int H);
+    int LoadAnyVideoKind(const QString &FileName, const QByteArray &Demuxer, int W, int H);
+    // Bitmap := `picture` drawn over BKColor at its own size, 24-bit.
+    void SetOverBackground(const QImage &picture);
     // Resamples Bitmap to its size in the box unless GetType is igtNormal.
     void FitToBox(int W, int H);
     // Resamples Bitmap, a smaller copy of the source, to the size the source
