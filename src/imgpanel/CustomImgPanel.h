@@ -234,7 +234,6 @@ public:
     // ---- IThumbnailHost (the worker pool's view of the panel) ----
     imgshare::TPanelItems &ThumbnailItems() override { return *FItems; }
     imgshare::TViewImage &ThumbnailOptions() override { return *FViewImage; }
-    double ThumbnailPixelRatio() const override { return devicePixelRatioF(); }
     void ImageLoad(TPanelItem &item) override;
     QObject *ThumbnailReceiver() override { return this; }
     double ThumbnailScale() const override { return FScale; }

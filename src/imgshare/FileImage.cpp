@@ -46,7 +46,8 @@ bool TFileImage::CreateNextWorker()
     // picture on its own thread.
     std::unique_ptr<imgutils::TImgUtil> loader = options.ImgUtil().CloneSettings();
     loader->SetIconFallback(false);
-    loader->SetDevicePixelRatio(FHost.ThumbnailPixelRatio());
+    // The job's box is already in device pixels (scaled above), so the
+    // shared cache's size folder is chosen for it as it stands.
     MakeWorker(FHost.ThumbnailReceiver(), std::move(job), std::move(loader));
     return true;
 }

@@ -18,8 +18,6 @@ public:
 
     virtual TPanelItems &ThumbnailItems() = 0;
     virtual TViewImage &ThumbnailOptions() = 0;
-    // Device pixels per logical pixel where the cells are shown.
-    virtual double ThumbnailPixelRatio() const = 0;
     // Fires the panel's OnImageLoad for `item` (a render is about to start).
     virtual void ImageLoad(TPanelItem &item) = 0;
     // Receives the TThumbnailEvent of every finished job (posted from the worker).
