@@ -11,14 +11,19 @@
 # Target: ours <= 0.2 x the hand pipeline's time with -j 1.
 # Usage: bench/sheet_command_vs_hand.sh [CLIP_FOLDER]   (clips are kept there)
 # LIBRARY=0 leaves out the library part; LIBRARY_CLIPS=N makes it N clips.
-# BUILD=folder picks another Release build tree than ./build.
+# BUILD=folder picks another Release build tree than ./build; VOSTREL=program
+# times a program built elsewhere as it is (nothing is configured or built).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/common.sh
 install_packages tools/packages.txt bench/packages.txt
 build=${BUILD:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target vostrel
+vostrel=${VOSTREL:-}
+if [ -z "$vostrel" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build" --target vostrel
+    vostrel=$build/vostrel
+fi
 
 clips=${1:-$build/bench-clips}
 mkdir -p "$clips"
@@ -40,7 +45,8 @@ hand() { # clip...
         name=$(basename "$clip")
         length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$clip")
         for k in 0 1 2 3 4 5 6 7 8 9; do
-            t=$(echo "$length * (2 * $k + 1) / 20" | bc -l)
+            # bc writes ".3" for 0.3, which ffmpeg does not take as a time.
+            t=$(printf '%.3f' "$(echo "$length * (2 * $k + 1) / 20" | bc -l)")
             ffmpeg -loglevel error -y -ss "$t" -i "$clip" -frames:v 1 "$work/$name-$k.bmp"
         done
         # Our sheet fills columns; montage fills rows, so interleave the frames.
@@ -53,7 +59,7 @@ hand() { # clip...
 ours() { # jobs args...
     local jobs=$1
     shift
-    "$build/vostrel" sheet -q -j "$jobs" --force -o "$work/ours" "$@" >/dev/null
+    "$vostrel" sheet -q -j "$jobs" --force -o "$work/ours" "$@" >/dev/null
 }
 
 start=$(now_ms); hand "$clips"/clip?.mpg; hand_ms=$(($(now_ms) - start))

@@ -16,8 +16,12 @@ namespace
 {
 
 #ifndef FUZZ_ONLY_EXTENSION
-const char *const Extensions[] = {"bmp", "jpg", "jpeg", "emf", "wmf", "html",
-                                  "htm", "eml", "txt",  "avi", "ico", "cur"};
+// New kinds go at the end, so that the first byte of an existing seed keeps
+// its extension.
+const char *const Extensions[] = {
+    "bmp", "jpg",  "jpeg", "emf", "wmf",  "html", "htm",  "eml", "txt", "avi",  "ico",
+    "cur", "png",  "gif",  "tif", "webp", "tga",  "icns", "ppm", "svg", "svgz", "mp4",
+    "mkv", "webm", "mpg",  "ts",  "wmv",  "flv",  "3gp",  "ogv", "mov", "heic", "avif"};
 constexpr int ExtensionCount = int(sizeof(Extensions) / sizeof(Extensions[0]));
 #endif
 
@@ -57,7 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // The picture decoders' own first-use set-up too.
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    for (const char *format : {"jpg", "bmp", "ico"}) {
+    for (const char *format : {"jpg", "bmp", "ico", "png", "tif", "webp"}) {
         const QString path = fixture.dir.filePath(QStringLiteral("warm.") + QLatin1String(format));
         if (!picture.save(path, format))
             std::abort();

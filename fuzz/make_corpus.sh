@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes a small seed corpus for fuzz_loadimage into fuzz/corpus: one valid
-# file of each kind, prefixed with the byte that selects its extension
+# file of each kind (the pictures of Qt's plug-ins, SVG and each video container
+# included), prefixed with the byte that selects its extension
 # (index into the extension list of FuzzLoadImage.cpp); and the metafiles as
 # they are into fuzz/corpus-emf and fuzz/corpus-wmf for fuzz_emf and fuzz_wmf.
 set -euo pipefail
@@ -50,6 +51,48 @@ seed 7 "$tmp/a.eml" eml
 seed 8 "$tmp/a.txt" txt
 seed 9 "$tmp/a.avi" avi
 seed 10 "$tmp/a.ico" ico
+# The kinds of Qt's image plug-ins, SVG and the video containers.
+convert -size 24x16 gradient:red-blue "$tmp/a.png"
+convert -size 24x16 gradient:red-blue "$tmp/a.gif"
+convert -size 24x16 gradient:red-blue -orient RightTop "$tmp/a.tif"
+convert -size 24x16 gradient:red-blue "$tmp/a.webp"
+convert -size 24x16 gradient:red-blue "$tmp/a.tga"
+convert -size 16x16 xc:red "$tmp/a.icns" 2>/dev/null || true
+convert -size 24x16 gradient:red-blue "$tmp/a.ppm"
+printf '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="24" height="16"><defs><linearGradient id="g"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient></defs><rect width="24" height="16" fill="url(#g)"/><use xlink:href="#g"/><image href="x.png" width="4" height="4"/></svg>' >"$tmp/a.svg"
+gzip -c "$tmp/a.svg" >"$tmp/a.svgz"
+seed 12 "$tmp/a.png" png
+seed 13 "$tmp/a.gif" gif
+seed 14 "$tmp/a.tif" tif
+seed 15 "$tmp/a.webp" webp
+seed 16 "$tmp/a.tga" tga
+[ -s "$tmp/a.icns" ] && seed 17 "$tmp/a.icns" icns
+seed 18 "$tmp/a.ppm" ppm
+seed 19 "$tmp/a.svg" svg
+seed 20 "$tmp/a.svgz" svgz
+video() { # index extension ffmpeg-options...
+    local i=$1 ext=$2
+    shift 2
+    ffmpeg -loglevel error -f lavfi -i testsrc=size=16x12:rate=5 -t 1 "$@" "$tmp/v.$ext" &&
+        seed "$i" "$tmp/v.$ext" "video_$ext"
+}
+video 21 mp4 -c:v mpeg4
+video 22 mkv -c:v mpeg4 -aspect 16:9
+video 23 webm -c:v libvpx
+video 24 mpg -c:v mpeg2video
+video 25 ts -c:v mpeg2video
+video 26 wmv -c:v wmv2
+video 27 flv -c:v flv
+video 28 3gp -s 128x96 -c:v h263
+video 29 ogv -s 32x32 -c:v libtheora
+video 30 mov -c:v mpeg4
+# HEIF pictures where ImageMagick has its HEIF coder.
+for pick in "31 heic" "32 avif"; do
+    set -- $pick
+    if convert -size 24x16 gradient:red-blue "$tmp/a.$2" 2>/dev/null && [ -s "$tmp/a.$2" ]; then
+        seed "$1" "$tmp/a.$2" "$2"
+    fi
+done
 mkdir -p corpus-emf corpus-wmf
 cp "$tmp/a.emf" corpus-emf/
 cp "$tmp/a.wmf" corpus-wmf/

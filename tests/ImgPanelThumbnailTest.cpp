@@ -323,7 +323,7 @@ bool CentreIs(const QImage &image, QColor colour)
 
 } // namespace
 
-TEST_F(ThumbnailTest, TwoWorkersRenderTheSameAsOne)
+TEST_F(ThumbnailTest, SeveralWorkersRenderTheSameAsOne)
 {
     MakePictures();
     panel->ViewImage().SetLookAhead(true);
@@ -332,21 +332,25 @@ TEST_F(ThumbnailTest, TwoWorkersRenderTheSameAsOne)
     const std::map<QString, QImage> one = Pictures(*panel);
     ASSERT_EQ(one.size(), 20u);
 
-    // Two jobs run at once: both are held together.
-    panel->FileImage().SetWorkers(2);
-    panel->FileImage().SetLoadFunction(latch.Loader());
-    loads.clear();
-    panel->Reload();
-    ASSERT_TRUE(latch.WaitEntered(2));
-    EXPECT_EQ(panel->FileImage().Running(), 2);
-    latch.Release();
-    ASSERT_TRUE(waitForIdle(*panel));
-    EXPECT_EQ(Pictures(*panel), one);
-    // Each file was rendered once.
-    QStringList names = Loads();
-    names.sort();
-    EXPECT_EQ(names.size(), 20);
-    EXPECT_EQ(names.removeDuplicates(), 0);
+    for (int workers : {2, 4}) {
+        SCOPED_TRACE(workers);
+        // As many jobs run at once as there are workers: all are held together.
+        panel->FileImage().SetWorkers(workers);
+        panel->FileImage().SetLoadFunction(latch.Loader());
+        loads.clear();
+        panel->Reload();
+        ASSERT_TRUE(latch.WaitEntered(workers));
+        EXPECT_EQ(panel->FileImage().Running(), workers);
+        latch.Release();
+        ASSERT_TRUE(waitForIdle(*panel));
+        EXPECT_EQ(Pictures(*panel), one);
+        // Each file was rendered once.
+        QStringList names = Loads();
+        names.sort();
+        EXPECT_EQ(names.size(), 20);
+        EXPECT_EQ(names.removeDuplicates(), 0);
+        latch.Reset();
+    }
 }
 
 TEST_F(ThumbnailTest, StopWorkCancelsASlowRenderBetweenItsSteps)
@@ -460,8 +464,11 @@ TEST_F(ThumbnailTest, AnEntryOfTheSharedCacheIsPaintedWithoutRenderingTheFile)
     auto cache = std::make_shared<imgutils::TSharedThumbCache>(cacheHome.path(), "vostrel", "1.0",
                                                                QStringList());
     panel->ViewImage().ImgUtil().SetSharedCache(cache);
-    writeBmp(dir.filePath("a.bmp"), 400, 300, Qt::red);
-    writeBmp(dir.filePath("b.bmp"), 400, 300, Qt::red);
+    // Four workers store the other files' entries at the same time.
+    panel->FileImage().SetWorkers(4);
+    const QStringList names{"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp", "g.bmp", "h.bmp"};
+    for (const QString &name : names)
+        writeBmp(dir.filePath(name), 400, 300, Qt::red);
     const auto source = imgutils::TSharedThumbCache::Describe(dir.filePath("a.bmp"));
     QImage entry = solidImage(128, 96, Qt::green);
     entry.setText("Thumb::URI", QString::fromLatin1(source.Uri));
@@ -470,12 +477,14 @@ TEST_F(ThumbnailTest, AnEntryOfTheSharedCacheIsPaintedWithoutRenderingTheFile)
     ASSERT_TRUE(entry.save(cache->EntryPath(source.Uri, 128), "PNG"));
     ShowFolder();
     ASSERT_TRUE(waitForIdle(*panel));
-    ASSERT_EQ(panel->Items().Count(), 2);
+    ASSERT_EQ(panel->Items().Count(), names.size());
     EXPECT_TRUE(CentreIs(panel->Items()[0]->Bitmap(), Qt::green));
-    EXPECT_TRUE(CentreIs(panel->Items()[1]->Bitmap(), Qt::red));
-    // b.bmp's render was stored for the next visit.
-    const auto other = imgutils::TSharedThumbCache::Describe(dir.filePath("b.bmp"));
-    EXPECT_TRUE(QFileInfo::exists(cache->EntryPath(other.Uri, 128)));
+    for (int i = 1; i < names.size(); ++i) {
+        EXPECT_TRUE(CentreIs(panel->Items()[i]->Bitmap(), Qt::red)) << names[i].toStdString();
+        // The render was stored for the next visit.
+        const auto other = imgutils::TSharedThumbCache::Describe(dir.filePath(names[i]));
+        EXPECT_TRUE(QFileInfo::exists(cache->EntryPath(other.Uri, 128))) << names[i].toStdString();
+    }
 }
 
 TEST_F(ThumbnailTest, QueueingAHugeLookAheadTakesLinearTime)

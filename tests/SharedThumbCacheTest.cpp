@@ -226,6 +226,40 @@ TEST_F(SharedThumbCacheTest, AMatchingEntryIsUsedWithoutDecodingTheFile)
     EXPECT_TRUE(isColour(util.Bitmap(), Qt::red));
 }
 
+TEST_F(SharedThumbCacheTest, TheSizeFolderCoversTheBoxInDevicePixels)
+{
+    // A 1600 x 1200 picture, so that every folder's entry is a reduction.
+    const QString path = Picture("wide.bmp", 1600, 1200);
+    const struct {
+        int box;
+        double ratio;
+        int pixels; // 0: no folder covers the box, nothing is stored
+    } cases[] = {{100, 1.0, 128},  {100, 2.0, 256},  {100, 1.5, 256}, {64, 2.0, 128},
+                 {200, 1.25, 256}, {300, 2.0, 1024}, {600, 2.0, 0}};
+    for (const auto &c : cases) {
+        QDir(cacheHome.filePath("thumbnails")).removeRecursively();
+        util.SetDevicePixelRatio(c.ratio);
+        // The ratio travels with the settings a worker's loader is made from.
+        EXPECT_EQ(util.CloneSettings()->DevicePixelRatio(), c.ratio);
+        ASSERT_EQ(util.LoadImage(path, c.box, c.box), 0) << c.box << " at " << c.ratio;
+        // The cell still gets the picture fitted to its box in logical pixels.
+        EXPECT_EQ(util.Bitmap().size(),
+                  TImgUtil::FittedSize(imgutils::igtPreview, 1600, 1200, c.box, c.box))
+            << c.box << " at " << c.ratio;
+        QStringList stored;
+        for (int pixels : {128, 256, 512, 1024}) {
+            if (QFileInfo::exists(EntryOf(path, pixels)))
+                stored << QString::number(pixels);
+        }
+        EXPECT_EQ(stored, c.pixels ? QStringList{QString::number(c.pixels)} : QStringList{})
+            << c.box << " at " << c.ratio;
+        if (c.pixels) {
+            const TPngFacts facts = readWithLibpng(EntryOf(path, c.pixels));
+            EXPECT_EQ(facts.Width, c.pixels) << c.box << " at " << c.ratio;
+        }
+    }
+}
+
 TEST_F(SharedThumbCacheTest, StaleForeignOrDamagedEntriesAreRenderedAgainAndReplaced)
 {
     const struct {

@@ -541,6 +541,86 @@ TEST_F(SheetCommandTest, TruncatedFileGivesItsRealFrames)
             << slot << qPrintable(tiles[slot].name()) << qPrintable(run.out);
 }
 
+// Index of the span colour `colour` is nearest to; -1 when it is near none.
+int SpanOf(QColor colour)
+{
+    for (int span = 0; span < 10; ++span)
+        if (Near(colour, SampleVideo::SpanColour(span)))
+            return span;
+    return -1;
+}
+
+// Files that cannot give ten frames over their stated length: each either
+// fails with its reason or shows frames spread over what can really be read,
+// in order; none repeats a frame over the part it cannot show (the missing
+// end of a cut file, the pause in a recording, a sound file's one picture).
+TEST_F(SheetCommandTest, CutPausedAndSoundOnlyFilesNeverRepeatAFrame)
+{
+    const struct {
+        const char *name;
+        const char *container;
+        const char *videoCodec;
+        double keep;         // part of the file left
+        const char *failure; // nullptr: a sheet of the readable part
+        int gapFrames = 0;   // after frame 50, frames stamped this much later
+    } cases[] = {
+        {"cut.avi", "avi", "mpeg4", 0.5, nullptr},
+        {"cut.vob", "vob", "mpeg2video", 0.5, nullptr},
+        {"cut.ts", "mpegts", "mpeg2video", 0.5, nullptr},
+        {"cut.mkv", "matroska", "mpeg4", 0.3, nullptr},
+        // Its index comes last and is cut off.
+        {"cut.mp4", "mp4", "mpeg4", 0.5, "cannot read it as a video"},
+        // Sound with a cover picture: ten copies of one image are no sheet.
+        {"song.m4a", "mp4", "mjpeg", 1.0, "only a cover picture"},
+        // A recording paused for 80 s: the seeks into the pause land after it.
+        {"gap.mkv", "matroska", "mpeg4", 1.0, "landed at", 2000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleVideoFormat format;
+        format.frames = 100;
+        format.spans = 10;
+        format.container = c.container;
+        format.videoCodec = c.videoCodec;
+        format.coverArt = QString(c.videoCodec) == "mjpeg";
+        format.gapAt = 50;
+        format.gapFrames = c.gapFrames;
+        if (format.coverArt)
+            format.audioCodec = "mp2";
+        SampleVideo::Write(Path(c.name), format);
+        QFile file(Path(c.name));
+        ASSERT_TRUE(file.resize(qint64(file.size() * c.keep)));
+        const TRun run = RunSheet({"--no-logo", "--no-credit", Path(c.name)});
+        const QString sheet = Path(c.name) + ".jpg";
+        if (c.failure) {
+            EXPECT_EQ(run.status, 1) << qPrintable(run.out + run.err);
+            EXPECT_TRUE(run.out.contains(Path(c.name) + ": failed: ") &&
+                        run.out.contains(c.failure))
+                << qPrintable(run.out);
+            EXPECT_FALSE(QFileInfo::exists(sheet));
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+        const QImage image(sheet);
+        QList<int> spans;
+        QString seen;
+        for (int slot = 0; slot < TContactSheet::SlotCount; ++slot) {
+            spans << SpanOf(TileColour(image, slot));
+            seen += QString::number(spans.back()) + ' ';
+        }
+        // In order from the start, every readable span shown, and none on
+        // more tiles than ten tiles spread over more than `last` spans give it.
+        const int last = spans.back();
+        ASSERT_TRUE(spans.front() == 0 && last >= 2 && last <= 10 * c.keep + 1) << qPrintable(seen);
+        for (int slot = 1; slot < spans.size(); ++slot)
+            EXPECT_TRUE(spans[slot] == spans[slot - 1] || spans[slot] == spans[slot - 1] + 1)
+                << qPrintable(seen);
+        for (int span = 0; span <= last; ++span)
+            EXPECT_LE(spans.count(span), (10 + last - 1) / last)
+                << span << ": " << qPrintable(seen);
+    }
+}
+
 // On a live terminal the progress block is rewritten in place and cut to the
 // terminal's width by display columns (a CJK name takes two a character),
 // with an overall "n of m done" line; under TERM=dumb the lines are plain.

@@ -348,11 +348,16 @@ void TCustomImgPanel::PaintClient(const QRect &rect)
 {
     QPainter painter(FClient.get());
     // Before the first layout the picture may not cover the client yet.
-    if (!FBitmap.rect().contains(rect))
+    const QRect offscreen = OffscreenRect();
+    if (!offscreen.contains(rect))
         painter.fillRect(rect, PanelColor());
-    const QRect source = rect.intersected(FBitmap.rect());
-    if (!source.isEmpty())
+    const QRect source = rect.intersected(offscreen);
+    if (source.isEmpty())
+        return;
+    if (FScale == 1.0)
         painter.drawImage(source.topLeft(), FBitmap, source);
+    else
+        painter.drawImage(QRectF(source), FBitmap, QRectF(DeviceRect(source)));
 }
 
 void TCustomImgPanel::MeasureFont()
@@ -382,7 +387,7 @@ void TCustomImgPanel::LayoutOptionsChanged()
     FFileImage->StopWork();
     FLayoutLock = true;
     try {
-        Relayout(FBitmap.width(), FBitmap.height());
+        Relayout(OffscreenRect().width(), OffscreenRect().height());
     } catch (...) {
         FLayoutLock = false;
         throw;

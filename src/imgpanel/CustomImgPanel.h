@@ -6,8 +6,12 @@
 // changes of the shown folder through its watcher.
 //
 // Drawing: everything is drawn into the off-screen picture FBitmap (24 bits a
-// pixel, the size of the client area); the client widget's paint only copies
-// the invalidated rectangles of it to the screen.
+// pixel, the size of the client area in device pixels); the client widget's
+// paint only copies the invalidated rectangles of it to the screen. Layout,
+// hit tests and every rectangle the panel computes are in logical pixels; on
+// a scaled screen (Scale() above 1) frames, captions and badges are drawn at
+// the device's resolution and thumbnails are rendered with Scale() times the
+// pixels of the image box.
 //
 // Layout of the widget: a frame (a sunken 2-pixel edge with BorderStyle
 // bsSingle), inside it the client area (a child widget: all client coordinates
@@ -171,6 +175,8 @@ public:
     const TPanelGrid &Grid() const { return FGrid; }
     TPanelSelection &Selection() { return FSelection; }
     const QImage &OffscreenBitmap() const { return FBitmap; }
+    // Device pixels per logical pixel of the client, as of the last layout.
+    double Scale() const { return FScale; }
     // The off-screen canvas, prepared for an OnDrawItem handler (brush in the
     // panel colour, the panel's font and font colour); null outside OnDrawItem.
     QPainter *Canvas() const { return FCanvas; }
@@ -230,6 +236,7 @@ public:
     imgshare::TViewImage &ThumbnailOptions() override { return *FViewImage; }
     void ImageLoad(TPanelItem &item) override;
     QObject *ThumbnailReceiver() override { return this; }
+    double ThumbnailScale() const override { return FScale; }
 
     // ---- Selection, keyboard and mouse ----
     // The item under a client point, or none.
@@ -365,6 +372,16 @@ private:
     QColor PanelColor() const;
 
     // Painting helpers.
+    // A logical rectangle, point or size of the client in the off-screen
+    // picture's device pixels.
+    QRect DeviceRect(const QRect &rect) const;
+    QPoint DevicePoint(QPoint point) const;
+    QSize DeviceSize(QSize size) const;
+    // The off-screen picture's rectangle in logical pixels.
+    QRect OffscreenRect() const;
+    // Puts `picture` with its left-top at `at`, only inside `clip`: pixel for
+    // pixel when it was made at this scale, else scaled to its logical size.
+    void PutPicture(QPoint at, const QImage &picture, const QRect &clip);
     void UpdateGridMetrics();
     void FillOffscreen(const QRect &rect, const QColor &color);
     void DrawBand(const QRect &rect, int width, const QColor &color);
@@ -412,6 +429,7 @@ private:
     std::unique_ptr<imgshare::TViewImage> FViewImage;
     std::unique_ptr<imgshare::TDefaultExec> FDefaultExec;
     QImage FBitmap;
+    double FScale = 1.0;
     std::unique_ptr<imgshare::TImgPopupMenu> FImgPopupMenu;
     std::unique_ptr<imgshare::TShellChangeNotification> FShellChangeNotification;
     std::unique_ptr<imgshare::TFileImage> FFileImage;

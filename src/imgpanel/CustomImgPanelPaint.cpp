@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
+#include <cmath>
 
 namespace imgpanel
 {
@@ -45,10 +46,16 @@ void TCustomImgPanel::Relayout(int width, int height)
     FGrid.Layout(width, height);
     // A new column count moves the top index back to the start of its row.
     FGrid.SetTopIndex(FGrid.TopIndex());
-    if (FBitmap.size() != QSize(width, height)) {
-        QImage resized(std::max(width, 0), std::max(height, 0), QImage::Format_BGR888);
+    const double scale = FClient->devicePixelRatioF();
+    const bool rescaled = scale != FScale;
+    FScale = scale;
+    const QSize device = DeviceSize(QSize(std::max(width, 0), std::max(height, 0)));
+    if (FBitmap.size() != device || rescaled) {
+        QImage resized(device, QImage::Format_BGR888);
         resized.fill(PanelColor());
-        CopyImage(resized, QPoint(0, 0), FBitmap, resized.rect());
+        if (!rescaled)
+            CopyImage(resized, QPoint(0, 0), FBitmap, resized.rect());
+        resized.setDevicePixelRatio(FScale);
         FBitmap = std::move(resized);
     }
     const QRect right = FGrid.RightStrip(width, height);
@@ -59,7 +66,7 @@ void TCustomImgPanel::Relayout(int width, int height)
         FClient->update(right);
         FClient->update(bottom);
     }
-    if (FGrid.Columns() != FPaintedColumns || FGrid.Rows() != FPaintedRows) {
+    if (FGrid.Columns() != FPaintedColumns || FGrid.Rows() != FPaintedRows || rescaled) {
         PaintBackground();
         SetTopIndex(FGrid.TopIndex());
     }
@@ -184,9 +191,45 @@ void TCustomImgPanel::ScrollToRowOf(int index)
 
 // ---- Painting into the off-screen picture ----
 
+QRect TCustomImgPanel::DeviceRect(const QRect &rect) const
+{
+    if (FScale == 1.0)
+        return rect;
+    const auto at = [this](int v) { return int(std::lround(v * FScale)); };
+    return Edges(at(rect.left()), at(rect.top()), at(rect.left() + rect.width()),
+                 at(rect.top() + rect.height()));
+}
+
+QPoint TCustomImgPanel::DevicePoint(QPoint point) const
+{
+    return DeviceRect(QRect(point, QSize(0, 0))).topLeft();
+}
+
+QSize TCustomImgPanel::DeviceSize(QSize size) const
+{
+    return DeviceRect(QRect(QPoint(0, 0), size)).size();
+}
+
+QRect TCustomImgPanel::OffscreenRect() const
+{
+    return QRect(QPoint(0, 0), FBitmap.deviceIndependentSize().toSize());
+}
+
+void TCustomImgPanel::PutPicture(QPoint at, const QImage &picture, const QRect &clip)
+{
+    if (picture.devicePixelRatio() == FScale) {
+        CopyImage(FBitmap, DevicePoint(at), picture, DeviceRect(clip));
+        return;
+    }
+    QPainter painter(&FBitmap);
+    painter.setClipRect(clip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(at, picture.deviceIndependentSize()), picture);
+}
+
 void TCustomImgPanel::FillOffscreen(const QRect &rect, const QColor &color)
 {
-    const QRect target = rect.intersected(FBitmap.rect());
+    const QRect target = rect.intersected(OffscreenRect());
     if (target.isEmpty())
         return;
     QPainter painter(&FBitmap);
@@ -218,7 +261,8 @@ void TCustomImgPanel::PaintEmptyText()
     QPainter painter(&FBitmap);
     painter.setFont(font());
     painter.setPen(platform::ToQColor(platform::clGrayText));
-    const QRect line(0, FGrid.Metrics().SpacingY + FLineHeight, FBitmap.width(), FLineHeight * 2);
+    const QRect line(0, FGrid.Metrics().SpacingY + FLineHeight, OffscreenRect().width(),
+                     FLineHeight * 2);
     painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, FEmptyText);
     Invalidate(FClient->rect());
 }
@@ -237,7 +281,7 @@ void TCustomImgPanel::PaintBackground()
     // The empty cell is drawn once and copied to every other slot.
     const QRect box = FGrid.FrameBox(0);
     for (int slot = 1; slot < FGrid.VisibleCount(); ++slot)
-        CopyRect(FBitmap, box, FGrid.SlotOrigin(slot));
+        CopyRect(FBitmap, DeviceRect(box), DevicePoint(FGrid.SlotOrigin(slot)));
 }
 
 void TCustomImgPanel::DrawBand(const QRect &rect, int width, const QColor &color)
@@ -340,11 +384,12 @@ void TCustomImgPanel::PaintImage(int index)
         return;
     }
     const QImage &picture = item.Bitmap();
+    const QSize size = picture.deviceIndependentSize().toSize();
     QPoint offset(0, 0);
-    if (picture.size() != area.size())
-        offset = imgshare::FitRect(picture.width(), picture.height(), area.width(), area.height())
-                     .topLeft();
-    CopyImage(FBitmap, area.topLeft() + offset, picture, area);
+    if (size != area.size())
+        offset =
+            imgshare::FitRect(size.width(), size.height(), area.width(), area.height()).topLeft();
+    PutPicture(area.topLeft() + offset, picture, area);
     if (OnDrawItem) {
         QPainter canvas(&FBitmap);
         canvas.setBrush(PanelColor());
@@ -479,10 +524,12 @@ void TCustomImgPanel::AcceptThumbnail(int index, int result, QImage picture)
     TPanelItem &item = *FItems->Item(index);
     if (result == 0 && !item.ThumbnailDone() && !picture.isNull()) {
         item.SetThumbnailDone(true);
-        const QSize box(FViewImage->ImageWidth(), FViewImage->ImageHeight());
+        // The job rendered for the box in device pixels.
+        const QSize box = DeviceSize(QSize(FViewImage->ImageWidth(), FViewImage->ImageHeight()));
         // The item always gets a picture of its own: never one shared with an
         // icon picture that other items show.
         if (picture.size() == box && picture.format() == QImage::Format_BGR888) {
+            picture.setDevicePixelRatio(FScale);
             item.SetBitmap(std::move(picture));
         } else {
             QImage own(box, QImage::Format_BGR888);
@@ -490,6 +537,7 @@ void TCustomImgPanel::AcceptThumbnail(int index, int result, QImage picture)
             const QRect fit =
                 imgshare::FitRect(picture.width(), picture.height(), box.width(), box.height());
             CopyImage(own, fit.topLeft(), picture, own.rect());
+            own.setDevicePixelRatio(FScale);
             item.SetBitmap(std::move(own));
         }
         item.SetBitmapShared(false);

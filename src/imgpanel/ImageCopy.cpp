@@ -13,9 +13,17 @@ void CopyImage(QImage &target, QPoint at, const QImage &source, const QRect &cli
     if (area.isEmpty())
         return;
     if (source.format() != target.format() || source.depth() % 8 != 0) {
-        QPainter painter(&target);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(area.topLeft(), source, area.translated(-at));
+        // Pixels, whatever device pixel ratio the two pictures carry.
+        const qreal ratio = target.devicePixelRatio();
+        target.setDevicePixelRatio(1.0);
+        {
+            QPainter painter(&target);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            QImage pixels = source;
+            pixels.setDevicePixelRatio(1.0);
+            painter.drawImage(area.topLeft(), pixels, area.translated(-at));
+        }
+        target.setDevicePixelRatio(ratio);
         return;
     }
     const int bytesPerPixel = source.depth() / 8;

@@ -5,6 +5,8 @@
 #include "imgshare/ViewImage.h"
 #include "imgutils/ImgUtil.h"
 
+#include <cmath>
+
 namespace imgshare
 {
 
@@ -35,14 +37,17 @@ bool TFileImage::CreateNextWorker()
     TThumbJob job;
     job.Id = id;
     job.Path = current.FullPath();
-    job.Width = options.ImageWidth();
-    job.Height = options.ImageHeight();
+    const double scale = FHost.ThumbnailScale();
+    job.Width = int(std::lround(options.ImageWidth() * scale));
+    job.Height = int(std::lround(options.ImageHeight() * scale));
     job.Kind = current.ImageType();
     // The worker never looks up an icon (that takes the widget style): a
     // failure travels back as its code, and the panel picks the item's icon
     // picture on its own thread.
     std::unique_ptr<imgutils::TImgUtil> loader = options.ImgUtil().CloneSettings();
     loader->SetIconFallback(false);
+    // The job's box is already in device pixels (scaled above), so the
+    // shared cache's size folder is chosen for it as it stands.
     MakeWorker(FHost.ThumbnailReceiver(), std::move(job), std::move(loader));
     return true;
 }

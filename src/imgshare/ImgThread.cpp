@@ -1,6 +1,7 @@
 #include "imgshare/ImgThread.h"
 
 #include "imgshare/ThumbnailEvent.h"
+#include "imgutils/ImgKinds.h"
 #include "imgutils/ImgUtil.h"
 #include "platform/core/Cancel.h"
 

@@ -1,12 +1,14 @@
 #include "imgshare/SmallIcon.h"
 
+#include "imgutils/ImgKinds.h"
+
 namespace imgshare
 {
 
 bool TSmallIcon::ShowsBadge(imgutils::TImageType kind, imgutils::TDispImage dispImage) const
 {
     return FIconPos != iipNone && !imgutils::IsIconKind(kind) &&
-           (dispImage & imgutils::DispImageBit(kind)) != 0;
+           (dispImage & imgutils::BadgeBit(kind)) != 0;
 }
 
 QPoint TSmallIcon::BadgeOrigin(int imageWidth, int imageHeight) const

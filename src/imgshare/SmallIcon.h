@@ -24,7 +24,8 @@ public:
     void Assign(const TSmallIcon &source) { FIconPos = source.FIconPos; }
 
     // Whether a thumbnail of `kind` gets a badge: a corner is chosen, the kind is
-    // not shown by its icon, and it is in `dispImage`.
+    // not shown by its icon, and the DispImage bit the kind table gives it is in
+    // `dispImage`.
     bool ShowsBadge(imgutils::TImageType kind, imgutils::TDispImage dispImage) const;
     // Left-top of the badge inside a picture of imageWidth x imageHeight; Space is
     // kept from the right and bottom edges only.

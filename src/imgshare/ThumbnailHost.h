@@ -22,6 +22,10 @@ public:
     virtual void ImageLoad(TPanelItem &item) = 0;
     // Receives the TThumbnailEvent of every finished job (posted from the worker).
     virtual QObject *ThumbnailReceiver() = 0;
+    // Device pixels per logical pixel of the screen the thumbnails are shown
+    // on: jobs render that many times the image box, so that a scaled screen
+    // shows every pixel of them.
+    virtual double ThumbnailScale() const { return 1.0; }
 };
 
 } // namespace imgshare

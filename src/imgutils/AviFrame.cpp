@@ -1,13 +1,22 @@
 #include "AviFrame.h"
 
+#include "ImgKinds.h"
 #include "platform/core/Cancel.h"
-
 #include "platform/core/RegularFile.h"
 #include "platform/ffmpeg/FfmpegPtr.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QTransform>
 #include <QtEndian>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
+
+extern "C" {
+#include <libavutil/display.h>
+}
 
 namespace imgutils
 {
@@ -27,16 +36,65 @@ using platform::InputFormatPtr;
 using platform::PacketPtr;
 using platform::ScalePtr;
 
-InputFormatPtr openAvi(const QString &fileName)
+// How one file is read: with which demuxer, whether other demuxers may be
+// tried, whether the picture is shown as the player shows it (pixel aspect,
+// rotation), and how long the read may take (0: no limit but the stop request).
+struct ReadRule {
+    const char *demuxer;
+    bool probe;
+    bool display;
+    int limitMs;
+};
+
+// The stop request and the read's time limit, asked by FFmpeg between its reads
+// and by the frame search between packets.
+class ReadLimit
 {
-    const AVInputFormat *avi = av_find_input_format("avi");
-    AVFormatContext *raw = nullptr;
-    if (avi == nullptr ||
-        avformat_open_input(&raw, QFile::encodeName(fileName).constData(), avi, nullptr) < 0)
+public:
+    explicit ReadLimit(int limitMs)
+        : FDeadline(limitMs > 0 ? QDeadlineTimer(limitMs) : QDeadlineTimer::Forever)
+    {
+    }
+    bool Reached() const { return platform::CancelRequested() || FDeadline.hasExpired(); }
+    static int Interrupt(void *self) { return static_cast<const ReadLimit *>(self)->Reached(); }
+
+private:
+    QDeadlineTimer FDeadline;
+};
+
+// Opens `fileName` with `demuxer` or, when `probe`, with whichever of `allowed`
+// recognises it; reads only the file itself (no other protocol, no other file).
+InputFormatPtr openWith(const QString &fileName, const AVInputFormat *demuxer, const char *allowed,
+                        ReadLimit &limit)
+{
+    AVFormatContext *raw = avformat_alloc_context();
+    if (raw == nullptr)
+        return nullptr;
+    raw->interrupt_callback = AVIOInterruptCB{&ReadLimit::Interrupt, &limit};
+    if (allowed != nullptr)
+        raw->format_whitelist = av_strdup(allowed);
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // On failure the context is freed by the open itself.
+    const int rc =
+        avformat_open_input(&raw, QFile::encodeName(fileName).constData(), demuxer, &options);
+    av_dict_free(&options);
+    if (rc < 0)
         return nullptr;
     InputFormatPtr format(raw);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+    if (avformat_find_stream_info(format.get(), nullptr) < 0 || limit.Reached())
         return nullptr;
+    return format;
+}
+
+InputFormatPtr openVideo(const QString &fileName, const ReadRule &rule, ReadLimit &limit)
+{
+    const AVInputFormat *named = av_find_input_format(rule.demuxer);
+    InputFormatPtr format;
+    if (named != nullptr)
+        format = openWith(fileName, named, nullptr, limit);
+    if (!format && rule.probe && !limit.Reached())
+        format = openWith(fileName, nullptr, VideoDemuxers(), limit);
     return format;
 }
 
@@ -96,9 +154,9 @@ qint64 frameTimestamp(const AVStream *stream, qint64 frame)
 class FrameSeeker
 {
 public:
-    FrameSeeker(AVFormatContext *format, int stream, AVCodecContext *codec)
-        : FFormat(format), FStream(stream), FCodec(codec), FPacket(av_packet_alloc()),
-          FDecoded(av_frame_alloc()), FBest(av_frame_alloc())
+    FrameSeeker(AVFormatContext *format, int stream, AVCodecContext *codec, const ReadLimit &limit)
+        : FFormat(format), FStream(stream), FCodec(codec), FLimit(limit),
+          FPacket(av_packet_alloc()), FDecoded(av_frame_alloc()), FBest(av_frame_alloc())
     {
     }
 
@@ -108,13 +166,12 @@ public:
     {
         if (!FPacket || !FDecoded || !FBest)
             return nullptr;
-        while (!FFound && !platform::CancelRequested() &&
-               av_read_frame(FFormat, FPacket.get()) >= 0) {
+        while (!FFound && !FLimit.Reached() && av_read_frame(FFormat, FPacket.get()) >= 0) {
             if (FPacket->stream_index == FStream && avcodec_send_packet(FCodec, FPacket.get()) >= 0)
                 drain(target);
             av_packet_unref(FPacket.get());
         }
-        if (platform::CancelRequested())
+        if (FLimit.Reached())
             return nullptr;
         if (!FFound && avcodec_send_packet(FCodec, nullptr) >= 0)
             drain(target);
@@ -136,6 +193,7 @@ private:
     AVFormatContext *FFormat;
     int FStream;
     AVCodecContext *FCodec;
+    const ReadLimit &FLimit;
     PacketPtr FPacket;
     FramePtr FDecoded;
     FramePtr FBest;
@@ -143,18 +201,21 @@ private:
     bool FFound = false;
 };
 
-// The frame as 24-bit rows (BGR byte order), top row first.
-QByteArray frameToBgr(const AVFrame *frame, int &stride)
+// The frame as 24-bit rows (BGR byte order), top row first, `width` pixels
+// wide (the frame's own width, or its width at square pixels).
+QByteArray frameToBgr(const AVFrame *frame, int width, int &stride)
 {
     const auto format = AVPixelFormat(frame->format);
-    if (frame->width <= 0 || frame->height <= 0 ||
-        qint64(frame->width) * frame->height > MaxFramePixels || !sws_isSupportedInput(format))
+    if (frame->width <= 0 || frame->height <= 0 || width <= 0 ||
+        qint64(std::max(frame->width, width)) * frame->height > MaxFramePixels ||
+        !sws_isSupportedInput(format))
         return {};
-    ScalePtr scale(sws_getContext(frame->width, frame->height, format, frame->width, frame->height,
-                                  AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr));
+    ScalePtr scale(sws_getContext(frame->width, frame->height, format, width, frame->height,
+                                  AV_PIX_FMT_BGR24, width == frame->width ? SWS_POINT : SWS_BICUBIC,
+                                  nullptr, nullptr, nullptr));
     if (!scale)
         return {};
-    stride = (frame->width * 3 + 3) & ~3;
+    stride = (width * 3 + 3) & ~3;
     QByteArray rows(qsizetype(stride) * frame->height, Qt::Uninitialized);
     uint8_t *planes[4] = {reinterpret_cast<uint8_t *>(rows.data()), nullptr, nullptr, nullptr};
     int strides[4] = {stride, 0, 0, 0};
@@ -199,12 +260,41 @@ QByteArray MakeBmpFileImage(const uchar *pixels, int stride, int width, int heig
     return bmp;
 }
 
-int GrabAviFrame(const QString &fileName, int framePos, QImage &bitmap)
+namespace
+{
+
+// The width of `frame` at square pixels (its own width when its pixels are
+// square or their shape is unknown).
+int displayWidth(AVFormatContext *format, AVStream *stream, AVFrame *frame)
+{
+    const AVRational sar = av_guess_sample_aspect_ratio(format, stream, frame);
+    if (sar.num <= 0 || sar.den <= 0 || av_cmp_q(sar, AVRational{1, 1}) == 0)
+        return frame->width;
+    const qint64 width = av_rescale(frame->width, sar.num, sar.den);
+    return width > 0 && width <= 4 * qint64(frame->width) ? int(width) : frame->width;
+}
+
+// The clockwise turn (0, 90, 180 or 270 degrees) the stream asks the player
+// to show its pictures with.
+int displayTurn(const AVStream *stream)
+{
+    const uint8_t *matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    if (matrix == nullptr)
+        return 0;
+    const double angle = -av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+    if (std::isnan(angle))
+        return 0;
+    const int turn = int(std::lround(angle / 90.0)) * 90 % 360;
+    return turn < 0 ? turn + 360 : turn;
+}
+
+int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadRule &rule)
 {
     // The demuxer opens the name itself: a FIFO named like a video would block it.
     if (!platform::IsRegularFile(fileName))
         return -1;
-    const InputFormatPtr format = openAvi(fileName);
+    ReadLimit limit(rule.limitMs);
+    const InputFormatPtr format = openVideo(fileName, rule, limit);
     const int index = format ? firstVideoStream(format.get()) : -1;
     if (index < 0)
         return -1;
@@ -218,19 +308,47 @@ int GrabAviFrame(const QString &fileName, int framePos, QImage &bitmap)
         target = frameTimestamp(stream, frame);
         av_seek_frame(format.get(), index, target, AVSEEK_FLAG_BACKWARD);
     }
-    FrameSeeker seeker(format.get(), index, codec.get());
-    const AVFrame *frame = seeker.find(target);
+    FrameSeeker seeker(format.get(), index, codec.get(), limit);
+    AVFrame *frame = seeker.find(target);
+    // A seek by time can land past the last key frame before the target (a
+    // stream without an index is searched by guessing): the frame is then
+    // looked for from the start of the file.
+    std::optional<FrameSeeker> again;
+    if (frame == nullptr && rule.probe && target != AV_NOPTS_VALUE && !limit.Reached() &&
+        av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0) {
+        avcodec_flush_buffers(codec.get());
+        frame = again.emplace(format.get(), index, codec.get(), limit).find(target);
+    }
+    if (frame == nullptr)
+        return -1;
+    const int width = rule.display ? displayWidth(format.get(), stream, frame) : frame->width;
     int stride = 0;
-    const QByteArray rows = frame != nullptr ? frameToBgr(frame, stride) : QByteArray();
+    const QByteArray rows = frameToBgr(frame, width, stride);
     if (rows.isEmpty())
         return -1;
     const QByteArray bmp = MakeBmpFileImage(reinterpret_cast<const uchar *>(rows.constData()),
-                                            stride, frame->width, frame->height);
+                                            stride, width, frame->height);
     QImage loaded;
     if (!loaded.loadFromData(bmp, "BMP"))
         return -1;
+    const int turn = rule.display ? displayTurn(stream) : 0;
+    if (turn != 0)
+        loaded = loaded.transformed(QTransform().rotate(turn));
     bitmap = loaded.convertToFormat(QImage::Format_BGR888);
     return 0;
+}
+
+} // namespace
+
+int GrabAviFrame(const QString &fileName, int framePos, QImage &bitmap)
+{
+    return grabFrame(fileName, framePos, bitmap, {"avi", false, false, 0});
+}
+
+int GrabVideoFrame(const QString &fileName, const QByteArray &demuxer, int framePos, QImage &bitmap)
+{
+    return grabFrame(fileName, framePos, bitmap,
+                     {demuxer.constData(), true, true, VideoReadLimitMs});
 }
 
 } // namespace imgutils

@@ -1,7 +1,8 @@
 #pragma once
-// One frame of a video file (.avi) as a picture. Plain function; safe on any
-// thread, one call per file: every demuxer and decoder object is made and
-// released inside the call.
+// One frame of a video file as a picture: of an AVI file as it is coded, of
+// any other container FFmpeg reads as the player shows it. Plain functions;
+// safe on any thread, one call per file: every demuxer and decoder object is
+// made and released inside the call.
 #include <QImage>
 #include <QString>
 
@@ -15,6 +16,20 @@ namespace imgutils
 // video always has. Returns 0, or -1 when the file is missing, is no AVI file,
 // has no video stream, no usable decoder, or no frame could be decoded.
 int GrabAviFrame(const QString &fileName, int framePos, QImage &bitmap);
+
+// The longest GrabVideoFrame reads one file: a broken index or an endless
+// stream gives up then.
+inline constexpr int VideoReadLimitMs = 5000;
+
+// The same frame of a video in any container FFmpeg reads: `demuxer` is tried
+// first, then the other video demuxers of the kind table (never one that
+// follows references to other files or addresses). The picture is as the
+// player shows it: at square pixels (a 16:9 DVD title 16:9 wide, its height
+// kept) and turned upright as the stream asks. The whole read stops at
+// VideoReadLimitMs or at the thread's stop request. Returns 0 or -1 as
+// GrabAviFrame does.
+int GrabVideoFrame(const QString &fileName, const QByteArray &demuxer, int framePos,
+                   QImage &bitmap);
 
 // The complete BMP file image of a bottom-up 24-bit picture whose rows are
 // `pixels` (`stride` bytes apart, top row first): file header with "BM",

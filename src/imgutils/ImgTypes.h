@@ -5,7 +5,9 @@
 namespace imgutils
 {
 
-// The kind of a file-system object; ordinals 0 to 16 are part of stored data.
+// The kind of a file-system object; ordinals 0 to 16 are part of stored data,
+// the later ones are only ever held in memory. ImgKinds.h says which
+// extensions give each kind and how it is shown.
 enum TImageType : int {
     iitNone,
     iitSusie,
@@ -23,23 +25,21 @@ enum TImageType : int {
     iitEml,
     iitDir,
     iitCustom,
-    iitAvi
+    iitAvi,
+    iitPicture, // a picture read by Qt's image plug-ins
+    iitSvg,     // a scalable vector drawing (SVG, gzip-compressed SVGZ)
+    iitVideo,   // a video in any container FFmpeg reads
+    iitHeif     // a HEIF picture: HEIC photos, AVIF pictures
 };
 
-// Set of TImageType, one bit per ordinal; the full set is 131071.
+// Set of TImageType, one bit per ordinal; the full set of the first 17 kinds,
+// 131071, is the stored default.
 using TDispImage = std::uint32_t;
 inline constexpr TDispImage DispImageBit(TImageType t)
 {
     return TDispImage(1) << int(t);
 }
 inline constexpr TDispImage DispImageAll = 131071;
-
-// Kinds shown by their shell icon instead of a decoded picture.
-inline constexpr bool IsIconKind(TImageType t)
-{
-    return t == iitNone || t == iitIco || t == iitCur || t == iitAni || t == iitExe ||
-           t == iitDll || t == iitDir;
-}
 
 // How a picture is fitted to a cell's image box.
 enum TGetType : int { igtNormal, igtPreview, igtStretch, igtFit };

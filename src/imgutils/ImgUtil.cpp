@@ -2,6 +2,7 @@
 
 #include "FilledBitmap.h"
 #include "IconProvider.h"
+#include "ImgKinds.h"
 #include "platform/core/RegularFile.h"
 #include "platform/shell/IconSize.h"
 
@@ -17,16 +18,6 @@ namespace
 
 constexpr int DefaultFontPoints = 12;
 
-// Built-in extensions in the order they are checked.
-const struct {
-    const char *ext;
-    TImageType kind;
-} BuiltInKinds[] = {
-    {".bmp", iitBmp},   {".jpg", iitJpeg}, {".jpeg", iitJpeg}, {".ico", iitIco}, {".cur", iitCur},
-    {".ani", iitAni},   {".emf", iitEmf},  {".wmf", iitWmf},   {".exe", iitExe}, {".dll", iitDll},
-    {".html", iitHtml}, {".htm", iitHtml}, {".eml", iitEml},   {".txt", iitTxt}, {".avi", iitAvi},
-};
-
 // The extension of the file-name part, from its last "." on, lower-cased.
 QString extensionOf(const QString &path)
 {
@@ -35,6 +26,13 @@ QString extensionOf(const QString &path)
     if (dot < 0 || dot < slash)
         return {};
     return path.mid(dot).toLower();
+}
+
+// The decoder's name for the format of FileName's extension (empty for none).
+QByteArray decoderOf(const QString &path)
+{
+    const TKindRow *row = KindRowOfExtension(extensionOf(path));
+    return row != nullptr && row->Decoder != nullptr ? QByteArray(row->Decoder) : QByteArray();
 }
 
 QString normaliseTextExt(const QString &value)
@@ -74,6 +72,7 @@ std::unique_ptr<TImgUtil> TImgUtil::CloneSettings() const
     copy->FSPlugin = FSPlugin;
     copy->FSharedCache = FSharedCache;
     copy->FSharedCacheWrite = FSharedCacheWrite;
+    copy->FDevicePixelRatio = FDevicePixelRatio;
     copy->FGetType = FGetType;
     copy->FBKColor = platform::ColorToRGB(FBKColor);
     copy->FAviFramePos = FAviFramePos;
@@ -120,12 +119,8 @@ TImageType TImgUtil::DetectImageType(const QString &FileName, int *Status) const
         if (FileName.endsWith(QLatin1String(":\\")) || QFileInfo(FileName).isDir())
             kind = iitDir;
     } else {
-        for (const auto &entry : BuiltInKinds) {
-            if (ext == QLatin1String(entry.ext)) {
-                kind = entry.kind;
-                break;
-            }
-        }
+        if (const TKindRow *row = KindRowOfExtension(ext))
+            kind = row->Kind;
         if (kind == iitNone && !FTextExtList.isEmpty() && ext != QLatin1String(".") &&
             FTextExtList.contains(ext))
             kind = iitTxt;
@@ -209,6 +204,14 @@ int TImgUtil::RunLoader(TImageType Kind, const QString &FileName, int W, int H)
         return LoadTextKind(FileName, W, H);
     case iitAvi:
         return LoadVideoKind(FileName, W, H);
+    case iitPicture:
+        return LoadPictureKind(FileName, decoderOf(FileName), W, H);
+    case iitSvg:
+        return LoadSvgKind(FileName, W, H);
+    case iitHeif:
+        return LoadHeifKind(FileName, W, H);
+    case iitVideo:
+        return LoadAnyVideoKind(FileName, decoderOf(FileName), W, H);
     default:
         return -1;
     }

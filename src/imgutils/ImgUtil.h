@@ -1,9 +1,10 @@
 #pragma once
 // TImgUtil turns any file-system path into a small 24-bit picture for one
 // thumbnail cell: it detects the kind of object, loads it with the matching
-// loader (bitmap, JPEG, metafile, text, HTML page or e-mail, video frame),
-// fits the result to the cell box and falls back to the path's shell icon
-// whenever no picture can be produced (unless IconFallback is off).
+// loader (bitmap, JPEG, metafile, text, HTML page or e-mail, video frame,
+// the pictures of Qt's image plug-ins, SVG drawings, HEIF pictures, any video
+// FFmpeg reads), fits the result to the cell box and falls back to the path's
+// shell icon whenever no picture can be produced (unless IconFallback is off).
 // Optionally it keeps the fitted thumbnails in the cache file of a TThumb,
 // and it can use and fill the desktop's shared thumbnail cache, consulted after
 // that cache file.
@@ -77,6 +78,11 @@ public:
     }
     bool SharedCacheWrite() const { return FSharedCacheWrite; }
     void SetSharedCacheWrite(bool value) { FSharedCacheWrite = value; }
+    // Device pixels per logical pixel of the screen the cells are shown on
+    // (default 1): the shared cache's size folder is the one that covers the
+    // box in device pixels. The picture itself is still fitted to the box.
+    double DevicePixelRatio() const { return FDevicePixelRatio; }
+    void SetDevicePixelRatio(double value) { FDevicePixelRatio = value > 0 ? value : 1.0; }
     TSPlugin *SPlugin() const { return FSPlugin; }
     void SetSPlugin(TSPlugin *value) { FSPlugin = value; }
     TGetType GetType() const { return FGetType; }
@@ -139,6 +145,14 @@ private:
     int LoadTextKind(const QString &FileName, int W, int H);
     int LoadHtmlKind(const QString &FileName, int W, int H);
     int LoadVideoKind(const QString &FileName, int W, int H);
+    // Pictures through Qt's image plug-ins (`Format` names the plug-in),
+    // SVG drawings, and videos of any container (`Demuxer` is tried first).
+    int LoadPictureKind(const QString &FileName, const QByteArray &Format, int W, int H);
+    int LoadSvgKind(const QString &FileName, int W, int H);
+    int LoadHeifKind(const QString &FileName, int W, int H);
+    int LoadAnyVideoKind(const QString &FileName, const QByteArray &Demuxer, int W, int H);
+    // Bitmap := `picture` drawn over BKColor at its own size, 24-bit.
+    void SetOverBackground(const QImage &picture);
     // Resamples Bitmap to its size in the box unless GetType is igtNormal.
     void FitToBox(int W, int H);
     // Resamples Bitmap, a smaller copy of the source, to the size the source
@@ -163,6 +177,7 @@ private:
     TSPlugin *FSPlugin = nullptr;
     std::shared_ptr<const TSharedThumbCache> FSharedCache;
     bool FSharedCacheWrite = true;
+    double FDevicePixelRatio = 1.0;
     TGetType FGetType = igtPreview;
     platform::TColor FBKColor = platform::clWhite;
     int FAviFramePos = 20;

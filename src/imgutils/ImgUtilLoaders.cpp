@@ -92,4 +92,14 @@ int TImgUtil::LoadVideoKind(const QString &FileName, int W, int H)
     return 0;
 }
 
+int TImgUtil::LoadAnyVideoKind(const QString &FileName, const QByteArray &Demuxer, int W, int H)
+{
+    if (GrabVideoFrame(FileName, Demuxer, FAviFramePos, FBitmap) != 0)
+        return -1;
+    FSourceWidth = FBitmap.width();
+    FSourceHeight = FBitmap.height();
+    FitToBox(W, H);
+    return 0;
+}
+
 } // namespace imgutils

@@ -7,6 +7,8 @@
 #include "SharedThumbCache.h"
 #include "platform/core/Cancel.h"
 
+#include <cmath>
+
 namespace imgutils
 {
 
@@ -28,7 +30,8 @@ bool TImgUtil::SharedCacheInUse(TImageType Kind) const
 int TImgUtil::LoadThroughSharedCache(TImageType Kind, const QString &FileName, int W, int H)
 {
     const TSharedThumbCache::TSource source = TSharedThumbCache::Describe(FileName);
-    const int pixels = TSharedThumbCache::FolderPixels(W, H);
+    const int pixels = TSharedThumbCache::FolderPixels(int(std::ceil(W * FDevicePixelRatio)),
+                                                       int(std::ceil(H * FDevicePixelRatio)));
     QImage picture;
     QSize sourceSize;
     switch (FSharedCache->Find(source, pixels, picture, sourceSize)) {

@@ -58,8 +58,8 @@ TSheetBatch::TResult Failed(const QString &label, int input, int order, const QS
 
 } // namespace
 
-TSheetBatch::TSheetBatch(const TSheetOptions &options, TSheetProgress &progress)
-    : FOptions(options), FProgress(progress)
+TSheetBatch::TSheetBatch(const TSheetOptions &options, TSheetProgress &progress, int stallLimit)
+    : FOptions(options), FProgress(progress), FStallLimit(stallLimit)
 {
 }
 
@@ -78,6 +78,19 @@ QString TSheetBatch::OutcomeText(TOutcome outcome)
     return QLatin1String(words[int(outcome)]);
 }
 
+std::unique_ptr<QThread> TSheetBatch::MakeThread(std::function<void()> work)
+{
+    return std::unique_ptr<QThread>(QThread::create(std::move(work)));
+}
+
+QList<TSheetFrames::TTile> TSheetBatch::ReadFrames(TSheetFrames &frames,
+                                                   const QStringList &segments,
+                                                   const TSheetFrames::TGrabOptions &options,
+                                                   const std::function<void(int)> &progress)
+{
+    return frames.Grab(segments, options, progress);
+}
+
 // Starts the workers; returns how many started.
 int TSheetBatch::StartWorkers()
 {
@@ -86,7 +99,7 @@ int TSheetBatch::StartWorkers()
     for (int n = 0; n < count; ++n) {
         auto worker = std::make_unique<TWorker>();
         TWorker *me = worker.get();
-        worker->Thread.reset(QThread::create([this, me] { Work(*me); }));
+        worker->Thread = MakeThread([this, me] { Work(*me); });
         worker->Beat = FClock.elapsed();
         // Queued behind the worker's last results, so those are handled first.
         connect(worker->Thread.get(), &QThread::finished, this, [this, me] {
@@ -117,7 +130,7 @@ void TSheetBatch::CheckEnded()
 void TSheetBatch::GiveUpStalled()
 {
     for (const auto &worker : FWorkers) {
-        if (worker->Ended || FClock.elapsed() - worker->Beat < StallLimit)
+        if (worker->Ended || FClock.elapsed() - worker->Beat < FStallLimit)
             continue;
         worker->GivenUp = true;
         worker->Ended = true;
@@ -131,7 +144,7 @@ void TSheetBatch::GiveUpStalled()
         grabbed.Result.Outcome = TOutcome::Failed;
         grabbed.Result.Message =
             QStringLiteral("the player stopped answering (nothing for %1 s); given up")
-                .arg(StallLimit / 1000);
+                .arg(FStallLimit / 1000.0);
         Finish(std::move(grabbed));
     }
     CheckEnded();
@@ -284,9 +297,10 @@ void TSheetBatch::GrabUnit(TWorker &me, TGrabbed &grabbed, TSheetFrames &frames)
     QElapsedTimer clock;
     clock.start();
     try {
-        grabbed.Tiles = frames.Grab(grabbed.Unit.Segments, grab, [this, &me, id, &grab](int k) {
-            PostStep(me, id, QStringLiteral("reading frames %1/%2").arg(k).arg(grab.Count));
-        });
+        grabbed.Tiles =
+            ReadFrames(frames, grabbed.Unit.Segments, grab, [this, &me, id, &grab](int k) {
+                PostStep(me, id, QStringLiteral("reading frames %1/%2").arg(k).arg(grab.Count));
+            });
         grabbed.Result.Duration = frames.Duration(grabbed.Unit.Segments);
         if (FOptions.Header)
             grabbed.Facts =

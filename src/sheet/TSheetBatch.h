@@ -29,6 +29,7 @@
 #include <QStringList>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,7 +60,9 @@ public:
         qint64 WriteMs = 0;   // time spent building and writing the sheet
     };
 
-    TSheetBatch(const TSheetOptions &options, TSheetProgress &progress);
+    // `stallLimit`: how long (ms) a worker may stay silent before it is given up.
+    TSheetBatch(const TSheetOptions &options, TSheetProgress &progress,
+                int stallLimit = StallLimit);
     ~TSheetBatch() override;
 
     // "sheet written to ", "skipped: " or "failed: ", put before a result's message.
@@ -72,6 +75,17 @@ public:
     // Whether a worker was given up and still runs: the process must then end
     // without waiting for it.
     bool Abandoned() const { return FAbandoned; }
+
+protected:
+    // The thread a worker runs `work` on. It may fail to start (the system
+    // refuses to create it); the batch then goes on without it. Tests make
+    // threads the system refuses here.
+    virtual std::unique_ptr<QThread> MakeThread(std::function<void()> work);
+    // Reads the frames of one sheet, on a worker thread; a player that stops
+    // answering holds the worker up here. Tests hold a worker up here.
+    virtual QList<TSheetFrames::TTile> ReadFrames(TSheetFrames &frames, const QStringList &segments,
+                                                  const TSheetFrames::TGrabOptions &options,
+                                                  const std::function<void(int)> &progress);
 
 private:
     // What a worker sends back for one sheet.
@@ -92,6 +106,7 @@ private:
 
     const TSheetOptions FOptions;
     TSheetProgress &FProgress;
+    const int FStallLimit;
     std::atomic<int> FNext{0};
     QList<TResult> FResults;
     QSet<QString> FWritten; // sheets written in this run, in lower case

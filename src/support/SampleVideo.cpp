@@ -89,10 +89,15 @@ Stream AddVideo(AVFormatContext *oc, const SampleVideoFormat &f)
     c->flags |= AV_CODEC_FLAG_QSCALE;
     c->global_quality = FF_QP2LAMBDA * 2;
     c->sample_aspect_ratio = AVRational{f.sarNum, f.sarDen};
+    // The JPEG encoder takes limited-range pictures only when told to.
+    if (f.videoCodec == QLatin1String("mjpeg"))
+        c->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
     c->colorspace = AVCOL_SPC_SMPTE170M;
     c->color_range = AVCOL_RANGE_MPEG;
     s.stream->sample_aspect_ratio = c->sample_aspect_ratio;
     FinishOpen(s);
+    if (f.coverArt)
+        s.stream->disposition |= AV_DISPOSITION_ATTACHED_PIC;
     if (f.rotation != 0) {
         // The display matrix turns the picture counter-clockwise by its angle.
         auto *matrix = reinterpret_cast<int32_t *>(
@@ -285,7 +290,8 @@ void SampleVideo::Write(const QString &path, const SampleVideoFormat &f)
                                           audio.codec->time_base) <= 0);
         Stream &s = takeVideo ? video : audio;
         AVFrame *frame = takeVideo ? videoFrame.get() : audioFrame.get();
-        const bool finished = takeVideo ? s.nextPts >= f.frames : s.nextPts >= totalSamples;
+        const int pictures = f.coverArt ? 1 : f.frames;
+        const bool finished = takeVideo ? s.nextPts >= pictures : s.nextPts >= totalSamples;
         if (finished) {
             Encode(oc.get(), s, nullptr, packet.get());
             s.done = true;
@@ -297,6 +303,8 @@ void SampleVideo::Write(const QString &path, const SampleVideoFormat &f)
         else
             FillAudioFrame(frame, s.nextPts, f);
         frame->pts = s.nextPts;
+        if (takeVideo && f.gapFrames > 0 && s.nextPts >= f.gapAt)
+            frame->pts += f.gapFrames;
         s.nextPts += takeVideo ? 1 : frame->nb_samples;
         Encode(oc.get(), s, frame, packet.get());
     }

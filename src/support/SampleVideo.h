@@ -36,6 +36,14 @@ struct SampleVideoFormat {
     // Clockwise rotation the player is told to show the video with (0, 90,
     // 180, 270), as phones record it.
     int rotation = 0;
+    // The video stream is a single still picture attached as cover art, as
+    // sound files carry it (use with an audio codec, videoCodec "mjpeg" and a
+    // container that holds cover art: "mp4", "mp3").
+    bool coverArt = false;
+    // Frames from `gapAt` on are stamped `gapFrames` frames later, as in a
+    // recording that was paused: the clip's length counts the gap.
+    int gapAt = 0;
+    int gapFrames = 0;
 };
 
 class SampleVideo

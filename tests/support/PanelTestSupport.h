@@ -108,6 +108,15 @@ public:
                                    [&] { return FEntered >= count; });
     }
     int Loaded() const { return FLoaded; }
+    // Closes the latch again and forgets the renders counted so far (no
+    // render may be running).
+    void Reset()
+    {
+        std::lock_guard lock(FMutex);
+        FOpen = false;
+        FEntered = 0;
+        FLoaded = 0;
+    }
 
 private:
     std::mutex FMutex;

@@ -1,0 +1,253 @@
+#!/usr/bin/env bash
+# Time to the first screen of thumbnails, vostrel-panel against gThumb, side by
+# side under Xvfb, on 200 JPEG photos of 4000 x 3000 and 1 000 BMP captures of
+# 720 x 480 (generated here), with the desktop's shared thumbnail cache cold
+# (empty) and warm (filled by the same program's previous run); each figure the
+# median of RUNS (3) runs. Then the two interop checks:
+#  (1) vostrel-panel on a folder gThumb has thumbnailed completely: its time,
+#      and how many cache entries it wrote (a file it had to decode would get
+#      a new entry, so 0 means no source was decoded for its first screen);
+#  (2) gThumb on a folder only vostrel-panel has thumbnailed (its first
+#      screen): its time against its own warm time, and how many of
+#      vostrel-panel's entries it replaced.
+# Targets on 2 cores: cold JPEG <= 0.5 x gThumb cold; warm <= 0.5 x gThumb
+# warm on both folders.
+#
+# How "the first screen is complete" is decided: the program is started on an
+# empty Xvfb screen; the screen is read (xwd) every POLL seconds and the part
+# that shows the program's grid of thumbnails is hashed; the run ends once that
+# part has not changed for SETTLE seconds; the time is that of its last change,
+# from the launch of the process. Both programs are measured the same way, and
+# the polling costs both the same.
+#
+# Every run gets its own HOME and XDG_CACHE_HOME (copied from a home in which
+# gThumb has started once, so its first-start work is not counted); the data
+# lives outside the temporary folders, for which no cache entries are written.
+#
+# BUILD=dir: the Release tree with vostrel-panel, bench_thumbnails and
+# bench_panel (default ./build, built here unless NO_BUILD=1); DATA=dir keeps
+# the generated files (default BUILD/first-screen-data, removed afterwards);
+# RUNS, SETTLE (3 s), POLL (0.1 s); FOLDERS="jpeg captures" picks folders.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. tools/common.sh
+install_packages tools/packages.txt bench/packages.txt
+build=$(realpath "${BUILD:-build}")
+if [ "${NO_BUILD:-0}" != 1 ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOSTREL_TESTS=OFF >/dev/null
+    cmake --build "$build" --target vostrel-panel bench_thumbnails bench_panel
+fi
+runs=${RUNS:-3}
+settle=${SETTLE:-3}
+poll=${POLL:-0.1}
+data=${DATA:-$build/first-screen-data}
+mkdir -p "$(dirname "$data")"
+work=$(mktemp -d -p "$(dirname "$data")" first-screen-work.XXXXXX)
+display=:$((90 + RANDOM % 100))
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+    [ -n "${DATA:-}" ] || rm -rf "$data"
+}
+trap cleanup EXIT
+
+if [ ! -d "$data/jpeg" ]; then
+    echo "writing 200 JPEG photos to $data/jpeg ..."
+    "$build/bench/bench_thumbnails" make "$data" 200 >/dev/null
+    rm -rf "$data/bmp"
+fi
+if [ ! -d "$data/captures" ]; then
+    echo "writing 1000 BMP captures to $data/captures ..."
+    "$build/bench/bench_panel" make "$data" >/dev/null
+fi
+# Every program reads the files from memory.
+cat "$data"/jpeg/* "$data"/captures/* >/dev/null
+
+Xvfb "$display" -screen 0 1280x800x24 -br -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+shot() { xwd -root -silent 2>/dev/null | md5sum | cut -d' ' -f1; }
+for _ in $(seq 100); do xwd -root -silent >/dev/null 2>&1 && break; sleep 0.1; done
+blank=$(shot)
+now() { date +%s%N; }
+
+# launch HOME program folder: starts the program in the background; its pid in
+# $launched, the pid of the job started here in $job.
+launch() {
+    local home=$1 program=$2 folder=$3
+    if [ "$program" = vostrel ]; then
+        HOME=$home XDG_CACHE_HOME=$home/.cache XDG_CONFIG_HOME=$home/.config \
+            "$build/vostrel-panel" "$folder" >/dev/null 2>&1 &
+        launched=$!
+        job=$!
+    else
+        # The session bus (gThumb wants one) lives as long as gThumb does.
+        HOME=$home XDG_CACHE_HOME=$home/.cache XDG_CONFIG_HOME=$home/.config \
+            XDG_DATA_HOME=$home/.local/share dbus-run-session -- \
+            sh -c 'echo $$ >"$0"; exec gthumb "$1"' "$work/gthumb.pid" "$folder" \
+            >/dev/null 2>&1 &
+        job=$!
+        for _ in $(seq 100); do [ -s "$work/gthumb.pid" ] && break; sleep 0.05; done
+        launched=$(cat "$work/gthumb.pid")
+        rm -f "$work/gthumb.pid"
+    fi
+}
+
+# finish: ends the program launched last and waits until the screen is empty
+# again.
+finish() {
+    kill "$launched" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$launched" 2>/dev/null || break; sleep 0.05; done
+    kill -9 "$launched" 2>/dev/null || true
+    wait "$job" 2>/dev/null || true
+    for _ in $(seq 100); do [ "$(shot)" = "$blank" ] && break; sleep 0.05; done
+}
+
+# The grid of thumbnails on the screen, x y width height: vostrel-panel's
+# window (800 x 600 at the corner, the screen having no window manager), the
+# file list of gThumb's browser (right of its folder tree, which fills in at its
+# own pace and is not part of the thumbnails).
+region_vostrel="0 0 800 600"
+region_gthumb="300 95 730 470"
+
+# watch START X Y W H: reads the screen every POLL seconds until the region has
+# not changed for SETTLE seconds (after it first differs from the empty
+# screen); prints the seconds from START (ns) to its last change.
+watch() {
+    python3 - "$poll" "$settle" "$@" <<'PY'
+import hashlib, struct, subprocess, sys, time
+poll, settle = float(sys.argv[1]), float(sys.argv[2])
+start, x, y, w, h = (int(v) for v in sys.argv[3:8])
+
+def region():
+    """The region's digest, and whether it is all black (nothing drawn yet)."""
+    data = subprocess.run(["xwd", "-root", "-silent"], capture_output=True).stdout
+    f = struct.unpack(">25I", data[:100])
+    header, bpp, line, ncolors = f[0], f[11], f[12], f[19]
+    base = header + 12 * ncolors
+    step = bpp // 8
+    digest, drawn = hashlib.md5(), False
+    for row in range(y, y + h):
+        at = base + row * line + x * step
+        pixels = data[at:at + w * step]
+        digest.update(pixels)
+        drawn = drawn or any(pixels)
+    return digest.digest(), not drawn
+
+# The screen is empty (black root window, -br) until the program draws.
+last, prev = time.time_ns(), None
+while True:
+    time.sleep(poll)
+    now = time.time_ns()
+    current, empty = region()
+    if current != prev:
+        prev, last = current, now
+    elif not empty and now - last >= settle * 1e9:
+        break
+    if now - start >= 180e9:
+        print("timed out", file=sys.stderr)
+        break
+print("%.3f" % ((last - start) / 1e9))
+PY
+}
+
+# first_screen HOME program folder: prints the seconds from the launch of the
+# program to the last change of its grid of thumbnails.
+first_screen() {
+    local start region elapsed
+    start=$(now)
+    launch "$@"
+    region=region_$2
+    elapsed=$(watch "$start" ${!region})
+    [ -n "${SHOTS:-}" ] && xwd -root -silent >"$SHOTS/$2-$(basename "$3")-$(now).xwd"
+    finish
+    echo "$elapsed"
+}
+
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# entries HOME: every cache entry with its inode and modification time.
+entries() {
+    find "$1/.cache/thumbnails" -name '*.png' -printf '%P %i %T@\n' 2>/dev/null | sort
+}
+
+# interop NAME SOURCE PROGRAM COLUMNS: RUNS runs of PROGRAM on $folder, each
+# with a copy of the home SOURCE (%r in it: the run's number); the times go to
+# $times and their median to result[NAME-$kind]; for each run, the count of
+# the entries that `comm -COLUMNS before after` lists goes to $counts.
+interop() {
+    local name=$1 program=$3 columns=$4 r home
+    times=() counts=()
+    for r in $(seq "$runs"); do
+        home=$work/$name-$kind-$r
+        rm -rf "$home" && cp -a "${2//%r/$r}" "$home"
+        entries "$home" >"$work/before"
+        times+=("$(first_screen "$home" "$program" "$folder")")
+        entries "$home" >"$work/after"
+        counts+=("$(comm "-$columns" "$work/before" "$work/after" | wc -l)")
+    done
+    result[$name-$kind]=$(echo "${times[*]}" | median)
+}
+
+# A home in which gThumb has started once (its settings and plug-in caches).
+mkdir -p "$work/base" "$work/empty"
+first_screen "$work/base" gthumb "$work/empty" >/dev/null
+rm -rf "$work/base/.cache/thumbnails"
+
+fresh_home() { rm -rf "$1" && cp -a "$work/base" "$1"; }
+
+declare -A result
+for kind in ${FOLDERS:-jpeg captures}; do
+    folder=$data/$kind
+    files=$(find "$folder" -type f | wc -l)
+    for program in gthumb vostrel; do
+        cold=() warm=()
+        for r in $(seq "$runs"); do
+            home=$work/$program-$kind-$r
+            fresh_home "$home"
+            cold+=("$(first_screen "$home" $program "$folder")")
+            warm+=("$(first_screen "$home" $program "$folder")")
+        done
+        result[$program-$kind-cold]=$(echo "${cold[*]}" | median)
+        result[$program-$kind-warm]=$(echo "${warm[*]}" | median)
+        echo "$program $kind ($files files): cold ${cold[*]} warm ${warm[*]}"
+    done
+
+    # (1) vostrel-panel on a folder gThumb has thumbnailed completely: gThumb
+    # runs until the cache holds an entry for every file.
+    filled=$work/gthumb-filled-$kind
+    fresh_home "$filled"
+    launch "$filled" gthumb "$folder"
+    for _ in $(seq 1200); do
+        [ "$(find "$filled/.cache/thumbnails" -name '*.png' 2>/dev/null | wc -l)" -ge "$files" ] &&
+            break
+        sleep 0.25
+    done
+    finish
+    interop interop1 "$filled" vostrel 13
+    echo "interop (1) vostrel-panel on $kind thumbnailed by gThumb" \
+        "($(wc -l <"$work/before") entries): ${times[*]} s; entries it wrote: ${counts[*]}"
+
+    # (2) gThumb on the folder only vostrel-panel has thumbnailed; counted:
+    # vostrel-panel's entries that are gone or different afterwards.
+    interop interop2 "$work/vostrel-$kind-%r" gthumb 23
+    echo "interop (2) gThumb on $kind thumbnailed by vostrel-panel" \
+        "($(wc -l <"$work/before") entries): ${times[*]} s; its entries replaced: ${counts[*]}"
+done
+
+echo
+printf '%-9s %-5s %14s %12s %7s %s\n' folder cache vostrel-panel/s gThumb/s ratio target
+for kind in ${FOLDERS:-jpeg captures}; do
+    for cache in cold warm; do
+        v=${result[vostrel-$kind-$cache]} g=${result[gthumb-$kind-$cache]}
+        target="<= 0.5"
+        [ "$kind-$cache" = captures-cold ] && target="(none)"
+        printf '%-9s %-5s %14s %12s %7s %s\n' "$kind" "$cache" "$v" "$g" \
+            "$(awk -v v="$v" -v g="$g" 'BEGIN { printf "%.2f", v / g }')" "$target"
+    done
+    printf '%-9s interop (1) vostrel-panel on gThumb'"'"'s cache %s s (its warm %s s)\n' \
+        "$kind" "${result[interop1-$kind]}" "${result[vostrel-$kind-warm]}"
+    printf '%-9s interop (2) gThumb on vostrel-panel'"'"'s cache %s s (its warm %s s)\n' \
+        "$kind" "${result[interop2-$kind]}" "${result[gthumb-$kind-warm]}"
+done

@@ -1,0 +1,116 @@
+// TImgUtil: the picture kinds of the desktop's decoders. Pictures read by
+// Qt's image plug-ins are decoded straight at their size in the box where the
+// plug-in can scale while decoding, turned upright by their orientation tag,
+// first frame or page only; SVG drawings are rendered straight at their size
+// in the box; HEIF pictures from their embedded thumbnail when it covers the
+// box. Transparent pictures lie over the background colour, as metafiles do.
+#include "ImgUtil.h"
+
+#include "FilledBitmap.h"
+#include "HeifPicture.h"
+#include "SvgDocument.h"
+#include "platform/core/RegularFile.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace imgutils
+{
+
+namespace
+{
+
+// A picture larger than this is refused, as bitmaps and metafiles are: no
+// thumbnail needs it, and a lying header must not make us allocate gigabytes.
+constexpr qint64 MaxPicturePixels = 100'000'000;
+
+bool tooLarge(QSize size)
+{
+    return qint64(size.width()) * size.height() > MaxPicturePixels;
+}
+
+} // namespace
+
+void TImgUtil::SetOverBackground(const QImage &picture)
+{
+    FBitmap = MakeFilledBitmap(picture.width(), picture.height(), FBKColor);
+    QImage pixels = picture;
+    // A name ending in "@2x" gives a picture a device pixel ratio: here a
+    // pixel is a pixel.
+    pixels.setDevicePixelRatio(1.0);
+    QPainter painter(&FBitmap);
+    painter.drawImage(0, 0, pixels);
+}
+
+int TImgUtil::LoadPictureKind(const QString &FileName, const QByteArray &Format, int W, int H)
+{
+    platform::TUniqueFd fd = platform::OpenRegularFile(FileName);
+    QFile file;
+    if (!fd.Valid() || !file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return -1;
+    QImageReader reader(&file, Format);
+    // Only the plug-in the extension names: a drawing or page description
+    // named like a picture is never handed to another decoder.
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (tooLarge(stored))
+        return -1;
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize natural = turned ? stored.transposed() : stored;
+    if (FGetType != igtNormal && !natural.isEmpty() &&
+        reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        const QSize fitted =
+            FittedSize(FGetType, natural.width(), natural.height(), W, H).boundedTo(natural);
+        if (fitted != natural && !fitted.isEmpty())
+            reader.setScaledSize(turned ? fitted.transposed() : fitted);
+    }
+    const QImage picture = reader.read();
+    if (picture.isNull() || tooLarge(picture.size()))
+        return -1;
+    SetOverBackground(picture);
+    FSourceWidth = natural.isEmpty() ? picture.width() : natural.width();
+    FSourceHeight = natural.isEmpty() ? picture.height() : natural.height();
+    FitToSourceBox(W, H);
+    return 0;
+}
+
+int TImgUtil::LoadSvgKind(const QString &FileName, int W, int H)
+{
+    const QByteArray document = ReadSelfContainedSvg(FileName);
+    if (document.isEmpty())
+        return -1;
+    QSvgRenderer renderer(document);
+    const QSize natural = renderer.defaultSize();
+    if (!renderer.isValid() || natural.isEmpty())
+        return -1;
+    const QSize size = FittedSize(FGetType, natural.width(), natural.height(), W, H);
+    if (size.isEmpty() || tooLarge(size))
+        return -1;
+    FBitmap = MakeFilledBitmap(size.width(), size.height(), FBKColor);
+    {
+        QPainter painter(&FBitmap);
+        renderer.render(&painter, QRectF(0, 0, size.width(), size.height()));
+    }
+    FSourceWidth = natural.width();
+    FSourceHeight = natural.height();
+    return 0;
+}
+
+int TImgUtil::LoadHeifKind(const QString &FileName, int W, int H)
+{
+    QSize natural;
+    const QImage picture =
+        LoadHeifPicture(FileName, FGetType == igtNormal ? QSize() : QSize(W, H), natural);
+    if (picture.isNull())
+        return -1;
+    SetOverBackground(picture);
+    FSourceWidth = natural.width();
+    FSourceHeight = natural.height();
+    FitToSourceBox(W, H);
+    return 0;
+}
+
+} // namespace imgutils
