@@ -56,6 +56,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return panel->hasFocus(); }, 5000));
     }
     int IndexOf(const QString &name) const { return indexOfName(*panel, name); }
+    // Work that outlasts the short wait goes on in the background (slow or
+    // instrumented builds): wait for every file job to end.
+    static void WaitForFileWork()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([] { return platform::TFileJob::RunningCount() == 0; }, 10000));
+    }
     QPoint PictureOf(int index) const
     {
         return panel->Grid().ImageArea(panel->Grid().VisibleSlot(index)).center();
@@ -155,6 +161,7 @@ TEST_F(ShellTest, CopyAndCutKeysPasteIntoAnotherFolder)
     EXPECT_FALSE(cut);
     panel->SetFolder(root + "/dst");
     QTest::keyClick(panel.get(), Qt::Key_V, Qt::ControlModifier);
+    WaitForFileWork();
     EXPECT_TRUE(QFile::exists(root + "/dst/a.bmp"));
     EXPECT_TRUE(QFile::exists(folder + "/a.bmp"));
     // Cut, then paste: moved, and the clipboard is emptied.
@@ -163,6 +170,7 @@ TEST_F(ShellTest, CopyAndCutKeysPasteIntoAnotherFolder)
     QTest::keyClick(panel.get(), Qt::Key_X, Qt::ControlModifier);
     panel->SetFolder(root + "/dst");
     QTest::keyClick(panel.get(), Qt::Key_V, Qt::ControlModifier);
+    WaitForFileWork();
     EXPECT_TRUE(QFile::exists(root + "/dst/b.bmp"));
     EXPECT_FALSE(QFile::exists(folder + "/b.bmp"));
     EXPECT_FALSE(platform::TShellClipboard::HasFiles());
