@@ -54,12 +54,12 @@ trap cleanup EXIT
 
 if [ ! -d "$data/jpeg" ]; then
     echo "writing 200 JPEG photos to $data/jpeg ..."
-    "$build/bench/bench_thumbnails" make "$data" 200 >/dev/null
+    QT_QPA_PLATFORM=offscreen "$build/bench/bench_thumbnails" make "$data" 200 >/dev/null
     rm -rf "$data/bmp"
 fi
 if [ ! -d "$data/captures" ]; then
     echo "writing 1000 BMP captures to $data/captures ..."
-    "$build/bench/bench_panel" make "$data" >/dev/null
+    QT_QPA_PLATFORM=offscreen "$build/bench/bench_panel" make "$data" >/dev/null
 fi
 # Every program reads the files from memory.
 cat "$data"/jpeg/* "$data"/captures/* >/dev/null
