@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Time to the first screen of thumbnails, vostrel-panel against gThumb, side by
 # side under Xvfb, on 200 JPEG photos of 4000 x 3000 and 1 000 BMP captures of
-# 720 x 480 (generated here), with the desktop's shared thumbnail cache cold
+# 720 x 480 and a mixed folder of 200 files (50 each of PNG screenshots, WebP
+# photos, HEIC photos and MP4 clips), all generated here, with the desktop's
+# shared thumbnail cache cold
 # (empty) and warm (filled by the same program's previous run); each figure the
 # median of RUNS (3) runs. Then the two interop checks:
 #  (1) vostrel-panel on a folder gThumb has thumbnailed completely: its time,
@@ -11,14 +13,17 @@
 #      screen): its time against its own warm time, and how many of
 #      vostrel-panel's entries it replaced.
 # Targets on 2 cores: cold JPEG <= 0.5 x gThumb cold; warm <= 0.5 x gThumb
-# warm on both folders.
+# warm on the JPEG and BMP folders; cold mixed <= 0.5 x gThumb cold. The
+# interop checks run on the JPEG and BMP folders only (gThumb may lack a
+# decoder for some of the mixed kinds and would never fill its cache).
 #
 # How "the first screen is complete" is decided: the program is started on an
 # empty Xvfb screen; the screen is read (xwd) every POLL seconds and the part
 # that shows the program's grid of thumbnails is hashed; the run ends once that
 # part has not changed for SETTLE seconds; the time is that of its last change,
 # from the launch of the process. Both programs are measured the same way, and
-# the polling costs both the same.
+# the polling costs both the same; a poll takes about 0.15 s of one core
+# (mostly xwd), so on two cores it takes some CPU from the program measured.
 #
 # Every run gets its own HOME and XDG_CACHE_HOME (copied from a home in which
 # gThumb has started once, so its first-start work is not counted); the data
@@ -27,7 +32,8 @@
 # BUILD=dir: the Release tree with vostrel-panel, bench_thumbnails and
 # bench_panel (default ./build, built here unless NO_BUILD=1); DATA=dir keeps
 # the generated files (default BUILD/first-screen-data, removed afterwards);
-# RUNS, SETTLE (3 s), POLL (0.1 s); FOLDERS="jpeg captures" picks folders.
+# RUNS, SETTLE (3 s), POLL (0.1 s); FOLDERS="jpeg captures mixed" picks
+# folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/common.sh
@@ -61,8 +67,25 @@ if [ ! -d "$data/captures" ]; then
     echo "writing 1000 BMP captures to $data/captures ..."
     QT_QPA_PLATFORM=offscreen "$build/bench/bench_panel" make "$data" >/dev/null
 fi
+folders=${FOLDERS:-jpeg captures mixed}
+if [[ " $folders " == *" mixed "* && ! -d "$data/mixed" ]]; then
+    echo "writing 200 mixed files (PNG, WebP, HEIC, MP4) to $data/mixed ..."
+    mkdir -p "$data/mixed.part"
+    for i in $(seq -w 1 50); do
+        hue=$((10#$i * 7 % 360))
+        convert -seed "$((10#$i))" -size 1920x1080 "plasma:hsl($hue,80%,50%)-hsl($(((hue + 120) % 360)),80%,40%)" \
+            "$data/mixed.part/screen-$i.png"
+        convert -size 4000x3000 "gradient:hsl($hue,70%,60%)-hsl($(((hue + 200) % 360)),70%,30%)" \
+            -quality 85 "$data/mixed.part/photo-$i.webp"
+        convert -size 4000x3000 "gradient:hsl($(((hue + 60) % 360)),70%,60%)-black" \
+            -quality 60 "$data/mixed.part/phone-$i.heic"
+        ffmpeg -loglevel error -f lavfi -i "testsrc2=size=1280x720:rate=25,hue=h=$hue" -t 10 \
+            -c:v libx264 -preset veryfast -pix_fmt yuv420p "$data/mixed.part/clip-$i.mp4"
+    done
+    mv "$data/mixed.part" "$data/mixed"
+fi
 # Every program reads the files from memory.
-cat "$data"/jpeg/* "$data"/captures/* >/dev/null
+for kind in $folders; do cat "$data/$kind"/* >/dev/null; done
 
 Xvfb "$display" -screen 0 1280x800x24 -br -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
@@ -132,7 +155,7 @@ def region():
         at = base + row * line + x * step
         pixels = data[at:at + w * step]
         digest.update(pixels)
-        drawn = drawn or any(pixels)
+        drawn = drawn or bool(pixels.strip(b"\x00"))
     return digest.digest(), not drawn
 
 # The screen is empty (black root window, -br) until the program draws.
@@ -198,7 +221,7 @@ rm -rf "$work/base/.cache/thumbnails"
 fresh_home() { rm -rf "$1" && cp -a "$work/base" "$1"; }
 
 declare -A result
-for kind in ${FOLDERS:-jpeg captures}; do
+for kind in $folders; do
     folder=$data/$kind
     files=$(find "$folder" -type f | wc -l)
     for program in gthumb vostrel; do
@@ -214,6 +237,7 @@ for kind in ${FOLDERS:-jpeg captures}; do
         echo "$program $kind ($files files): cold ${cold[*]} warm ${warm[*]}"
     done
 
+    [ "$kind" = mixed ] && continue
     # (1) vostrel-panel on a folder gThumb has thumbnailed completely: gThumb
     # runs until the cache holds an entry for every file.
     filled=$work/gthumb-filled-$kind
@@ -238,14 +262,15 @@ done
 
 echo
 printf '%-9s %-5s %14s %12s %7s %s\n' folder cache vostrel-panel/s gThumb/s ratio target
-for kind in ${FOLDERS:-jpeg captures}; do
+for kind in $folders; do
     for cache in cold warm; do
         v=${result[vostrel-$kind-$cache]} g=${result[gthumb-$kind-$cache]}
         target="<= 0.5"
-        [ "$kind-$cache" = captures-cold ] && target="(none)"
+        case $kind-$cache in captures-cold | mixed-warm) target="(none)" ;; esac
         printf '%-9s %-5s %14s %12s %7s %s\n' "$kind" "$cache" "$v" "$g" \
             "$(awk -v v="$v" -v g="$g" 'BEGIN { printf "%.2f", v / g }')" "$target"
     done
+    [ "$kind" = mixed ] && continue
     printf '%-9s interop (1) vostrel-panel on gThumb'"'"'s cache %s s (its warm %s s)\n' \
         "$kind" "${result[interop1-$kind]}" "${result[vostrel-$kind-warm]}"
     printf '%-9s interop (2) gThumb on vostrel-panel'"'"'s cache %s s (its warm %s s)\n' \
