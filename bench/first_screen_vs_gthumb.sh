@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Time to the first screen of thumbnails, vostrel-panel against gThumb, side by
 # side under Xvfb, on 200 JPEG photos of 4000 x 3000 and 1 000 BMP captures of
-# 720 x 480 and a mixed folder of 200 files (50 each of PNG screenshots, WebP
+# 720 x 480 and a mixed folder of 60 files (15 each of PNG screenshots, WebP
 # photos, HEIC photos and MP4 clips), all generated here, with the desktop's
 # shared thumbnail cache cold
 # (empty) and warm (filled by the same program's previous run); each figure the
@@ -69,18 +69,20 @@ if [ ! -d "$data/captures" ]; then
 fi
 folders=${FOLDERS:-jpeg captures mixed}
 if [[ " $folders " == *" mixed "* && ! -d "$data/mixed" ]]; then
-    echo "writing 200 mixed files (PNG, WebP, HEIC, MP4) to $data/mixed ..."
+    echo "writing 60 mixed files (PNG, WebP, HEIC, MP4) to $data/mixed ..."
     mkdir -p "$data/mixed.part"
-    for i in $(seq -w 1 50); do
-        hue=$((10#$i * 7 % 360))
-        convert -seed "$((10#$i))" -size 1920x1080 "plasma:hsl($hue,80%,50%)-hsl($(((hue + 120) % 360)),80%,40%)" \
-            "$data/mixed.part/screen-$i.png"
-        convert -size 4000x3000 "gradient:hsl($hue,70%,60%)-hsl($(((hue + 200) % 360)),70%,30%)" \
-            -quality 85 "$data/mixed.part/photo-$i.webp"
-        convert -size 4000x3000 "gradient:hsl($(((hue + 60) % 360)),70%,60%)-black" \
-            -quality 60 "$data/mixed.part/phone-$i.heic"
+    # Numbered first, so that every order (name, time) mixes the kinds.
+    for i in $(seq -w 1 15); do
+        hue=$((10#$i * 23 % 360))
+        other=$(((hue + 150) % 360))
+        convert -size 1920x1080 "gradient:hsl($hue,80%,50%)-hsl($other,80%,40%)" \
+            -fill white -draw "rectangle 100,100 900,600" "$data/mixed.part/$i-screen.png"
+        convert -size 4000x3000 "gradient:hsl($hue,70%,60%)-hsl($other,70%,30%)" \
+            -quality 85 "$data/mixed.part/$i-photo.webp"
+        convert -size 4032x3024 "gradient:hsl($other,70%,60%)-black" \
+            -quality 60 "$data/mixed.part/$i-phone.heic"
         ffmpeg -loglevel error -f lavfi -i "testsrc2=size=1280x720:rate=25,hue=h=$hue" -t 10 \
-            -c:v libx264 -preset veryfast -pix_fmt yuv420p "$data/mixed.part/clip-$i.mp4"
+            -c:v libx264 -preset veryfast -pix_fmt yuv420p "$data/mixed.part/$i-clip.mp4"
     done
     mv "$data/mixed.part" "$data/mixed"
 fi

@@ -1,13 +1,18 @@
 // Feeds arbitrary bytes to TImgUtil::LoadImage as a file of each decoded
 // kind. The first input byte picks the extension and the fitting mode; the
 // rest is the file's content. Built with FUZZ_ONLY_EXTENSION, every input is
-// a file of that one kind, whole, fitted as a preview. Any crash, sanitizer
-// report, hang or huge allocation is a finding; every result code is fine.
+// a file of that one kind, whole, fitted as a preview. With FUZZ_EXTENSIONS
+// set in the environment (comma-separated, e.g. "svg,svgz"), the first byte
+// picks among those extensions only, so that a run stays on one family of
+// decoders (make_corpus.sh writes a seed folder for each family). Any crash,
+// sanitizer report, hang or huge allocation is a finding; every result code is
+// fine.
 #include "imgutils/ImgUtil.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +27,6 @@ const char *const Extensions[] = {
     "bmp", "jpg",  "jpeg", "emf", "wmf",  "html", "htm",  "eml", "txt", "avi",  "ico",
     "cur", "png",  "gif",  "tif", "webp", "tga",  "icns", "ppm", "svg", "svgz", "mp4",
     "mkv", "webm", "mpg",  "ts",  "wmv",  "flv",  "3gp",  "ogv", "mov", "heic", "avif"};
-constexpr int ExtensionCount = int(sizeof(Extensions) / sizeof(Extensions[0]));
 #endif
 
 // Built in one constructor, so that the statics Qt registers while starting
@@ -32,6 +36,8 @@ struct Fixture {
     QGuiApplication app;
     QTemporaryDir dir;
     imgutils::TImgUtil util;
+    // The extensions the first byte picks from.
+    QStringList extensions;
 };
 
 Fixture *TheFixture = nullptr;
@@ -48,6 +54,17 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static Fixture fixture(argc, *argv);
     TheFixture = &fixture;
+#ifndef FUZZ_ONLY_EXTENSION
+    const QString family = qEnvironmentVariable("FUZZ_EXTENSIONS");
+    if (!family.isEmpty()) {
+        fixture.extensions = family.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    } else {
+        for (const char *extension : Extensions)
+            fixture.extensions << QLatin1String(extension);
+    }
+    if (fixture.extensions.isEmpty())
+        std::abort();
+#endif
     // One-time start-up work (the icon theme, the font database) is done here,
     // so that it does not count against the first inputs' time limit.
     for (const char *name : {"warm.txt", "warm.html", "warm.unknown"}) {
@@ -82,11 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const int pick = data[0];
-    const QString path =
-        f.dir.filePath(QStringLiteral("input.") + QLatin1String(Extensions[pick % ExtensionCount]));
+    const int count = int(f.extensions.size());
+    const QString path = f.dir.filePath(QStringLiteral("input.") + f.extensions[pick % count]);
     const uint8_t *content = data + 1;
     const size_t length = size - 1;
-    const auto getType = imgutils::TGetType((pick / ExtensionCount) % 4);
+    const auto getType = imgutils::TGetType((pick / count) % 4);
 #endif
     {
         QFile file(path);

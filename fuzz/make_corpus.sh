@@ -93,6 +93,25 @@ for pick in "31 heic" "32 avif"; do
         seed "$1" "$tmp/a.$2" "$2"
     fi
 done
+# One seed folder for each family of decoders, for runs with FUZZ_EXTENSIONS
+# set to the family's extensions in this order (the first byte of a seed
+# picks its extension from that list).
+family() { # name extension...
+    local name=$1 i=0 ext file
+    shift
+    mkdir -p "corpus-$name"
+    for ext in "$@"; do
+        for file in "$tmp/a.$ext" "$tmp/v.$ext"; do
+            [ -s "$file" ] && { printf "\\x$(printf %02x "$i")"; cat "$file"; } >"corpus-$name/$ext"
+        done
+        i=$((i + 1))
+    done
+    echo "corpus-$name: FUZZ_EXTENSIONS=$(IFS=,; echo "$*")"
+}
+family pictures png gif tif webp tga icns ppm
+family svg svg svgz
+family video mp4 mkv webm mpg ts wmv flv 3gp ogv mov
+family heif heic avif
 mkdir -p corpus-emf corpus-wmf
 cp "$tmp/a.emf" corpus-emf/
 cp "$tmp/a.wmf" corpus-wmf/
