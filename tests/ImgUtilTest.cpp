@@ -7,6 +7,7 @@
 #include "imgutils/SPlugin.h"
 #include "imgutils/TextRender.h"
 #include "imgutils/Thumb.h"
+#include "platform/core/RegularFile.h"
 #include "platform/jpeg/JpegDecoder.h"
 #include "platform/jpeg/JpegEncoder.h"
 
@@ -99,6 +100,37 @@ TEST(ImgUtil, PropertiesStartAtTheirDefaultsAndCheckTheirValues)
     TSPlugin plugins;
     EXPECT_EQ(plugins.Count(), 0);
     EXPECT_FALSE(plugins.Preview());
+}
+
+// Every loader reads its file through ReadRegularFile: the whole content up
+// to the limit, nothing for a larger file, a FIFO or a folder.
+TEST(ImgUtil, RegularFilesAreReadWholeUpToTheirLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.bin"));
+    QByteArray content(3 * 1024 * 1024 + 7, '\0');
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char(i * 31 % 251);
+    writeFile(path, content);
+    struct Case {
+        qint64 limit;
+        bool read;
+    };
+    for (const Case &c :
+         {Case{content.size(), true}, Case{content.size() + 1, true},
+          Case{qint64(512) * 1024 * 1024, true}, Case{content.size() - 1, false}, Case{0, false}}) {
+        SCOPED_TRACE(c.limit);
+        const std::optional<QByteArray> bytes = platform::ReadRegularFile(path, c.limit);
+        ASSERT_EQ(bytes.has_value(), c.read);
+        if (c.read)
+            EXPECT_TRUE(*bytes == content);
+    }
+    const QString empty = dir.filePath(QStringLiteral("empty.bin"));
+    writeFile(empty, QByteArray());
+    ASSERT_TRUE(platform::ReadRegularFile(empty, 10).has_value());
+    EXPECT_TRUE(platform::ReadRegularFile(empty, 10)->isEmpty());
+    EXPECT_FALSE(platform::ReadRegularFile(dir.path(), 1 << 20).has_value());
+    EXPECT_FALSE(platform::ReadRegularFile(dir.filePath(QStringLiteral("missing")), 10));
 }
 
 TEST(ImgUtil, TextExtIsNormalisedIntoTheExtensionList)

@@ -1,6 +1,7 @@
 #include "RegularFile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -40,7 +41,17 @@ std::optional<QByteArray> ReadRegularFile(const QString &path, qint64 maxBytes)
     if (!file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) ||
         file.size() > maxBytes)
         return std::nullopt;
-    QByteArray bytes = file.read(maxBytes + 1);
+    // QIODevice::read(n) allocates n bytes up front: the buffer is sized from
+    // the file's size (one byte more, to see a file that grew), not from the
+    // limit, and a file that keeps growing is read on in steps up to the limit.
+    constexpr qint64 Step = 1 << 20;
+    QByteArray bytes = file.read(file.size() + 1);
+    while (bytes.size() <= maxBytes && file.error() == QFileDevice::NoError) {
+        const QByteArray more = file.read(std::min(Step, maxBytes + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
