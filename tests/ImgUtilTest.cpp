@@ -122,8 +122,9 @@ TEST(ImgUtil, RegularFilesAreReadWholeUpToTheirLimit)
         SCOPED_TRACE(c.limit);
         const std::optional<QByteArray> bytes = platform::ReadRegularFile(path, c.limit);
         ASSERT_EQ(bytes.has_value(), c.read);
-        if (c.read)
+        if (c.read) {
             EXPECT_TRUE(*bytes == content);
+        }
     }
     const QString empty = dir.filePath(QStringLiteral("empty.bin"));
     writeFile(empty, QByteArray());
