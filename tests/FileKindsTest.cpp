@@ -560,6 +560,8 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
         {"huge.png", png},
         {"bomb.svgz", inflating},
         {"text.mkv", QByteArray(256 * 1024, '\0')},
+        // 541 bytes whose one tile's stream declares a 14441 x 27759 frame.
+        {"huge-tile.heic", readFile(testsupport::dataPath(QStringLiteral("heif-huge-tile.heic")))},
     };
     TImgUtil util;
     for (const auto &c : cases) {

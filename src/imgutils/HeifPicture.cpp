@@ -2,6 +2,7 @@
 
 #include "platform/core/RegularFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <libheif/heif.h>
 #include <memory>
@@ -109,6 +110,13 @@ QImage LoadHeifPicture(const QString &fileName, QSize box, QSize &natural)
     natural = sizeOf(primary.get());
     if (!usable(natural))
         return {};
+    // The coded pictures behind the primary (its tiles, its thumbnails) are
+    // never much larger than the picture they make: the decoder is held to
+    // twice its larger side, so a tiny file whose stream declares a huge
+    // frame is refused instead of decoded for many seconds.
+    heif_context_set_maximum_image_size_limit(
+        context.get(),
+        std::min(MaxPictureSide, 2 * std::max(natural.width(), natural.height()) + 128));
     const QSize wanted =
         box.isEmpty() ? QSize() : natural.scaled(box, Qt::KeepAspectRatio).boundedTo(natural);
     const HandlePtr thumbnail = coveringThumbnail(primary.get(), wanted);
