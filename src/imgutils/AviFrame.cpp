@@ -38,12 +38,14 @@ using platform::ScalePtr;
 
 // How one file is read: with which demuxer, whether other demuxers may be
 // tried, whether the picture is shown as the player shows it (pixel aspect,
-// rotation), and how long the read may take (0: no limit but the stop request).
+// rotation), how long the read may take (0: no limit but the stop request),
+// and the box the picture only needs to cover (empty: the whole frame).
 struct ReadRule {
     const char *demuxer;
     bool probe;
     bool display;
     int limitMs;
+    QSize cover;
 };
 
 // The stop request and the read's time limit, asked by FFmpeg between its reads
@@ -203,26 +205,42 @@ private:
 
 // The frame as 24-bit rows (BGR byte order), top row first, `width` pixels
 // wide (the frame's own width, or its width at square pixels).
-QByteArray frameToBgr(const AVFrame *frame, int width, int &stride)
+QByteArray frameToBgr(const AVFrame *frame, QSize size, int &stride)
 {
     const auto format = AVPixelFormat(frame->format);
-    if (frame->width <= 0 || frame->height <= 0 || width <= 0 ||
+    const int width = size.width();
+    const int height = size.height();
+    if (frame->width <= 0 || frame->height <= 0 || width <= 0 || height <= 0 ||
         qint64(std::max(frame->width, width)) * frame->height > MaxFramePixels ||
-        !sws_isSupportedInput(format))
+        height > frame->height || !sws_isSupportedInput(format))
         return {};
-    ScalePtr scale(sws_getContext(frame->width, frame->height, format, width, frame->height,
-                                  AV_PIX_FMT_BGR24, width == frame->width ? SWS_POINT : SWS_BICUBIC,
-                                  nullptr, nullptr, nullptr));
+    // A reduced picture is averaged down; at full height only the width can
+    // change (pixel aspect), as the frame has always been converted.
+    const int filter = height < frame->height  ? SWS_AREA
+                       : width == frame->width ? SWS_POINT
+                                               : SWS_BICUBIC;
+    ScalePtr scale(sws_getContext(frame->width, frame->height, format, width, height,
+                                  AV_PIX_FMT_BGR24, filter, nullptr, nullptr, nullptr));
     if (!scale)
         return {};
     stride = (width * 3 + 3) & ~3;
-    QByteArray rows(qsizetype(stride) * frame->height, Qt::Uninitialized);
+    QByteArray rows(qsizetype(stride) * height, Qt::Uninitialized);
     uint8_t *planes[4] = {reinterpret_cast<uint8_t *>(rows.data()), nullptr, nullptr, nullptr};
     int strides[4] = {stride, 0, 0, 0};
     if (sws_scale(scale.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) !=
-        frame->height)
+        height)
         return {};
     return rows;
+}
+
+// The size a `natural` picture is converted at to cover `cover` (empty: all
+// of it), keeping its aspect and never enlarged.
+QSize coveringSize(QSize natural, QSize cover)
+{
+    if (cover.isEmpty() || natural.width() <= cover.width() || natural.height() <= cover.height())
+        return natural;
+    const QSize scaled = natural.scaled(cover, Qt::KeepAspectRatioByExpanding);
+    return scaled.boundedTo(natural).expandedTo(QSize(1, 1));
 }
 
 void putLe16(char *at, quint16 v)
@@ -288,7 +306,8 @@ int displayTurn(const AVStream *stream)
     return turn < 0 ? turn + 360 : turn;
 }
 
-int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadRule &rule)
+int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadRule &rule,
+              QSize *natural = nullptr)
 {
     // The demuxer opens the name itself: a FIFO named like a video would block it.
     if (!platform::IsRegularFile(fileName))
@@ -322,16 +341,21 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
     if (frame == nullptr)
         return -1;
     const int width = rule.display ? displayWidth(format.get(), stream, frame) : frame->width;
+    const int turn = rule.display ? displayTurn(stream) : 0;
+    const bool across = turn == 90 || turn == 270;
+    const QSize shown(width, frame->height);
+    const QSize size = coveringSize(shown, across ? rule.cover.transposed() : rule.cover);
     int stride = 0;
-    const QByteArray rows = frameToBgr(frame, width, stride);
+    const QByteArray rows = frameToBgr(frame, size, stride);
     if (rows.isEmpty())
         return -1;
     const QByteArray bmp = MakeBmpFileImage(reinterpret_cast<const uchar *>(rows.constData()),
-                                            stride, width, frame->height);
+                                            stride, size.width(), size.height());
     QImage loaded;
     if (!loaded.loadFromData(bmp, "BMP"))
         return -1;
-    const int turn = rule.display ? displayTurn(stream) : 0;
+    if (natural != nullptr)
+        *natural = across ? shown.transposed() : shown;
     if (turn != 0)
         loaded = loaded.transformed(QTransform().rotate(turn));
     bitmap = loaded.convertToFormat(QImage::Format_BGR888);
@@ -342,13 +366,14 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
 
 int GrabAviFrame(const QString &fileName, int framePos, QImage &bitmap)
 {
-    return grabFrame(fileName, framePos, bitmap, {"avi", false, false, 0});
+    return grabFrame(fileName, framePos, bitmap, {"avi", false, false, 0, QSize()});
 }
 
-int GrabVideoFrame(const QString &fileName, const QByteArray &demuxer, int framePos, QImage &bitmap)
+int GrabVideoFrame(const QString &fileName, const QByteArray &demuxer, int framePos, QImage &bitmap,
+                   QSize cover, QSize *natural)
 {
     return grabFrame(fileName, framePos, bitmap,
-                     {demuxer.constData(), true, true, VideoReadLimitMs});
+                     {demuxer.constData(), true, true, VideoReadLimitMs, cover}, natural);
 }
 
 } // namespace imgutils

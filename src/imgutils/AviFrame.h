@@ -4,6 +4,7 @@
 // safe on any thread, one call per file: every demuxer and decoder object is
 // made and released inside the call.
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace imgutils
@@ -26,10 +27,14 @@ inline constexpr int VideoReadLimitMs = 5000;
 // follows references to other files or addresses). The picture is as the
 // player shows it: at square pixels (a 16:9 DVD title 16:9 wide, its height
 // kept) and turned upright as the stream asks. The whole read stops at
-// VideoReadLimitMs or at the thread's stop request. Returns 0 or -1 as
-// GrabAviFrame does.
-int GrabVideoFrame(const QString &fileName, const QByteArray &demuxer, int framePos,
-                   QImage &bitmap);
+// VideoReadLimitMs or at the thread's stop request. With a non-empty `cover`
+// the picture is converted straight to the smallest size that still covers
+// that box, keeping its aspect (never enlarged), so a thumbnail of an 8K video
+// never holds the whole frame twice more; `natural` (when given) receives
+// the size of the whole picture as shown. Returns 0 or -1 as GrabAviFrame
+// does.
+int GrabVideoFrame(const QString &fileName, const QByteArray &demuxer, int framePos, QImage &bitmap,
+                   QSize cover = QSize(), QSize *natural = nullptr);
 
 // The complete BMP file image of a bottom-up 24-bit picture whose rows are
 // `pixels` (`stride` bytes apart, top row first): file header with "BM",

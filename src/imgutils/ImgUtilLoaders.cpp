@@ -94,11 +94,15 @@ int TImgUtil::LoadVideoKind(const QString &FileName, int W, int H)
 
 int TImgUtil::LoadAnyVideoKind(const QString &FileName, const QByteArray &Demuxer, int W, int H)
 {
-    if (GrabVideoFrame(FileName, Demuxer, FAviFramePos, FBitmap) != 0)
+    // Converted straight to the size the box needs; the fit starts from the
+    // whole picture's size.
+    QSize natural;
+    const QSize cover = FGetType == igtNormal ? QSize() : QSize(W, H);
+    if (GrabVideoFrame(FileName, Demuxer, FAviFramePos, FBitmap, cover, &natural) != 0)
         return -1;
-    FSourceWidth = FBitmap.width();
-    FSourceHeight = FBitmap.height();
-    FitToBox(W, H);
+    FSourceWidth = natural.width();
+    FSourceHeight = natural.height();
+    FitToSourceBox(W, H);
     return 0;
 }
 
