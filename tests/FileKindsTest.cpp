@@ -322,6 +322,15 @@ std::vector<KindCase> kindCases()
         {"a.mp4", "mpeg4", video("mp4", "mpeg4", 64, 48), {64, 48}, Span, Span, 24},
         // Recorded turned, as phones do: shown upright, 48 x 64.
         {"turned.mp4", "mpeg4", video("mp4", "mpeg4", 64, 48, 1, 1, 90), {48, 64}, Span, Span, 24},
+        // Larger than the box: converted at a reduced size that still covers it,
+        // the source size being the whole picture's.
+        {"turned-big.mp4",
+         "mpeg4",
+         video("mp4", "mpeg4", 320, 240, 1, 1, 90),
+         {240, 320},
+         Span,
+         Span,
+         24},
         {"a.m4v", "mpeg4", video("ipod", "mpeg4", 64, 48), {64, 48}, Span, Span, 24},
         {"a.mov", "mpeg4", video("mov", "mpeg4", 64, 48), {64, 48}, Span, Span, 24},
         {"a.mkv", "mpeg4", video("matroska", "mpeg4", 64, 48), {64, 48}, Span, Span, 24},
