@@ -324,7 +324,7 @@ std::vector<KindCase> kindCases()
         {"turned.mp4", "mpeg4", video("mp4", "mpeg4", 64, 48, 1, 1, 90), {48, 64}, Span, Span, 24},
         // Larger than the box: converted at a reduced size that still covers it,
         // the source size being the whole picture's.
-        {"turned-big.mp4",
+        {"turned_big.mp4",
          "mpeg4",
          video("mp4", "mpeg4", 320, 240, 1, 1, 90),
          {240, 320},
