@@ -349,11 +349,17 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
     const QByteArray rows = frameToBgr(frame, size, stride);
     if (rows.isEmpty())
         return -1;
-    const QByteArray bmp = MakeBmpFileImage(reinterpret_cast<const uchar *>(rows.constData()),
-                                            stride, size.width(), size.height());
+    const auto *pixels = reinterpret_cast<const uchar *>(rows.constData());
     QImage loaded;
-    if (!loaded.loadFromData(bmp, "BMP"))
+    if (rule.display) {
+        // Shown as the player shows it: the rows are the picture.
+        loaded = QImage(pixels, size.width(), size.height(), stride, QImage::Format_BGR888).copy();
+        if (loaded.isNull())
+            return -1;
+    } else if (!loaded.loadFromData(MakeBmpFileImage(pixels, stride, size.width(), size.height()),
+                                    "BMP")) {
         return -1;
+    }
     if (natural != nullptr)
         *natural = across ? shown.transposed() : shown;
     if (turn != 0)

@@ -30,7 +30,8 @@ inline constexpr int VideoReadLimitMs = 5000;
 // VideoReadLimitMs or at the thread's stop request. With a non-empty `cover`
 // the picture is converted straight to the smallest size that still covers
 // that box, keeping its aspect (never enlarged), so a thumbnail of an 8K video
-// never holds the whole frame twice more; `natural` (when given) receives
+// never holds the whole frame twice more (nor as a BMP file image: the
+// converted rows are the picture); `natural` (when given) receives
 // the size of the whole picture as shown. Returns 0 or -1 as GrabAviFrame
 // does.
 int GrabVideoFrame(const QString &fileName, const QByteArray &demuxer, int framePos, QImage &bitmap,
