@@ -79,8 +79,12 @@ if [[ " $folders " == *" mixed "* && ! -d "$data/mixed" ]]; then
             -fill white -draw "rectangle 100,100 900,600" "$data/mixed.part/$i-screen.png"
         convert -size 4000x3000 "gradient:hsl($hue,70%,60%)-hsl($other,70%,30%)" \
             -quality 85 "$data/mixed.part/$i-photo.webp"
-        convert -size 4032x3024 "gradient:hsl($other,70%,60%)-black" \
-            -quality 60 "$data/mixed.part/$i-phone.heic"
+        # As phones write them: 4032 x 3024 with a 320-pixel thumbnail inside.
+        convert -size 4032x3024 "gradient:hsl($other,70%,60%)-black" -quality 95 \
+            "$data/mixed.part/phone.jpg"
+        heif-enc -q 60 -t 320 -o "$data/mixed.part/$i-phone.heic" "$data/mixed.part/phone.jpg" \
+            >/dev/null
+        rm "$data/mixed.part/phone.jpg"
         ffmpeg -loglevel error -f lavfi -i "testsrc2=size=1280x720:rate=25,hue=h=$hue" -t 10 \
             -c:v libx264 -preset veryfast -pix_fmt yuv420p "$data/mixed.part/$i-clip.mp4"
     done
