@@ -89,6 +89,10 @@ inline constexpr TKindRow KindTable[] = {
     {".ogv", iitVideo, false, iitAvi, "ogg"},
     {".divx", iitVideo, false, iitAvi, "avi"},
     {".dv", iitVideo, false, iitAvi, "dv"},
+    // Files of no kind above whose MIME type (by their name) a desktop
+    // thumbnailer is installed for: that program draws the picture, so the
+    // badge is the one of the kind rendered by something outside us.
+    {nullptr, iitThumbnailer, false, iitCustom, nullptr},
 };
 
 // The first row of `kind` (every kind has one).

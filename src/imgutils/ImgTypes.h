@@ -29,7 +29,9 @@ enum TImageType : int {
     iitPicture, // a picture read by Qt's image plug-ins
     iitSvg,     // a scalable vector drawing (SVG, gzip-compressed SVGZ)
     iitVideo,   // a video in any container FFmpeg reads
-    iitHeif     // a HEIF picture: HEIC photos, AVIF pictures
+    iitHeif,    // a HEIF picture: HEIC photos, AVIF pictures
+    // A file of no other kind whose MIME type a desktop thumbnailer renders.
+    iitThumbnailer = 23
 };
 
 // Set of TImageType, one bit per ordinal; the full set of the first 17 kinds,

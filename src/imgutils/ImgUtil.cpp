@@ -1,5 +1,6 @@
 #include "ImgUtil.h"
 
+#include "DesktopThumbnailers.h"
 #include "FilledBitmap.h"
 #include "IconProvider.h"
 #include "ImgKinds.h"
@@ -50,7 +51,7 @@ QString normaliseTextExt(const QString &value)
 
 } // namespace
 
-TImgUtil::TImgUtil()
+TImgUtil::TImgUtil() : FThumbnailers(TDesktopThumbnailers::Desktop())
 {
     FFont.setPointSize(DefaultFontPoints);
     FBitmap = QImage(0, 0, QImage::Format_BGR888);
@@ -72,6 +73,7 @@ std::unique_ptr<TImgUtil> TImgUtil::CloneSettings() const
     copy->FSPlugin = FSPlugin;
     copy->FSharedCache = FSharedCache;
     copy->FSharedCacheWrite = FSharedCacheWrite;
+    copy->FThumbnailers = FThumbnailers;
     copy->FDevicePixelRatio = FDevicePixelRatio;
     copy->FGetType = FGetType;
     copy->FBKColor = platform::ColorToRGB(FBKColor);
@@ -125,6 +127,11 @@ TImageType TImgUtil::DetectImageType(const QString &FileName, int *Status) const
             FTextExtList.contains(ext))
             kind = iitTxt;
     }
+    // Only a file of no other kind goes to a desktop thumbnailer, and never a
+    // folder (a name without extension was checked for one above).
+    if (kind == iitNone && ThumbnailerFor(FileName) != nullptr &&
+        (ext.isEmpty() || !QFileInfo(FileName).isDir()))
+        kind = iitThumbnailer;
     if (Status != nullptr)
         *Status = kind == iitNone ? 3 : 0;
     return kind;
@@ -212,6 +219,8 @@ int TImgUtil::RunLoader(TImageType Kind, const QString &FileName, int W, int H)
         return LoadHeifKind(FileName, W, H);
     case iitVideo:
         return LoadAnyVideoKind(FileName, decoderOf(FileName), W, H);
+    case iitThumbnailer:
+        return LoadThumbnailerKind(FileName, W, H);
     default:
         return -1;
     }

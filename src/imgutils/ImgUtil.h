@@ -3,7 +3,8 @@
 // thumbnail cell: it detects the kind of object, loads it with the matching
 // loader (bitmap, JPEG, metafile, text, HTML page or e-mail, video frame,
 // the pictures of Qt's image plug-ins, SVG drawings, HEIF pictures, any video
-// FFmpeg reads), fits the result to the cell box and falls back to the path's
+// FFmpeg reads; files of any other type a desktop thumbnailer renders, by that
+// program), fits the result to the cell box and falls back to the path's
 // shell icon whenever no picture can be produced (unless IconFallback is off).
 // Optionally it keeps the fitted thumbnails in the cache file of a TThumb,
 // and it can use and fill the desktop's shared thumbnail cache, consulted after
@@ -36,6 +37,8 @@ namespace imgutils
 class TThumb;
 class TSPlugin;
 class TSharedThumbCache;
+class TDesktopThumbnailers;
+class TThumbnailerEntry;
 
 enum TJPEGPerformance : int { jpBestQuality, jpBestSpeed };
 
@@ -83,6 +86,16 @@ public:
     // box in device pixels. The picture itself is still fitted to the box.
     double DevicePixelRatio() const { return FDevicePixelRatio; }
     void SetDevicePixelRatio(double value) { FDevicePixelRatio = value > 0 ? value : 1.0; }
+    // The desktop thumbnailers that render the files of no other kind (the
+    // desktop's own by default, read once per process; null: none).
+    const std::shared_ptr<const TDesktopThumbnailers> &Thumbnailers() const
+    {
+        return FThumbnailers;
+    }
+    void SetThumbnailers(std::shared_ptr<const TDesktopThumbnailers> value)
+    {
+        FThumbnailers = std::move(value);
+    }
     TSPlugin *SPlugin() const { return FSPlugin; }
     void SetSPlugin(TSPlugin *value) { FSPlugin = value; }
     TGetType GetType() const { return FGetType; }
@@ -151,6 +164,12 @@ private:
     int LoadSvgKind(const QString &FileName, int W, int H);
     int LoadHeifKind(const QString &FileName, int W, int H);
     int LoadAnyVideoKind(const QString &FileName, const QByteArray &Demuxer, int W, int H);
+    // The picture the desktop thumbnailer for the file's type makes, run as a
+    // program of its own for at most the thumbnailers' time limit.
+    int LoadThumbnailerKind(const QString &FileName, int W, int H);
+    // The thumbnailer for FileName by its name; null when none renders it or
+    // the file lies inside a thumbnail cache.
+    const TThumbnailerEntry *ThumbnailerFor(const QString &FileName) const;
     // Bitmap := `picture` drawn over BKColor at its own size, 24-bit.
     void SetOverBackground(const QImage &picture);
     // Resamples Bitmap to its size in the box unless GetType is igtNormal.
@@ -176,6 +195,7 @@ private:
     TThumb *FThumbnail = nullptr;
     TSPlugin *FSPlugin = nullptr;
     std::shared_ptr<const TSharedThumbCache> FSharedCache;
+    std::shared_ptr<const TDesktopThumbnailers> FThumbnailers;
     bool FSharedCacheWrite = true;
     double FDevicePixelRatio = 1.0;
     TGetType FGetType = igtPreview;

@@ -1,0 +1,131 @@
+#include "DesktopThumbnailers.h"
+
+#include <QDir>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+
+namespace imgutils
+{
+
+namespace
+{
+
+const QString EveryFileType = QStringLiteral("application/octet-stream");
+
+bool insideFolder(const QString &path, const QString &folder)
+{
+    return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
+}
+
+// The absolute folders of the colon-separated list in the environment
+// variable `name` (the XDG base directories count relative ones as invalid),
+// or `fallback` when it has none.
+QStringList dataFolders(const char *name, const QStringList &fallback)
+{
+    QStringList folders;
+    for (const QString &folder :
+         qEnvironmentVariable(name).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder))
+            folders.append(folder);
+    }
+    return folders.isEmpty() ? fallback : folders;
+}
+
+} // namespace
+
+TDesktopThumbnailers::TDesktopThumbnailers(const QStringList &folders, int limitMs)
+    : FLimitMs(limitMs)
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty())
+        FCacheRoot = QDir::cleanPath(cache + QStringLiteral("/thumbnails"));
+    QStringList seenNames;
+    for (const QString &folder : folders)
+        AddFolder(folder, seenNames);
+}
+
+QStringList TDesktopThumbnailers::SearchFolders()
+{
+    const QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    QStringList folders{
+        QDir::isAbsolutePath(home) ? home : QDir::homePath() + QStringLiteral("/.local/share")};
+    folders += dataFolders("XDG_DATA_DIRS",
+                           {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+    for (QString &folder : folders)
+        folder = QDir::cleanPath(folder + QStringLiteral("/thumbnailers"));
+    folders.removeDuplicates();
+    return folders;
+}
+
+std::shared_ptr<const TDesktopThumbnailers> TDesktopThumbnailers::Desktop()
+{
+    static const std::shared_ptr<const TDesktopThumbnailers> desktop =
+        std::make_shared<const TDesktopThumbnailers>(SearchFolders());
+    return desktop;
+}
+
+void TDesktopThumbnailers::AddFolder(const QString &folder, QStringList &seenNames)
+{
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.thumbnailer")},
+                                                     QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString &name : names) {
+        if (seenNames.contains(name))
+            continue;
+        seenNames.append(name);
+        std::optional<TThumbnailerEntry> entry =
+            TThumbnailerEntry::Read(folder + QLatin1Char('/') + name);
+        if (entry && entry->Installed())
+            Add(std::move(*entry));
+    }
+}
+
+void TDesktopThumbnailers::Add(TThumbnailerEntry entry)
+{
+    const QMimeDatabase database;
+    bool claims = false;
+    for (const QString &type : entry.MimeTypes()) {
+        const QMimeType known = database.mimeTypeForName(type);
+        const QString key = (known.isValid() ? known.name() : type).toLower();
+        if (FByType.contains(key))
+            continue;
+        FByType.insert(key, FEntries.size());
+        claims = true;
+    }
+    if (claims)
+        FEntries.push_back(std::move(entry));
+}
+
+const TThumbnailerEntry *TDesktopThumbnailers::ForMimeTypes(const QStringList &mimeTypes) const
+{
+    for (const QString &type : mimeTypes) {
+        const auto found = FByType.constFind(type.toLower());
+        if (found != FByType.constEnd())
+            return &FEntries[*found];
+    }
+    return nullptr;
+}
+
+const TThumbnailerEntry *TDesktopThumbnailers::ForFile(const QString &path) const
+{
+    if (FEntries.empty() || insideFolder(path, FCacheRoot))
+        return nullptr;
+    const QMimeDatabase database;
+    const QList<QMimeType> types =
+        database.mimeTypesForFileName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    QStringList names;
+    for (const QMimeType &type : types)
+        names.append(type.name());
+    if (const TThumbnailerEntry *entry = ForMimeTypes(names))
+        return entry;
+    QStringList ancestors;
+    for (const QMimeType &type : types) {
+        for (const QString &ancestor : type.allAncestors()) {
+            if (ancestor != EveryFileType && !names.contains(ancestor) &&
+                !ancestors.contains(ancestor))
+                ancestors.append(ancestor);
+        }
+    }
+    return ForMimeTypes(ancestors);
+}
+
+} // namespace imgutils

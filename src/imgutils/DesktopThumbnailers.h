@@ -1,0 +1,70 @@
+#pragma once
+// The desktop's thumbnailers: the freedesktop `.thumbnailer` entries of the
+// `thumbnailers` folders of the user's and the system's data folders
+// ($XDG_DATA_HOME, default ~/.local/share, then each of $XDG_DATA_DIRS,
+// default /usr/local/share:/usr/share), read once into an index from MIME
+// type to entry. As in every XDG data lookup, the first folder holding a file
+// name defines it and hides the same name further on; within the folders the
+// first entry claiming a MIME type renders it. Entries whose TryExec program
+// is missing claim nothing.
+//
+// A file is matched by its name alone (the MIME types its name gives, then
+// the types those inherit from), so a folder listing never reads the files.
+// Files inside the shared thumbnail cache ($XDG_CACHE_HOME/thumbnails) get no
+// thumbnailer: thumbnails are never made of thumbnails.
+//
+// Threading: constant after construction; any number of threads may look up
+// at once. Ownership: a value, shared read-only (Desktop is one per process).
+#include "ThumbnailerEntry.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace imgutils
+{
+
+class TDesktopThumbnailers
+{
+public:
+    // The longest one thumbnailer may run on one file before it is killed: as
+    // long as a video is read at most.
+    static constexpr int DefaultLimitMs = 5000;
+
+    // The index of the entries in `folders` (each a `thumbnailers` folder,
+    // first one first), whose programs may run `limitMs` per file.
+    explicit TDesktopThumbnailers(const QStringList &folders, int limitMs = DefaultLimitMs);
+
+    // The `thumbnailers` folders of the data folders the environment names
+    // now, first one first.
+    static QStringList SearchFolders();
+    // The index of SearchFolders, read on the first call; the same object
+    // afterwards.
+    static std::shared_ptr<const TDesktopThumbnailers> Desktop();
+
+    bool Empty() const { return FEntries.empty(); }
+    int LimitMs() const { return FLimitMs; }
+    const QString &CacheRoot() const { return FCacheRoot; }
+
+    // The entry for the first of `mimeTypes` that has one; null when none has.
+    const TThumbnailerEntry *ForMimeTypes(const QStringList &mimeTypes) const;
+    // The entry for the file at the absolute, clean `path`, by its name:
+    // the MIME types the name gives first, then their ancestors (but not the
+    // type every file has, application/octet-stream). Null for files inside
+    // the thumbnail cache and for names no entry claims.
+    const TThumbnailerEntry *ForFile(const QString &path) const;
+
+private:
+    void AddFolder(const QString &folder, QStringList &seenNames);
+    void Add(TThumbnailerEntry entry);
+
+    std::vector<TThumbnailerEntry> FEntries;
+    // Lower-case MIME type (aliases resolved) -> index into FEntries.
+    QHash<QString, std::size_t> FByType;
+    int FLimitMs;
+    QString FCacheRoot;
+};
+
+} // namespace imgutils
