@@ -6,6 +6,7 @@
 #include "imgshare/FileImage.h"
 #include "imgshare/IconProviderScope.h"
 #include "imgshare/ViewImage.h"
+#include "imgutils/DesktopThumbnailers.h"
 #include "imgutils/ImgUtil.h"
 #include "imgutils/SharedThumbCache.h"
 #include "viewer/PanelWindow.h"
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
     loader.SetSharedCache(
         std::make_shared<imgutils::TSharedThumbCache>(imgutils::TSharedThumbCache::ForDesktop()));
     loader.SetSharedCacheWrite(!parser.isSet(noCacheWrite));
+    loader.SetThumbnailers(imgutils::TDesktopThumbnailers::Desktop());
     window.resize(800, 600);
     window.show();
     window.ShowFolder(folder);

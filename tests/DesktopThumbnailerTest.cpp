@@ -94,8 +94,9 @@ protected:
         writeFile(script, QString::fromLatin1(Script).arg(dir.path()).toUtf8());
         ASSERT_TRUE(
             QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        // The PDF type by one of its aliases; text/plain reaches C sources
-        // through their parent type; the other types belong to kinds of ours.
+        // The PDF type by one of its aliases; text/plain does not reach C
+        // sources (their own type is text/x-csrc); the other types belong to
+        // kinds of ours.
         writeFile(path("thumbnailers/test.thumbnailer"),
                   QStringLiteral("[Thumbnailer Entry]\nTryExec=%1\n"
                                  "Exec=\"%1\" -s %s %i %u %o \"100%%\"\n"
@@ -401,7 +402,7 @@ TEST_F(DesktopThumbnailerTest, OtherKindsNeverReachAThumbnailer)
         {"a.png", iitPicture}, // image/png is claimed
         {"a.ico", iitIco},     // and so is the icon type
         {"folder.pdf", iitNone},
-        {"main.c", iitThumbnailer}, // a text/plain by its parent type
+        {"main.c", iitNone}, // text/x-csrc: only its parent type is claimed
         {"report.pdf", iitThumbnailer},
     };
     for (const auto &c : cases) {

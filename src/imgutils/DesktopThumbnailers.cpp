@@ -10,8 +10,6 @@ namespace imgutils
 namespace
 {
 
-const QString EveryFileType = QStringLiteral("application/octet-stream");
-
 bool insideFolder(const QString &path, const QString &folder)
 {
     return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
@@ -115,17 +113,7 @@ const TThumbnailerEntry *TDesktopThumbnailers::ForFile(const QString &path) cons
     QStringList names;
     for (const QMimeType &type : types)
         names.append(type.name());
-    if (const TThumbnailerEntry *entry = ForMimeTypes(names))
-        return entry;
-    QStringList ancestors;
-    for (const QMimeType &type : types) {
-        for (const QString &ancestor : type.allAncestors()) {
-            if (ancestor != EveryFileType && !names.contains(ancestor) &&
-                !ancestors.contains(ancestor))
-                ancestors.append(ancestor);
-        }
-    }
-    return ForMimeTypes(ancestors);
+    return ForMimeTypes(names);
 }
 
 } // namespace imgutils

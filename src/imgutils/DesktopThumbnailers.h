@@ -8,8 +8,9 @@
 // first entry claiming a MIME type renders it. Entries whose TryExec program
 // is missing claim nothing.
 //
-// A file is matched by its name alone (the MIME types its name gives, then
-// the types those inherit from), so a folder listing never reads the files.
+// A file is matched by its name alone (the MIME types its name gives, exactly:
+// a thumbnailer for text/plain is not handed C sources, as on the desktop),
+// so a folder listing never reads the files.
 // Files inside the shared thumbnail cache ($XDG_CACHE_HOME/thumbnails) get no
 // thumbnailer: thumbnails are never made of thumbnails.
 //
@@ -50,10 +51,9 @@ public:
 
     // The entry for the first of `mimeTypes` that has one; null when none has.
     const TThumbnailerEntry *ForMimeTypes(const QStringList &mimeTypes) const;
-    // The entry for the file at the absolute, clean `path`, by its name:
-    // the MIME types the name gives first, then their ancestors (but not the
-    // type every file has, application/octet-stream). Null for files inside
-    // the thumbnail cache and for names no entry claims.
+    // The entry for the file at the absolute, clean `path`, by the MIME
+    // types its name gives. Null for files inside the thumbnail cache and for
+    // names no entry claims.
     const TThumbnailerEntry *ForFile(const QString &path) const;
 
 private:

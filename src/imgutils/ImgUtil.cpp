@@ -51,7 +51,7 @@ QString normaliseTextExt(const QString &value)
 
 } // namespace
 
-TImgUtil::TImgUtil() : FThumbnailers(TDesktopThumbnailers::Desktop())
+TImgUtil::TImgUtil()
 {
     FFont.setPointSize(DefaultFontPoints);
     FBitmap = QImage(0, 0, QImage::Format_BGR888);

@@ -86,8 +86,9 @@ public:
     // box in device pixels. The picture itself is still fitted to the box.
     double DevicePixelRatio() const { return FDevicePixelRatio; }
     void SetDevicePixelRatio(double value) { FDevicePixelRatio = value > 0 ? value : 1.0; }
-    // The desktop thumbnailers that render the files of no other kind (the
-    // desktop's own by default, read once per process; null: none).
+    // The desktop thumbnailers that render the files of no other kind; none
+    // by default (those files show their icon, as they always have), a host
+    // turns on the desktop's own with TDesktopThumbnailers::Desktop().
     const std::shared_ptr<const TDesktopThumbnailers> &Thumbnailers() const
     {
         return FThumbnailers;
