@@ -7,6 +7,8 @@
 #include "PanelTestSupport.h"
 #include "imgshare/DrawRoutines.h"
 #include "imgutils/ImgKinds.h"
+#include "imgutils/JxlPicture.h"
+#include "imgutils/RawPreview.h"
 #include "imgutils/SvgDocument.h"
 #include "support/SampleVideo.h"
 
@@ -19,6 +21,10 @@
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 #include <zlib.h>
+#if __has_include(<jxl/encode.h>)
+#include <jxl/encode.h>
+#define FILEKINDS_JXL_ENCODER 1
+#endif
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -194,6 +200,259 @@ bool save(const QImage &image, const QString &path, const char *format,
     return writer.write(image);
 }
 
+// ---- camera RAW files: a small DNG ----
+
+QByteArray jpegBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(95);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+// `jpeg` with an EXIF block of its own whose orientation tag says `orientation`.
+QByteArray withExifOrientation(const QByteArray &jpeg, quint16 orientation)
+{
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    QByteArray entry(2 + 12 + 4, '\0');
+    qToLittleEndian<quint16>(1, entry.data());
+    qToLittleEndian<quint16>(0x0112, entry.data() + 2);
+    qToLittleEndian<quint16>(3, entry.data() + 4);
+    qToLittleEndian<quint32>(1, entry.data() + 6);
+    qToLittleEndian<quint16>(orientation, entry.data() + 10);
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff + entry;
+    QByteArray segment("\xff\xe1", 2);
+    segment.append(char((body.size() + 2) >> 8));
+    segment.append(char((body.size() + 2) & 0xff));
+    return jpeg.left(2) + segment + body + jpeg.mid(2);
+}
+
+struct TiffEntry {
+    quint16 tag;
+    quint16 type; // 1 BYTE, 2 ASCII, 3 SHORT, 4 LONG
+    quint32 count;
+    QByteArray data;
+};
+
+TiffEntry longs(quint16 tag, std::initializer_list<quint32> values)
+{
+    TiffEntry e{tag, 4, quint32(values.size()), {}};
+    for (quint32 v : values) {
+        char b[4];
+        qToLittleEndian(v, b);
+        e.data.append(b, 4);
+    }
+    return e;
+}
+
+TiffEntry shorts(quint16 tag, std::initializer_list<quint16> values)
+{
+    TiffEntry e{tag, 3, quint32(values.size()), {}};
+    for (quint16 v : values) {
+        char b[2];
+        qToLittleEndian(v, b);
+        e.data.append(b, 2);
+    }
+    return e;
+}
+
+TiffEntry byteEntry(quint16 tag, quint16 type, const QByteArray &data)
+{
+    return {tag, type, quint32(data.size()), data};
+}
+
+// One IFD placed at `at`, its values that do not fit an entry right after it.
+// Its length does not depend on the offsets the entries hold.
+QByteArray tiffIfd(std::vector<TiffEntry> entries, quint32 at)
+{
+    std::sort(entries.begin(), entries.end(),
+              [](const TiffEntry &a, const TiffEntry &b) { return a.tag < b.tag; });
+    QByteArray out(2, '\0');
+    qToLittleEndian<quint16>(quint16(entries.size()), out.data());
+    QByteArray extra;
+    const quint32 dataAt = at + 2 + 12 * quint32(entries.size()) + 4;
+    for (const TiffEntry &e : entries) {
+        QByteArray field(12, '\0');
+        qToLittleEndian(e.tag, field.data());
+        qToLittleEndian(e.type, field.data() + 2);
+        qToLittleEndian(e.count, field.data() + 4);
+        if (e.data.size() <= 4) {
+            field.replace(8, int(e.data.size()), e.data);
+        } else {
+            qToLittleEndian<quint32>(dataAt + quint32(extra.size()), field.data() + 8);
+            extra += e.data;
+            if (e.data.size() % 2 != 0)
+                extra += '\0';
+        }
+        out += field;
+    }
+    return out + QByteArray(4, '\0') + extra;
+}
+
+// What the main IFD of a DNG says of its preview.
+struct DngPreview {
+    QByteArray data;  // a JPEG file, or 8-bit RGB rows
+    bool jpeg = true; // JPEG (compression 7, YCbCr) or uncompressed RGB
+    QSize stated;     // the size the IFD states
+    quint16 orientation = 1;
+};
+
+// A DNG of 96 x 64 raw 8-bit RGGB samples in a sub-IFD, its main IFD the
+// preview (libraw reads DNG previews from the IFD tree), or without a
+// preview when `preview` has no data (the main IFD is the raw picture then).
+QByteArray dng(const DngPreview &preview)
+{
+    const quint32 rw = 96, rh = 64;
+    QByteArray raw;
+    for (quint32 y = 0; y < rh; ++y)
+        for (quint32 x = 0; x < rw; ++x)
+            raw.append(char((x + y) % 256));
+    QByteArray data = preview.data;
+    if (data.size() % 2 != 0)
+        data.append('\0');
+    auto rawIfd = [&](quint32 rawAt, bool main) {
+        std::vector<TiffEntry> e = {
+            longs(254, {0}),       longs(256, {rw}),
+            longs(257, {rh}),      shorts(258, {8}),
+            shorts(259, {1}),      shorts(262, {32803}),
+            longs(273, {rawAt}),   shorts(277, {1}),
+            longs(278, {rh}),      longs(279, {quint32(raw.size())}),
+            shorts(33421, {2, 2}), byteEntry(33422, 1, QByteArray("\0\1\1\2", 4))};
+        if (main) {
+            e.push_back(byteEntry(50706, 1, QByteArray("\1\4\0\0", 4)));
+            e.push_back(byteEntry(271, 2, QByteArray("Maker", 6)));
+            e.push_back(byteEntry(272, 2, QByteArray("Model", 6)));
+            e.push_back(shorts(274, {preview.orientation}));
+        }
+        return e;
+    };
+    auto mainIfd = [&](quint32 subAt, quint32 dataAt) {
+        return std::vector<TiffEntry>{longs(254, {1}),
+                                      longs(256, {quint32(preview.stated.width())}),
+                                      longs(257, {quint32(preview.stated.height())}),
+                                      shorts(258, {8, 8, 8}),
+                                      shorts(259, {quint16(preview.jpeg ? 7 : 1)}),
+                                      shorts(262, {quint16(preview.jpeg ? 6 : 2)}),
+                                      byteEntry(271, 2, QByteArray("Maker", 6)),
+                                      byteEntry(272, 2, QByteArray("Model", 6)),
+                                      longs(273, {dataAt}),
+                                      shorts(274, {preview.orientation}),
+                                      shorts(277, {3}),
+                                      longs(278, {quint32(preview.stated.height())}),
+                                      longs(279, {quint32(preview.data.size())}),
+                                      longs(330, {subAt}),
+                                      byteEntry(50706, 1, QByteArray("\1\4\0\0", 4))};
+    };
+    QByteArray out("II*\0\x08\0\0\0", 8);
+    if (data.isEmpty()) {
+        const quint32 rawAt = 8 + quint32(tiffIfd(rawIfd(0, true), 8).size());
+        return out + tiffIfd(rawIfd(rawAt, true), 8) + raw;
+    }
+    const quint32 subAt = 8 + quint32(tiffIfd(mainIfd(0, 0), 8).size());
+    const quint32 dataAt = subAt + quint32(tiffIfd(rawIfd(0, false), subAt).size());
+    const quint32 rawAt = dataAt + quint32(data.size());
+    return out + tiffIfd(mainIfd(subAt, dataAt), 8) + tiffIfd(rawIfd(rawAt, false), subAt) + data +
+           raw;
+}
+
+// A DNG whose preview is `image` as a JPEG, turned by `orientation`; the JPEG
+// carries the same orientation in its own EXIF block, which must not turn it
+// a second time.
+std::function<bool(const QString &)> dngWithJpeg(const QImage &image, quint16 orientation = 1)
+{
+    return [=](const QString &path) {
+        const QByteArray jpeg = jpegBytes(image);
+        writeFile(path, dng({orientation == 1 ? jpeg : withExifOrientation(jpeg, orientation), true,
+                             image.size(), orientation}));
+        return !jpeg.isEmpty();
+    };
+}
+
+// A DNG whose preview is `image` as uncompressed RGB rows.
+std::function<bool(const QString &)> dngWithBitmap(const QImage &image, quint16 orientation)
+{
+    return [=](const QString &path) {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        QByteArray rows;
+        for (int y = 0; y < rgb.height(); ++y)
+            rows.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+        writeFile(path, dng({rows, false, rgb.size(), orientation}));
+        return true;
+    };
+}
+
+// ---- JPEG XL ----
+
+// `image` coded losslessly in the JPEG XL container, to be turned by
+// `orientation` (1 to 8); empty when this build has no JPEG XL encoder.
+QByteArray jxlBytes(const QImage &image, int orientation = 1)
+{
+#ifdef FILEKINDS_JXL_ENCODER
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    const bool alpha = image.hasAlphaChannel();
+    std::unique_ptr<JxlEncoder, void (*)(JxlEncoder *)> encoder(JxlEncoderCreate(nullptr),
+                                                                JxlEncoderDestroy);
+    JxlBasicInfo info;
+    JxlEncoderInitBasicInfo(&info);
+    info.xsize = uint32_t(rgba.width());
+    info.ysize = uint32_t(rgba.height());
+    info.bits_per_sample = 8;
+    info.uses_original_profile = JXL_TRUE;
+    info.orientation = JxlOrientation(orientation);
+    info.alpha_bits = alpha ? 8 : 0;
+    info.num_extra_channels = alpha ? 1 : 0;
+    JxlColorEncoding colour;
+    JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
+    // In the container (boxes around the codestream), so that even a tiny
+    // picture's first 30 bytes end inside its header.
+    if (JxlEncoderUseContainer(encoder.get(), JXL_TRUE) != JXL_ENC_SUCCESS ||
+        JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS ||
+        JxlEncoderSetColorEncoding(encoder.get(), &colour) != JXL_ENC_SUCCESS)
+        return {};
+    JxlEncoderFrameSettings *settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
+    const JxlPixelFormat format = {uint32_t(alpha ? 4 : 3), JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    QByteArray pixels;
+    for (int y = 0; y < rgba.height(); ++y)
+        for (int x = 0; x < rgba.width(); ++x)
+            pixels.append(reinterpret_cast<const char *>(rgba.constScanLine(y)) + x * 4,
+                          alpha ? 4 : 3);
+    if (JxlEncoderSetFrameLossless(settings, JXL_TRUE) != JXL_ENC_SUCCESS ||
+        JxlEncoderAddImageFrame(settings, &format, pixels.constData(), size_t(pixels.size())) !=
+            JXL_ENC_SUCCESS)
+        return {};
+    JxlEncoderCloseInput(encoder.get());
+    QByteArray out(4096, '\0');
+    size_t used = 0;
+    for (;;) {
+        uint8_t *next = reinterpret_cast<uint8_t *>(out.data()) + used;
+        size_t room = size_t(out.size()) - used;
+        const JxlEncoderStatus status = JxlEncoderProcessOutput(encoder.get(), &next, &room);
+        used = size_t(next - reinterpret_cast<uint8_t *>(out.data()));
+        if (status == JXL_ENC_SUCCESS)
+            return out.left(qsizetype(used));
+        if (status != JXL_ENC_NEED_MORE_OUTPUT)
+            return {};
+        out.resize(out.size() * 2);
+    }
+#else
+    Q_UNUSED(image);
+    Q_UNUSED(orientation);
+    return {};
+#endif
+}
+
+std::function<bool(const QString &)> jxl(const QImage &image, int orientation = 1)
+{
+    return [=](const QString &path) {
+        const QByteArray bytes = jxlBytes(image, orientation);
+        if (!bytes.isEmpty())
+            writeFile(path, bytes);
+        return !bytes.isEmpty();
+    };
+}
+
 // ---- the table ----
 
 struct KindCase {
@@ -319,6 +578,33 @@ std::vector<KindCase> kindCases()
          Blue,
          Blue,
          24},
+        // Camera RAW files by their preview: a JPEG one; one turned a quarter
+        // clockwise by the camera (the JPEG's own EXIF block says so too,
+        // and must not turn it twice); an uncompressed one turned a quarter
+        // anticlockwise. The raw data itself is 96 x 64.
+        {"a.dng", "libraw", dngWithJpeg(solidImage(80, 40, Red)), {80, 40}, Red, Red, 24},
+        {"turned.dng",
+         "libraw",
+         dngWithJpeg(halves(80, 40, Red, Blue), 6),
+         {40, 80},
+         Red,
+         Blue,
+         24},
+        {"bitmap.dng", "libraw", dngWithBitmap(halves(80, 40, Red, Blue), 8), {40, 80}, Blue, Red},
+        {"a.jxl", "libjxl", jxl(solidImage(40, 20, Blue)), {40, 20}, Blue, Blue},
+        // Stored 40 x 20 with its left half red, to be turned a quarter
+        // clockwise: shown 20 x 40, red on top.
+        {"turned.jxl", "libjxl", jxl(halves(40, 20, Red, Blue), 6), {20, 40}, Red, Blue},
+        {"alpha.jxl",
+         "libjxl",
+         [](const QString &p) {
+             QImage image(40, 20, QImage::Format_ARGB32);
+             image.fill(Qt::transparent);
+             return jxl(image)(p);
+         },
+         {40, 20},
+         Background,
+         Background},
         {"a.mp4", "mpeg4", video("mp4", "mpeg4", 64, 48), {64, 48}, Span, Span, 24},
         // Recorded turned, as phones do: shown upright, 48 x 64.
         {"turned.mp4", "mpeg4", video("mp4", "mpeg4", 64, 48, 1, 1, 90), {48, 64}, Span, Span, 24},
@@ -368,6 +654,15 @@ QString missing(const KindCase &c)
                    ? QString()
                    : QStringLiteral("libheif has no encoder to make a %1 file")
                          .arg(QLatin1String(needs));
+    }
+    if (kind == iitRaw)
+        return HaveRawDecoder() ? QString() : QStringLiteral("built without libraw");
+    if (kind == iitJxl) {
+        if (!HaveJxlDecoder())
+            return QStringLiteral("built without libjxl");
+        return jxlBytes(solidImage(2, 2, Red)).isEmpty()
+                   ? QStringLiteral("no libjxl encoder to make a JPEG XL file")
+                   : QString();
     }
     if (kind != iitVideo)
         return QImageReader::supportedImageFormats().contains(needs)
@@ -550,6 +845,15 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
     qToBigEndian<quint32>(
         quint32(crc32(0, reinterpret_cast<const Bytef *>(png.constData() + 12), 17)),
         png.data() + 29);
+    // A picture that codes to many bytes: every pixel different.
+    QImage noise(200, 100, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1103515245 + 12345;
+            noise.setPixel(x, y, seed >> 8);
+        }
+    const QByteArray noisyJxl = jxlBytes(noise);
     // An SVGZ that inflates to far more than any drawing.
     const QByteArray inflating = gzipped(svg(10, 10, Red, QByteArray(80 * 1024 * 1024, ' ')));
     const struct {
@@ -560,6 +864,12 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
         {"huge.png", png},
         {"bomb.svgz", inflating},
         {"text.mkv", QByteArray(256 * 1024, '\0')},
+        // A DNG whose preview claims 30 000 x 30 000 pixels (its JPEG is
+        // small), one without a preview, and a JPEG XL file cut inside its
+        // pixel data.
+        {"huge.dng", dng({jpegBytes(solidImage(80, 40, Red)), true, {30000, 30000}, 1})},
+        {"none.dng", dng({})},
+        {"cut.jxl", noisyJxl.left(noisyJxl.size() * 3 / 5)},
     };
     TImgUtil util;
     for (const auto &c : cases) {
@@ -568,6 +878,16 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
         EXPECT_EQ(util.Bitmap().size(), QSize(32, 32)) << c.name;
     }
     EXPECT_TRUE(SelfContainedSvg(laughs).isEmpty());
+    // The loader still reads good files of those kinds afterwards.
+    if (HaveRawDecoder()) {
+        ASSERT_TRUE(dngWithJpeg(solidImage(80, 40, Red))(dir.filePath("good.dng")));
+        EXPECT_EQ(util.LoadImage(dir.filePath("good.dng"), 70, 51), 0);
+    }
+    if (HaveJxlDecoder() && !noisyJxl.isEmpty()) {
+        writeFile(dir.filePath("good.jxl"), noisyJxl);
+        EXPECT_EQ(util.LoadImage(dir.filePath("good.jxl"), 70, 51), 0);
+        EXPECT_EQ(QSize(util.SourceWidth(), util.SourceHeight()), QSize(200, 100));
+    }
 }
 
 // The badge of a new kind follows the DispImage bit its table row names.
@@ -576,10 +896,12 @@ TEST(FileKindsTableTest, NewKindsBorrowTheBadgeBitsOfTheFirstKinds)
     EXPECT_EQ(BadgeBit(iitPicture), DispImageBit(iitBmp));
     EXPECT_EQ(BadgeBit(iitVideo), DispImageBit(iitAvi));
     EXPECT_EQ(BadgeBit(iitJpeg), DispImageBit(iitJpeg));
+    EXPECT_EQ(BadgeBit(iitRaw), DispImageBit(iitJpeg));
+    EXPECT_EQ(BadgeBit(iitJxl), DispImageBit(iitJpeg));
     for (TImageType kind : {iitNone, iitIco, iitCur, iitAni, iitExe, iitDll, iitDir})
         EXPECT_TRUE(IsIconKind(kind)) << kind;
     for (TImageType kind : {iitSusie, iitBmp, iitJpeg, iitEmf, iitWmf, iitHtml, iitTxt, iitEml,
-                            iitCustom, iitAvi, iitPicture, iitSvg, iitVideo})
+                            iitCustom, iitAvi, iitPicture, iitSvg, iitVideo, iitRaw, iitJxl})
         EXPECT_FALSE(IsIconKind(kind)) << kind;
     TImgUtil util;
     int status = -1;
@@ -588,4 +910,8 @@ TEST(FileKindsTableTest, NewKindsBorrowTheBadgeBitsOfTheFirstKinds)
     EXPECT_EQ(util.DetectImageType("/x/clip.MKV"), iitVideo);
     EXPECT_EQ(util.DetectImageType("/x/clip.avi"), iitAvi);
     EXPECT_EQ(util.DetectImageType("/x/a.svgz"), iitSvg);
+    for (const char *name : {"/x/IMG_1.CR2", "/x/a.cr3", "/x/a.nef", "/x/a.arw", "/x/a.dng",
+                             "/x/a.orf", "/x/a.rw2", "/x/a.raf"})
+        EXPECT_EQ(util.DetectImageType(QLatin1String(name)), iitRaw) << name;
+    EXPECT_EQ(util.DetectImageType("/x/a.jxl"), iitJxl);
 }
