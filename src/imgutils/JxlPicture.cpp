@@ -41,7 +41,7 @@ QSize uprightSize(uint32_t width, uint32_t height, JxlOrientation orientation)
 {
     if (width > uint32_t(INT_MAX) || height > uint32_t(INT_MAX))
         return {};
-    const QSize stored(int(width), int(height));
+    const QSize stored{int(width), int(height)};
     return orientation >= JXL_ORIENT_TRANSPOSE ? stored.transposed() : stored;
 }
 
