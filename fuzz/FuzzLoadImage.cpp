@@ -22,11 +22,12 @@ namespace
 
 #ifndef FUZZ_ONLY_EXTENSION
 // New kinds go at the end, so that the first byte of an existing seed keeps
-// its extension.
+// its extension. libraw tells the RAW formats apart by their content, not
+// their name: one RAW extension reaches all of them.
 const char *const Extensions[] = {
-    "bmp", "jpg",  "jpeg", "emf", "wmf",  "html", "htm",  "eml", "txt", "avi",  "ico",
-    "cur", "png",  "gif",  "tif", "webp", "tga",  "icns", "ppm", "svg", "svgz", "mp4",
-    "mkv", "webm", "mpg",  "ts",  "wmv",  "flv",  "3gp",  "ogv", "mov", "heic", "avif"};
+    "bmp", "jpg", "jpeg", "emf",  "wmf", "html", "htm", "eml",  "txt",  "avi", "ico", "cur",
+    "png", "gif", "tif",  "webp", "tga", "icns", "ppm", "svg",  "svgz", "mp4", "mkv", "webm",
+    "mpg", "ts",  "wmv",  "flv",  "3gp", "ogv",  "mov", "heic", "avif", "dng", "jxl"};
 #endif
 
 // Built in one constructor, so that the statics Qt registers while starting

@@ -93,6 +93,51 @@ for pick in "31 heic" "32 avif"; do
         seed "$1" "$tmp/a.$2" "$2"
     fi
 done
+# A DNG whose preview is a small JPEG turned by the orientation tag (libraw
+# reads the preview only), and a JPEG XL picture where cjxl (libjxl-tools) is.
+convert -size 40x20 gradient:red-blue -quality 80 "$tmp/preview.jpg"
+python3 - "$tmp" <<'PY'
+import struct, sys
+d = sys.argv[1]
+jpeg = open(d + '/preview.jpg', 'rb').read()
+jpeg += b'\0' * (len(jpeg) % 2)
+raw = bytes((x + y) % 256 for y in range(32) for x in range(48))
+def ifd(entries, at):
+    # One IFD at `at`, its values that do not fit an entry right after it.
+    out, extra = struct.pack('<H', len(entries)), b''
+    data_at = at + 2 + 12 * len(entries) + 4
+    for tag, typ, vals in sorted(entries):
+        data = bytes(vals) if typ in (1, 2) else struct.pack(
+            '<%d%s' % (len(vals), 'H' if typ == 3 else 'I'), *vals)
+        if len(data) <= 4:
+            out += struct.pack('<HHI', tag, typ, len(vals)) + data.ljust(4, b'\0')
+        else:
+            out += struct.pack('<HHII', tag, typ, len(vals), data_at + len(extra))
+            extra += data + b'\0' * (len(data) % 2)
+    return out + struct.pack('<I', 0) + extra
+def tables(sub_at, jpeg_at, raw_at):
+    main = [(254, 4, [1]), (256, 4, [40]), (257, 4, [20]), (258, 3, [8, 8, 8]), (259, 3, [7]),
+            (262, 3, [6]), (271, 2, b'Make\0'), (272, 2, b'Model\0'), (273, 4, [jpeg_at]),
+            (274, 3, [6]), (277, 3, [3]), (278, 4, [20]), (279, 4, [len(jpeg)]),
+            (330, 4, [sub_at]), (50706, 1, [1, 4, 0, 0])]
+    sub = [(254, 4, [0]), (256, 4, [48]), (257, 4, [32]), (258, 3, [8]), (259, 3, [1]),
+           (262, 3, [32803]), (273, 4, [raw_at]), (277, 3, [1]), (278, 4, [32]),
+           (279, 4, [len(raw)]), (33421, 3, [2, 2]), (33422, 1, [0, 1, 1, 2])]
+    return main, sub
+# Header, main IFD (the preview), raw IFD, preview, raw data. The offsets do
+# not change the IFDs' lengths: they are measured first.
+main, sub = tables(0, 0, 0)
+sub_at = 8 + len(ifd(main, 8))
+jpeg_at = sub_at + len(ifd(sub, sub_at))
+main, sub = tables(sub_at, jpeg_at, jpeg_at + len(jpeg))
+out = b'II*\0' + struct.pack('<I', 8) + ifd(main, 8) + ifd(sub, sub_at) + jpeg + raw
+open(d + '/a.dng', 'wb').write(out)
+PY
+seed 33 "$tmp/a.dng" dng
+if command -v cjxl >/dev/null; then
+    convert -size 24x16 gradient:red-blue "$tmp/jxl.png"
+    cjxl --quiet "$tmp/jxl.png" "$tmp/a.jxl" && seed 34 "$tmp/a.jxl" jxl
+fi
 # One seed folder for each family of decoders, for runs with FUZZ_EXTENSIONS
 # set to the family's extensions in this order (the first byte of a seed
 # picks its extension from that list).
@@ -112,6 +157,8 @@ family pictures png gif tif webp tga icns ppm
 family svg svg svgz
 family video mp4 mkv webm mpg ts wmv flv 3gp ogv mov
 family heif heic avif
+family raw dng
+family jxl jxl
 mkdir -p corpus-emf corpus-wmf
 cp "$tmp/a.emf" corpus-emf/
 cp "$tmp/a.wmf" corpus-wmf/

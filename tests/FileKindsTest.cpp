@@ -5,8 +5,11 @@
 // that the loader shows the icon. Also what a hostile file of the new kinds
 // must not do.
 #include "PanelTestSupport.h"
+#include "PictureFixtures.h"
 #include "imgshare/DrawRoutines.h"
 #include "imgutils/ImgKinds.h"
+#include "imgutils/JxlPicture.h"
+#include "imgutils/RawPreview.h"
 #include "imgutils/SvgDocument.h"
 #include "support/SampleVideo.h"
 
@@ -194,6 +197,44 @@ bool save(const QImage &image, const QString &path, const char *format,
     return writer.write(image);
 }
 
+// ---- camera RAW and JPEG XL files (written by PictureFixtures.h) ----
+
+// A DNG whose preview is `image` as a JPEG, turned by `orientation`; the JPEG
+// carries the same orientation in its own EXIF block, which must not turn it
+// a second time.
+std::function<bool(const QString &)> dngWithJpeg(const QImage &image, quint16 orientation = 1)
+{
+    return [=](const QString &path) {
+        const QByteArray jpeg = jpegBytes(image);
+        writeFile(path, dng({orientation == 1 ? jpeg : withExifOrientation(jpeg, orientation), true,
+                             image.size(), orientation}));
+        return !jpeg.isEmpty();
+    };
+}
+
+// A DNG whose preview is `image` as uncompressed RGB rows.
+std::function<bool(const QString &)> dngWithBitmap(const QImage &image, quint16 orientation)
+{
+    return [=](const QString &path) {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        QByteArray rows;
+        for (int y = 0; y < rgb.height(); ++y)
+            rows.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+        writeFile(path, dng({rows, false, rgb.size(), orientation}));
+        return true;
+    };
+}
+
+std::function<bool(const QString &)> jxl(const QImage &image, int orientation = 1)
+{
+    return [=](const QString &path) {
+        const QByteArray bytes = jxlBytes(image, orientation);
+        if (!bytes.isEmpty())
+            writeFile(path, bytes);
+        return !bytes.isEmpty();
+    };
+}
+
 // ---- the table ----
 
 struct KindCase {
@@ -319,6 +360,33 @@ std::vector<KindCase> kindCases()
          Blue,
          Blue,
          24},
+        // Camera RAW files by their preview: a JPEG one; one turned a quarter
+        // clockwise by the camera (the JPEG's own EXIF block says so too,
+        // and must not turn it twice); an uncompressed one turned a quarter
+        // anticlockwise. The raw data itself is 96 x 64.
+        {"a.dng", "libraw", dngWithJpeg(solidImage(80, 40, Red)), {80, 40}, Red, Red, 24},
+        {"turned.dng",
+         "libraw",
+         dngWithJpeg(halves(80, 40, Red, Blue), 6),
+         {40, 80},
+         Red,
+         Blue,
+         24},
+        {"bitmap.dng", "libraw", dngWithBitmap(halves(80, 40, Red, Blue), 8), {40, 80}, Blue, Red},
+        {"a.jxl", "libjxl", jxl(solidImage(40, 20, Blue)), {40, 20}, Blue, Blue},
+        // Stored 40 x 20 with its left half red, to be turned a quarter
+        // clockwise: shown 20 x 40, red on top.
+        {"turned.jxl", "libjxl", jxl(halves(40, 20, Red, Blue), 6), {20, 40}, Red, Blue},
+        {"alpha.jxl",
+         "libjxl",
+         [](const QString &p) {
+             QImage image(40, 20, QImage::Format_ARGB32);
+             image.fill(Qt::transparent);
+             return jxl(image)(p);
+         },
+         {40, 20},
+         Background,
+         Background},
         {"a.mp4", "mpeg4", video("mp4", "mpeg4", 64, 48), {64, 48}, Span, Span, 24},
         // Recorded turned, as phones do: shown upright, 48 x 64.
         {"turned.mp4", "mpeg4", video("mp4", "mpeg4", 64, 48, 1, 1, 90), {48, 64}, Span, Span, 24},
@@ -377,6 +445,15 @@ QString missing(const KindCase &c)
                    ? QString()
                    : QStringLiteral("libheif has no encoder to make a %1 file")
                          .arg(QLatin1String(needs));
+    }
+    if (kind == iitRaw)
+        return HaveRawDecoder() ? QString() : QStringLiteral("built without libraw");
+    if (kind == iitJxl) {
+        if (!HaveJxlDecoder())
+            return QStringLiteral("built without libjxl");
+        return jxlBytes(solidImage(2, 2, Red)).isEmpty()
+                   ? QStringLiteral("no libjxl encoder to make a JPEG XL file")
+                   : QString();
     }
     if (kind != iitVideo)
         return QImageReader::supportedImageFormats().contains(needs)
@@ -559,6 +636,15 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
     qToBigEndian<quint32>(
         quint32(crc32(0, reinterpret_cast<const Bytef *>(png.constData() + 12), 17)),
         png.data() + 29);
+    // A picture that codes to many bytes: every pixel different.
+    QImage noise(200, 100, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1103515245 + 12345;
+            noise.setPixel(x, y, seed >> 8);
+        }
+    const QByteArray noisyJxl = jxlBytes(noise);
     // An SVGZ that inflates to far more than any drawing.
     const QByteArray inflating = gzipped(svg(10, 10, Red, QByteArray(80 * 1024 * 1024, ' ')));
     const struct {
@@ -571,6 +657,12 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
         {"text.mkv", QByteArray(256 * 1024, '\0')},
         // 541 bytes whose one tile's stream declares a 14441 x 27759 frame.
         {"huge-tile.heic", readFile(testsupport::dataPath(QStringLiteral("heif-huge-tile.heic")))},
+        // A DNG whose preview claims 30 000 x 30 000 pixels (its JPEG is
+        // small), one without a preview, and a JPEG XL file cut inside its
+        // pixel data.
+        {"huge.dng", dng({jpegBytes(solidImage(80, 40, Red)), true, {30000, 30000}, 1})},
+        {"none.dng", dng({})},
+        {"cut.jxl", noisyJxl.left(noisyJxl.size() * 3 / 5)},
     };
     TImgUtil util;
     for (const auto &c : cases) {
@@ -579,6 +671,16 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
         EXPECT_EQ(util.Bitmap().size(), QSize(32, 32)) << c.name;
     }
     EXPECT_TRUE(SelfContainedSvg(laughs).isEmpty());
+    // The loader still reads good files of those kinds afterwards.
+    if (HaveRawDecoder()) {
+        ASSERT_TRUE(dngWithJpeg(solidImage(80, 40, Red))(dir.filePath("good.dng")));
+        EXPECT_EQ(util.LoadImage(dir.filePath("good.dng"), 70, 51), 0);
+    }
+    if (HaveJxlDecoder() && !noisyJxl.isEmpty()) {
+        writeFile(dir.filePath("good.jxl"), noisyJxl);
+        EXPECT_EQ(util.LoadImage(dir.filePath("good.jxl"), 70, 51), 0);
+        EXPECT_EQ(QSize(util.SourceWidth(), util.SourceHeight()), QSize(200, 100));
+    }
 }
 
 // The badge of a new kind follows the DispImage bit its table row names.
@@ -587,10 +689,12 @@ TEST(FileKindsTableTest, NewKindsBorrowTheBadgeBitsOfTheFirstKinds)
     EXPECT_EQ(BadgeBit(iitPicture), DispImageBit(iitBmp));
     EXPECT_EQ(BadgeBit(iitVideo), DispImageBit(iitAvi));
     EXPECT_EQ(BadgeBit(iitJpeg), DispImageBit(iitJpeg));
+    EXPECT_EQ(BadgeBit(iitRaw), DispImageBit(iitJpeg));
+    EXPECT_EQ(BadgeBit(iitJxl), DispImageBit(iitJpeg));
     for (TImageType kind : {iitNone, iitIco, iitCur, iitAni, iitExe, iitDll, iitDir})
         EXPECT_TRUE(IsIconKind(kind)) << kind;
     for (TImageType kind : {iitSusie, iitBmp, iitJpeg, iitEmf, iitWmf, iitHtml, iitTxt, iitEml,
-                            iitCustom, iitAvi, iitPicture, iitSvg, iitVideo})
+                            iitCustom, iitAvi, iitPicture, iitSvg, iitVideo, iitRaw, iitJxl})
         EXPECT_FALSE(IsIconKind(kind)) << kind;
     TImgUtil util;
     int status = -1;
@@ -599,4 +703,8 @@ TEST(FileKindsTableTest, NewKindsBorrowTheBadgeBitsOfTheFirstKinds)
     EXPECT_EQ(util.DetectImageType("/x/clip.MKV"), iitVideo);
     EXPECT_EQ(util.DetectImageType("/x/clip.avi"), iitAvi);
     EXPECT_EQ(util.DetectImageType("/x/a.svgz"), iitSvg);
+    for (const char *name : {"/x/IMG_1.CR2", "/x/a.cr3", "/x/a.nef", "/x/a.arw", "/x/a.dng",
+                             "/x/a.orf", "/x/a.rw2", "/x/a.raf"})
+        EXPECT_EQ(util.DetectImageType(QLatin1String(name)), iitRaw) << name;
+    EXPECT_EQ(util.DetectImageType("/x/a.jxl"), iitJxl);
 }

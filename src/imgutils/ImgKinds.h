@@ -65,6 +65,18 @@ inline constexpr TKindRow KindTable[] = {
     {".heif", iitHeif, false, iitJpeg, nullptr},
     {".hif", iitHeif, false, iitJpeg, nullptr},
     {".avif", iitHeif, false, iitJpeg, nullptr},
+    // Camera RAW files, shown by the preview the camera embedded (libraw):
+    // badged as photos.
+    {".cr2", iitRaw, false, iitJpeg, nullptr},
+    {".cr3", iitRaw, false, iitJpeg, nullptr},
+    {".nef", iitRaw, false, iitJpeg, nullptr},
+    {".arw", iitRaw, false, iitJpeg, nullptr},
+    {".dng", iitRaw, false, iitJpeg, nullptr},
+    {".orf", iitRaw, false, iitJpeg, nullptr},
+    {".rw2", iitRaw, false, iitJpeg, nullptr},
+    {".raf", iitRaw, false, iitJpeg, nullptr},
+    // JPEG XL pictures through libjxl: badged as photos.
+    {".jxl", iitJxl, false, iitJpeg, nullptr},
     // Vector drawings: badged as metafiles.
     {".svg", iitSvg, false, iitWmf, nullptr},
     {".svgz", iitSvg, false, iitWmf, nullptr},

@@ -26,10 +26,12 @@ enum TImageType : int {
     iitDir,
     iitCustom,
     iitAvi,
-    iitPicture, // a picture read by Qt's image plug-ins
-    iitSvg,     // a scalable vector drawing (SVG, gzip-compressed SVGZ)
-    iitVideo,   // a video in any container FFmpeg reads
-    iitHeif,    // a HEIF picture: HEIC photos, AVIF pictures
+    iitPicture,  // a picture read by Qt's image plug-ins
+    iitSvg,      // a scalable vector drawing (SVG, gzip-compressed SVGZ)
+    iitVideo,    // a video in any container FFmpeg reads
+    iitHeif,     // a HEIF picture: HEIC photos, AVIF pictures
+    iitRaw = 21, // a camera RAW file, shown by the preview the camera embedded
+    iitJxl = 22, // a JPEG XL picture
     // A file of no other kind whose MIME type a desktop thumbnailer renders.
     iitThumbnailer = 23
 };

@@ -217,6 +217,10 @@ int TImgUtil::RunLoader(TImageType Kind, const QString &FileName, int W, int H)
         return LoadSvgKind(FileName, W, H);
     case iitHeif:
         return LoadHeifKind(FileName, W, H);
+    case iitRaw:
+        return LoadRawKind(FileName, W, H);
+    case iitJxl:
+        return LoadJxlKind(FileName, W, H);
     case iitVideo:
         return LoadAnyVideoKind(FileName, decoderOf(FileName), W, H);
     case iitThumbnailer:

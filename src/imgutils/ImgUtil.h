@@ -2,8 +2,9 @@
 // TImgUtil turns any file-system path into a small 24-bit picture for one
 // thumbnail cell: it detects the kind of object, loads it with the matching
 // loader (bitmap, JPEG, metafile, text, HTML page or e-mail, video frame,
-// the pictures of Qt's image plug-ins, SVG drawings, HEIF pictures, any video
-// FFmpeg reads; files of any other type a desktop thumbnailer renders, by that
+// the pictures of Qt's image plug-ins, SVG drawings, HEIF pictures, the
+// previews embedded in camera RAW files, JPEG XL pictures, any video FFmpeg
+// reads; files of any other type a desktop thumbnailer renders, by that
 // program), fits the result to the cell box and falls back to the path's
 // shell icon whenever no picture can be produced (unless IconFallback is off).
 // Optionally it keeps the fitted thumbnails in the cache file of a TThumb,
@@ -164,6 +165,9 @@ private:
     int LoadPictureKind(const QString &FileName, const QByteArray &Format, int W, int H);
     int LoadSvgKind(const QString &FileName, int W, int H);
     int LoadHeifKind(const QString &FileName, int W, int H);
+    // Camera RAW files by their embedded preview; JPEG XL pictures.
+    int LoadRawKind(const QString &FileName, int W, int H);
+    int LoadJxlKind(const QString &FileName, int W, int H);
     int LoadAnyVideoKind(const QString &FileName, const QByteArray &Demuxer, int W, int H);
     // The picture the desktop thumbnailer for the file's type makes, run as a
     // program of its own for at most the thumbnailers' time limit.

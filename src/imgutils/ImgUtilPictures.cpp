@@ -3,11 +3,15 @@
 // plug-in can scale while decoding, turned upright by their orientation tag,
 // first frame or page only; SVG drawings are rendered straight at their size
 // in the box; HEIF pictures from their embedded thumbnail when it covers the
-// box. Transparent pictures lie over the background colour, as metafiles do.
+// box; camera RAW files by the preview the camera embedded, JPEG XL pictures
+// by their preview frame when it covers the box. Transparent pictures lie over
+// the background colour, as metafiles do.
 #include "ImgUtil.h"
 
 #include "FilledBitmap.h"
 #include "HeifPicture.h"
+#include "JxlPicture.h"
+#include "RawPreview.h"
 #include "SvgDocument.h"
 #include "platform/core/RegularFile.h"
 
@@ -104,6 +108,37 @@ int TImgUtil::LoadHeifKind(const QString &FileName, int W, int H)
     QSize natural;
     const QImage picture =
         LoadHeifPicture(FileName, FGetType == igtNormal ? QSize() : QSize(W, H), natural);
+    if (picture.isNull())
+        return -1;
+    SetOverBackground(picture);
+    FSourceWidth = natural.width();
+    FSourceHeight = natural.height();
+    FitToSourceBox(W, H);
+    return 0;
+}
+
+// The size reported is the preview's, upright: the sensor's own size may
+// differ from it in aspect (a preview cropped to 16:9, black borders), and the
+// cell shows the preview.
+int TImgUtil::LoadRawKind(const QString &FileName, int W, int H)
+{
+    QSize natural;
+    const QImage picture = LoadRawPreview(FileName, FGetType == igtNormal ? QSize() : QSize(W, H),
+                                          FPerformance == jpBestSpeed, natural);
+    if (picture.isNull())
+        return -1;
+    FBitmap = picture.convertToFormat(QImage::Format_BGR888);
+    FSourceWidth = natural.width();
+    FSourceHeight = natural.height();
+    FitToSourceBox(W, H);
+    return 0;
+}
+
+int TImgUtil::LoadJxlKind(const QString &FileName, int W, int H)
+{
+    QSize natural;
+    const QImage picture =
+        LoadJxlPicture(FileName, FGetType == igtNormal ? QSize() : QSize(W, H), natural);
     if (picture.isNull())
         return -1;
     SetOverBackground(picture);
