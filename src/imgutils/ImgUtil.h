@@ -177,6 +177,9 @@ private:
     const TThumbnailerEntry *ThumbnailerFor(const QString &FileName) const;
     // Bitmap := `picture` drawn over BKColor at its own size, 24-bit.
     void SetOverBackground(const QImage &picture);
+    // A decoded `picture` of a source `natural` in size as the result: drawn
+    // over BKColor and fitted to the box. -1 when there is no picture.
+    int ShowPicture(const QImage &picture, QSize natural, int W, int H);
     // Resamples Bitmap to its size in the box unless GetType is igtNormal.
     void FitToBox(int W, int H);
     // Resamples Bitmap, a smaller copy of the source, to the size the source

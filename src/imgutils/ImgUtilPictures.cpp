@@ -48,6 +48,17 @@ void TImgUtil::SetOverBackground(const QImage &picture)
     painter.drawImage(0, 0, pixels);
 }
 
+int TImgUtil::ShowPicture(const QImage &picture, QSize natural, int W, int H)
+{
+    if (picture.isNull())
+        return -1;
+    SetOverBackground(picture);
+    FSourceWidth = natural.width();
+    FSourceHeight = natural.height();
+    FitToSourceBox(W, H);
+    return 0;
+}
+
 int TImgUtil::LoadPictureKind(const QString &FileName, const QByteArray &Format, int W, int H)
 {
     platform::TUniqueFd fd = platform::OpenRegularFile(FileName);
@@ -108,13 +119,7 @@ int TImgUtil::LoadHeifKind(const QString &FileName, int W, int H)
     QSize natural;
     const QImage picture =
         LoadHeifPicture(FileName, FGetType == igtNormal ? QSize() : QSize(W, H), natural);
-    if (picture.isNull())
-        return -1;
-    SetOverBackground(picture);
-    FSourceWidth = natural.width();
-    FSourceHeight = natural.height();
-    FitToSourceBox(W, H);
-    return 0;
+    return ShowPicture(picture, natural, W, H);
 }
 
 // The size reported is the preview's, upright: the sensor's own size may
@@ -139,13 +144,7 @@ int TImgUtil::LoadJxlKind(const QString &FileName, int W, int H)
     QSize natural;
     const QImage picture =
         LoadJxlPicture(FileName, FGetType == igtNormal ? QSize() : QSize(W, H), natural);
-    if (picture.isNull())
-        return -1;
-    SetOverBackground(picture);
-    FSourceWidth = natural.width();
-    FSourceHeight = natural.height();
-    FitToSourceBox(W, H);
-    return 0;
+    return ShowPicture(picture, natural, W, H);
 }
 
 } // namespace imgutils

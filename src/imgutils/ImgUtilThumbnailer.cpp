@@ -87,13 +87,7 @@ int TImgUtil::LoadThumbnailerKind(const QString &FileName, int W, int H)
         thumbnailer.ExitCode() != 0)
         return -1;
     const QImage picture = readOutput(output);
-    if (picture.isNull())
-        return -1;
-    SetOverBackground(picture);
-    FSourceWidth = picture.width();
-    FSourceHeight = picture.height();
-    FitToSourceBox(W, H);
-    return 0;
+    return ShowPicture(picture, picture.size(), W, H);
 }
 
 } // namespace imgutils

@@ -24,26 +24,26 @@ struct TiffEntry {
     QByteArray data;
 };
 
-TiffEntry longs(quint16 tag, std::initializer_list<quint32> values)
+// An entry of little-endian numbers of type T (LONG or SHORT).
+template <typename T> TiffEntry numbers(quint16 tag, std::initializer_list<T> values)
 {
-    TiffEntry e{tag, 4, quint32(values.size()), {}};
-    for (quint32 v : values) {
-        char b[4];
+    TiffEntry e{tag, sizeof(T) == 4 ? quint16(4) : quint16(3), quint32(values.size()), {}};
+    for (T v : values) {
+        char b[sizeof(T)];
         qToLittleEndian(v, b);
-        e.data.append(b, 4);
+        e.data.append(b, sizeof(T));
     }
     return e;
 }
 
+TiffEntry longs(quint16 tag, std::initializer_list<quint32> values)
+{
+    return numbers<quint32>(tag, values);
+}
+
 TiffEntry shorts(quint16 tag, std::initializer_list<quint16> values)
 {
-    TiffEntry e{tag, 3, quint32(values.size()), {}};
-    for (quint16 v : values) {
-        char b[2];
-        qToLittleEndian(v, b);
-        e.data.append(b, 2);
-    }
-    return e;
+    return numbers<quint16>(tag, values);
 }
 
 TiffEntry byteEntry(quint16 tag, quint16 type, const QByteArray &data)
