@@ -657,6 +657,9 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
         {"text.mkv", QByteArray(256 * 1024, '\0')},
         // 541 bytes whose one tile's stream declares a 14441 x 27759 frame.
         {"huge-tile.heic", readFile(testsupport::dataPath(QStringLiteral("heif-huge-tile.heic")))},
+        // 565 bytes whose bitmap preview states 65499 x 1044 pixels.
+        {"huge-preview.dng",
+         readFile(testsupport::dataPath(QStringLiteral("raw-huge-preview.dng")))},
         // A DNG whose preview claims 30 000 x 30 000 pixels (its JPEG is
         // small), one without a preview, and a JPEG XL file cut inside its
         // pixel data.

@@ -23,6 +23,11 @@ namespace
 // A preview larger than this is refused before it is read or decoded, as
 // the other pictures are: a lying header must not make us allocate gigabytes.
 constexpr qint64 MaxPicturePixels = 100'000'000;
+// No preview packs more pixels than this into one byte of its file (a JPEG
+// spends a few bits on every 8 x 8 block even where it is flat; a bitmap at
+// least one byte a pixel): a preview stating more is a lie, refused before
+// libraw makes a buffer for it.
+constexpr qint64 MaxPixelsPerFileByte = 1024;
 
 struct FileClose {
     void operator()(FILE *f) const { std::fclose(f); }
@@ -177,7 +182,8 @@ QImage LoadRawPreview(const QString &fileName, QSize box, bool bestSpeed, QSize 
     // The preview's stated size and length are checked before it is read: it
     // lies inside the file, and a JPEG's own header is checked again below.
     if (thumb.tlength == 0 || INT64(thumb.tlength) > stream->size() ||
-        tooLarge(thumb.twidth, thumb.theight))
+        tooLarge(thumb.twidth, thumb.theight) ||
+        qint64(thumb.twidth) * thumb.theight > MaxPixelsPerFileByte * stream->size())
         return {};
     if (raw->unpack_thumb() != LIBRAW_SUCCESS || thumb.thumb == nullptr)
         return {};
@@ -189,7 +195,10 @@ QImage LoadRawPreview(const QString &fileName, QSize box, bool bestSpeed, QSize 
     QSize full;
     if (thumb.tformat == LIBRAW_THUMBNAIL_JPEG) {
         stored = decodeJpeg(thumb, box, flip, bestSpeed, full);
-    } else if (thumb.tformat == LIBRAW_THUMBNAIL_BITMAP) {
+    } else if (thumb.tformat == LIBRAW_THUMBNAIL_BITMAP &&
+               qint64(thumb.twidth) * thumb.theight * thumb.tcolors <= stream->size()) {
+        // A bitmap's pixels lie inside the file; libraw fills what is past
+        // its end with zeros.
         stored = wrapBitmap(thumb);
         full = stored.size();
     }
