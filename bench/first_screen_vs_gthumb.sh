@@ -18,12 +18,11 @@
 # decoder for some of the mixed kinds and would never fill its cache).
 #
 # How "the first screen is complete" is decided: the program is started on an
-# empty Xvfb screen; the screen is read (xwd) every POLL seconds and the part
-# that shows the program's grid of thumbnails is hashed; the run ends once that
-# part has not changed for SETTLE seconds; the time is that of its last change,
-# from the launch of the process. Both programs are measured the same way, and
-# the polling costs both the same; a poll takes about 0.15 s of one core
-# (mostly xwd), so on two cores it takes some CPU from the program measured.
+# empty Xvfb screen; the X server reports each change of the part of the screen
+# that shows the program's grid of thumbnails; the run ends once that part has
+# not changed for SETTLE seconds; the time is that of its last change, from the
+# launch of the process. Both programs are measured the same way, and the
+# watching reads no pixels, so it takes no CPU from the program measured.
 #
 # Every run gets its own HOME and XDG_CACHE_HOME (copied from a home in which
 # gThumb has started once, so its first-start work is not counted); the data
@@ -32,7 +31,7 @@
 # BUILD=dir: the Release tree with vostrel-panel, bench_thumbnails and
 # bench_panel (default ./build, built here unless NO_BUILD=1); DATA=dir keeps
 # the generated files (default BUILD/first-screen-data, removed afterwards);
-# RUNS, SETTLE (3 s), POLL (0.1 s); FOLDERS="jpeg captures mixed" picks
+# RUNS, SETTLE (3 s); FOLDERS="jpeg captures mixed" picks
 # folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,7 +44,6 @@ if [ "${NO_BUILD:-0}" != 1 ]; then
 fi
 runs=${RUNS:-3}
 settle=${SETTLE:-3}
-poll=${POLL:-0.1}
 data=${DATA:-$build/first-screen-data}
 mkdir -p "$(dirname "$data")"
 work=$(mktemp -d -p "$(dirname "$data")" first-screen-work.XXXXXX)
@@ -140,44 +138,73 @@ finish() {
 region_vostrel="0 0 800 600"
 region_gthumb="300 95 730 470"
 
-# watch START X Y W H: reads the screen every POLL seconds until the region has
-# not changed for SETTLE seconds (after it first differs from the empty
-# screen); prints the seconds from START (ns) to its last change.
+# watch START X Y W H: follows the changes of the region until it has not
+# changed for SETTLE seconds (after its first change); prints the seconds from
+# START (ns) to its last change. The X server reports every change of the
+# screen (the DAMAGE extension, as screen sharing uses it), so nothing is
+# polled and the watching takes no CPU from the program measured.
 watch() {
-    python3 - "$poll" "$settle" "$@" <<'PY'
-import hashlib, struct, subprocess, sys, time
-poll, settle = float(sys.argv[1]), float(sys.argv[2])
-start, x, y, w, h = (int(v) for v in sys.argv[3:8])
+    python3 - "$settle" "$@" <<'PY'
+import ctypes, select, sys, time
+from ctypes import byref, c_char, c_int, c_short, c_ulong, c_ushort, c_void_p
+settle = float(sys.argv[1])
+start, x, y, w, h = (int(v) for v in sys.argv[2:7])
 
-def region():
-    """The region's digest, and whether it is all black (nothing drawn yet)."""
-    data = subprocess.run(["xwd", "-root", "-silent"], capture_output=True).stdout
-    f = struct.unpack(">25I", data[:100])
-    header, bpp, line, ncolors = f[0], f[11], f[12], f[19]
-    base = header + 12 * ncolors
-    step = bpp // 8
-    digest, drawn = hashlib.md5(), False
-    for row in range(y, y + h):
-        at = base + row * line + x * step
-        pixels = data[at:at + w * step]
-        digest.update(pixels)
-        drawn = drawn or bool(pixels.strip(b"\x00"))
-    return digest.digest(), not drawn
+x11 = ctypes.CDLL("libX11.so.6")
+damage_lib = ctypes.CDLL("libXdamage.so.1")
+x11.XOpenDisplay.restype = c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = c_ulong
+x11.XDefaultRootWindow.argtypes = [c_void_p]
+for name in ("XConnectionNumber", "XPending", "XFlush"):
+    getattr(x11, name).argtypes = [c_void_p]
+x11.XNextEvent.argtypes = [c_void_p, c_void_p]
+damage_lib.XDamageQueryExtension.argtypes = [c_void_p, c_void_p, c_void_p]
+damage_lib.XDamageCreate.restype = c_ulong
+damage_lib.XDamageCreate.argtypes = [c_void_p, c_ulong, c_int]
 
-# The screen is empty (black root window, -br) until the program draws.
-last, prev = time.time_ns(), None
+class DamageNotify(ctypes.Structure):
+    _fields_ = [("type", c_int), ("serial", c_ulong), ("send_event", c_int),
+                ("display", c_void_p), ("drawable", c_ulong), ("damage", c_ulong),
+                ("level", c_int), ("more", c_int), ("timestamp", c_ulong),
+                ("x", c_short), ("y", c_short), ("width", c_ushort), ("height", c_ushort)]
+
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+event_base, error_base = c_int(), c_int()
+if not damage_lib.XDamageQueryExtension(display, byref(event_base), byref(error_base)):
+    sys.exit("the X server has no DAMAGE extension")
+REPORT_RAW_RECTANGLES = 0
+damage_lib.XDamageCreate(display, x11.XDefaultRootWindow(display), REPORT_RAW_RECTANGLES)
+x11.XFlush(display)
+connection = x11.XConnectionNumber(display)
+event = (c_char * 192)()  # an XEvent
+
+def changed_region():
+    """Reads the waiting events; whether one of them changed the region."""
+    changed = False
+    while x11.XPending(display):
+        x11.XNextEvent(display, event)
+        notify = DamageNotify.from_buffer(event)
+        if notify.type != event_base.value:
+            continue
+        changed = changed or (notify.x < x + w and x < notify.x + notify.width and
+                              notify.y < y + h and y < notify.y + notify.height)
+    return changed
+
+last = None
 while True:
-    time.sleep(poll)
+    select.select([connection], [], [], 0.05)
     now = time.time_ns()
-    current, empty = region()
-    if current != prev:
-        prev, last = current, now
-    elif not empty and now - last >= settle * 1e9:
+    if changed_region():
+        last = now
+    elif last is not None and now - last >= settle * 1e9:
         break
     if now - start >= 180e9:
         print("timed out", file=sys.stderr)
         break
-print("%.3f" % ((last - start) / 1e9))
+print("%.3f" % (((last or now) - start) / 1e9))
 PY
 }
 
