@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures what a fresh machine spends on ./test and ./run: clones this
-# repository into an empty folder (no build folders), gives ccache an empty
-# cache and times each step with /usr/bin/time, wall clock and CPU (user + sys).
+# repository into an empty folder (no build folders; the builds use no
+# ccache unless configured to) and times each step with /usr/bin/time, wall clock and CPU (user + sys).
 #
 #   tools/measure_setup.sh [REVISION] [FOLDER]
 #
@@ -25,14 +25,6 @@ git clone -q "$source_repo" "$folder"
 git -C "$folder" checkout -q "$(git -C "$source_repo" rev-parse "$revision")"
 cd "$folder"
 
-# A fresh machine has ccache (./test installs it) with an empty cache: the
-# build gets a cache folder of its own that starts empty. CCACHE=off measures
-# without ccache instead.
-if [ "${CCACHE:-on}" = off ]; then
-    export CCACHE_DISABLE=1
-else
-    export CCACHE_DIR=$folder/ccache
-fi
 unset DISPLAY WAYLAND_DISPLAY
 cores=$(nproc)
 results=$folder/measure.txt
