@@ -316,6 +316,37 @@ std::vector<KindCase> kindCases()
          Red,
          Red,
          16},
+        // Scaled while decoding: the halves stay apart.
+        {"tall.webp",
+         "webp",
+         [](const QString &p) {
+             return save(halves(300, 600, Red, Blue).transformed(QTransform().rotate(90)), p,
+                         "webp");
+         },
+         {600, 300},
+         Red,
+         Blue,
+         16},
+        {"alpha.webp",
+         "webp",
+         [](const QString &p) {
+             QImage image(40, 20, QImage::Format_ARGB32);
+             image.fill(Qt::transparent);
+             return save(image, p, "webp");
+         },
+         {40, 20},
+         Background,
+         Background},
+        // An animation shows its first frame (red; the later frames are blue).
+        {"anim.webp",
+         "webp",
+         [](const QString &p) {
+             return QFile::copy(QStringLiteral(VOSTREL_TEST_DATA "/anim.webp"), p);
+         },
+         {40, 20},
+         Red,
+         Red,
+         16},
         {"a.tga",
          "tga",
          [](const QString &p) { return writeFile(p, tga(40, 20, Blue)), true; },

@@ -5,7 +5,9 @@
 #include "PanelTestSupport.h"
 #include "viewer/PanelWindow.h"
 
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -226,6 +228,18 @@ TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
     ASSERT_TRUE(place(Path("from"), 0));
     ASSERT_TRUE(place(Path("to"), 700));
     const QPoint to(700, 0);
+    // The drag starts only once the source program shows the file under the
+    // pointer: its thumbnail (blue) is on the screen at the first cell. A
+    // program still starting (slow under the sanitizers) would take the press
+    // on an empty window.
+    QScreen &screen = *QGuiApplication::primaryScreen();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QColor shown =
+                screen.grabWindow(0, firstCell.x(), firstCell.y(), 1, 1).toImage().pixelColor(0, 0);
+            return shown.blue() > 200 && shown.red() < 60 && shown.green() < 60;
+        },
+        30000));
     // A plain drag moves. The pauses give both programs (slow under the
     // sanitizers) time to start the drag and to answer the drop target's
     // position messages before the button is released.

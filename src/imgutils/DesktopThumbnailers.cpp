@@ -32,14 +32,21 @@ QStringList dataFolders(const char *name, const QStringList &fallback)
 } // namespace
 
 TDesktopThumbnailers::TDesktopThumbnailers(const QStringList &folders, int limitMs)
-    : FLimitMs(limitMs)
+    : FFolders(folders), FLimitMs(limitMs)
 {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty())
         FCacheRoot = QDir::cleanPath(cache + QStringLiteral("/thumbnails"));
-    QStringList seenNames;
-    for (const QString &folder : folders)
-        AddFolder(folder, seenNames);
+}
+
+const TDesktopThumbnailers::TIndex &TDesktopThumbnailers::Index() const
+{
+    std::call_once(FIndexed, [this] {
+        QStringList seenNames;
+        for (const QString &folder : FFolders)
+            AddFolder(FIndex, folder, seenNames);
+    });
+    return FIndex;
 }
 
 QStringList TDesktopThumbnailers::SearchFolders()
@@ -62,7 +69,7 @@ std::shared_ptr<const TDesktopThumbnailers> TDesktopThumbnailers::Desktop()
     return desktop;
 }
 
-void TDesktopThumbnailers::AddFolder(const QString &folder, QStringList &seenNames)
+void TDesktopThumbnailers::AddFolder(TIndex &index, const QString &folder, QStringList &seenNames)
 {
     const QStringList names = QDir(folder).entryList({QStringLiteral("*.thumbnailer")},
                                                      QDir::Files | QDir::Readable, QDir::Name);
@@ -73,39 +80,40 @@ void TDesktopThumbnailers::AddFolder(const QString &folder, QStringList &seenNam
         std::optional<TThumbnailerEntry> entry =
             TThumbnailerEntry::Read(folder + QLatin1Char('/') + name);
         if (entry && entry->Installed())
-            Add(std::move(*entry));
+            Add(index, std::move(*entry));
     }
 }
 
-void TDesktopThumbnailers::Add(TThumbnailerEntry entry)
+void TDesktopThumbnailers::Add(TIndex &index, TThumbnailerEntry entry)
 {
     const QMimeDatabase database;
     bool claims = false;
     for (const QString &type : entry.MimeTypes()) {
         const QMimeType known = database.mimeTypeForName(type);
         const QString key = (known.isValid() ? known.name() : type).toLower();
-        if (FByType.contains(key))
+        if (index.ByType.contains(key))
             continue;
-        FByType.insert(key, FEntries.size());
+        index.ByType.insert(key, index.Entries.size());
         claims = true;
     }
     if (claims)
-        FEntries.push_back(std::move(entry));
+        index.Entries.push_back(std::move(entry));
 }
 
 const TThumbnailerEntry *TDesktopThumbnailers::ForMimeTypes(const QStringList &mimeTypes) const
 {
+    const TIndex &index = Index();
     for (const QString &type : mimeTypes) {
-        const auto found = FByType.constFind(type.toLower());
-        if (found != FByType.constEnd())
-            return &FEntries[*found];
+        const auto found = index.ByType.constFind(type.toLower());
+        if (found != index.ByType.constEnd())
+            return &index.Entries[*found];
     }
     return nullptr;
 }
 
 const TThumbnailerEntry *TDesktopThumbnailers::ForFile(const QString &path) const
 {
-    if (FEntries.empty() || insideFolder(path, FCacheRoot))
+    if (Empty() || insideFolder(path, FCacheRoot))
         return nullptr;
     const QMimeDatabase database;
     const QList<QMimeType> types =

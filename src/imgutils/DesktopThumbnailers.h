@@ -14,14 +14,16 @@
 // Files inside the shared thumbnail cache ($XDG_CACHE_HOME/thumbnails) get no
 // thumbnailer: thumbnails are never made of thumbnails.
 //
-// Threading: constant after construction; any number of threads may look up
-// at once. Ownership: a value, shared read-only (Desktop is one per process).
+// Threading: any number of threads may look up at once; the first look-up
+// builds the index, the others wait for it. Ownership: a value, shared read-only (Desktop is one
+// per process).
 #include "ThumbnailerEntry.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace imgutils
@@ -35,7 +37,8 @@ public:
     static constexpr int DefaultLimitMs = 5000;
 
     // The index of the entries in `folders` (each a `thumbnailers` folder,
-    // first one first), whose programs may run `limitMs` per file.
+    // first one first), whose programs may run `limitMs` per file; the
+    // folders are read at the first look-up.
     explicit TDesktopThumbnailers(const QStringList &folders, int limitMs = DefaultLimitMs);
 
     // The `thumbnailers` folders of the data folders the environment names
@@ -45,7 +48,7 @@ public:
     // afterwards.
     static std::shared_ptr<const TDesktopThumbnailers> Desktop();
 
-    bool Empty() const { return FEntries.empty(); }
+    bool Empty() const { return Index().Entries.empty(); }
     int LimitMs() const { return FLimitMs; }
     const QString &CacheRoot() const { return FCacheRoot; }
 
@@ -57,12 +60,20 @@ public:
     const TThumbnailerEntry *ForFile(const QString &path) const;
 
 private:
-    void AddFolder(const QString &folder, QStringList &seenNames);
-    void Add(TThumbnailerEntry entry);
+    struct TIndex {
+        std::vector<TThumbnailerEntry> Entries;
+        // Lower-case MIME type (aliases resolved) -> index into Entries.
+        QHash<QString, std::size_t> ByType;
+    };
 
-    std::vector<TThumbnailerEntry> FEntries;
-    // Lower-case MIME type (aliases resolved) -> index into FEntries.
-    QHash<QString, std::size_t> FByType;
+    // The index, read from FFolders on the first call.
+    const TIndex &Index() const;
+    static void AddFolder(TIndex &index, const QString &folder, QStringList &seenNames);
+    static void Add(TIndex &index, TThumbnailerEntry entry);
+
+    QStringList FFolders;
+    mutable std::once_flag FIndexed;
+    mutable TIndex FIndex;
     int FLimitMs;
     QString FCacheRoot;
 };

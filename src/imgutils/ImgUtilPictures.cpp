@@ -13,6 +13,7 @@
 #include "JxlPicture.h"
 #include "RawPreview.h"
 #include "SvgDocument.h"
+#include "WebpPicture.h"
 #include "platform/core/RegularFile.h"
 
 #include <QFile>
@@ -39,6 +40,12 @@ bool tooLarge(QSize size)
 
 void TImgUtil::SetOverBackground(const QImage &picture)
 {
+    // An opaque picture covers the background whole: converted, not drawn.
+    if (!picture.hasAlphaChannel()) {
+        FBitmap = picture.convertToFormat(QImage::Format_BGR888);
+        FBitmap.setDevicePixelRatio(1.0);
+        return;
+    }
     FBitmap = MakeFilledBitmap(picture.width(), picture.height(), FBKColor);
     QImage pixels = picture;
     // A name ending in "@2x" gives a picture a device pixel ratio: here a
@@ -61,6 +68,21 @@ int TImgUtil::ShowPicture(const QImage &picture, QSize natural, int W, int H)
 
 int TImgUtil::LoadPictureKind(const QString &FileName, const QByteArray &Format, int W, int H)
 {
+    if (Format == "webp") {
+        // Still pictures scale while decoding; animations go to the plug-in
+        // below, which reads their first frame.
+        QSize natural;
+        const std::optional<QImage> still = LoadWebpStill(
+            FileName,
+            [&](QSize size) {
+                return FGetType == igtNormal
+                           ? size
+                           : FittedSize(FGetType, size.width(), size.height(), W, H);
+            },
+            natural);
+        if (still)
+            return ShowPicture(*still, natural, W, H);
+    }
     platform::TUniqueFd fd = platform::OpenRegularFile(FileName);
     QFile file;
     if (!fd.Valid() || !file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
