@@ -46,9 +46,7 @@ void TCustomImgPanel::Relayout(int width, int height)
     FGrid.Layout(width, height);
     // A new column count moves the top index back to the start of its row.
     FGrid.SetTopIndex(FGrid.TopIndex());
-    const double scale = FClient->devicePixelRatioF();
-    const bool rescaled = scale != FScale;
-    FScale = scale;
+    const bool rescaled = AdoptScale();
     const QSize device = DeviceSize(QSize(std::max(width, 0), std::max(height, 0)));
     if (FBitmap.size() != device || rescaled) {
         QImage resized(device, QImage::Format_BGR888);
@@ -378,10 +376,16 @@ void TCustomImgPanel::PaintImage(int index)
         return;
     }
     TPanelItem &item = *FItems->Item(index);
-    if (item.Bitmap().isNull()) {
+    // A picture made for another device pixel ratio is shown until the one
+    // for this ratio comes.
+    const bool stale = !item.Bitmap().isNull() && item.Bitmap().devicePixelRatio() != FScale;
+    if (stale)
+        item.SetThumbnailDone(false);
+    if (item.Bitmap().isNull() || stale) {
         if (item.Pidl())
             FFileImage->RequestAndStart(item.Id(), FViewImage->LookAhead());
-        return;
+        if (item.Bitmap().isNull())
+            return;
     }
     const QImage &picture = item.Bitmap();
     const QSize size = picture.deviceIndependentSize().toSize();
