@@ -503,6 +503,11 @@ private:
     QSet<QString> FPasteKnown;
     // The screen whose scale changes the panel follows.
     QMetaObject::Connection FScreenDpi[2];
+    // Set while the cell of an arrived thumbnail is painted: a picture of
+    // another ratio that the arrival leaves on the item (an OnImageLoaded
+    // handler's) is shown as it is, not rendered again, so that no endless
+    // round of renders can start.
+    bool FPaintingArrival = false;
 };
 
 } // namespace imgpanel

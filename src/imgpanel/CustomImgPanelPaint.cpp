@@ -13,6 +13,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <cmath>
 
@@ -377,8 +378,9 @@ void TCustomImgPanel::PaintImage(int index)
     }
     TPanelItem &item = *FItems->Item(index);
     // A picture made for another device pixel ratio is shown until the one
-    // for this ratio comes.
-    const bool stale = !item.Bitmap().isNull() && item.Bitmap().devicePixelRatio() != FScale;
+    // for this ratio comes (unless the arrival itself brought it).
+    const bool stale =
+        !item.Bitmap().isNull() && item.Bitmap().devicePixelRatio() != FScale && !FPaintingArrival;
     if (stale)
         item.SetThumbnailDone(false);
     if (item.Bitmap().isNull() || stale) {
@@ -508,6 +510,7 @@ void TCustomImgPanel::ThumbnailReady(imgshare::TThumbnailEvent &event)
     // The next job's OnImageLoad may have changed the list: look the item up again.
     index = FItems->IndexOfId(event.Id);
     if (index != -1) {
+        const QScopedValueRollback arrival(FPaintingArrival, true);
         PaintImage(index);
         InvalidateCell(index, 1);
     }
