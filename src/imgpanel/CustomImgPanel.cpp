@@ -277,6 +277,7 @@ void TCustomImgPanel::resizeEvent(QResizeEvent *)
 void TCustomImgPanel::showEvent(QShowEvent *)
 {
     HandleNeeded();
+    WatchScreen();
 }
 
 void TCustomImgPanel::paintEvent(QPaintEvent *)
@@ -323,6 +324,20 @@ bool TCustomImgPanel::event(QEvent *event)
         ThumbnailReady(static_cast<imgshare::TThumbnailEvent &>(*event));
         return true;
     }
+    // The window moved to another screen: Qt tells every widget of it.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        const bool handled = QWidget::event(event);
+        WatchScreen();
+        DevicePixelRatioChanged();
+        return handled;
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (event->type() == QEvent::DevicePixelRatioChange) {
+        const bool handled = QWidget::event(event);
+        DevicePixelRatioChanged();
+        return handled;
+    }
+#endif
     return QWidget::event(event);
 }
 

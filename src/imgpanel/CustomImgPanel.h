@@ -9,9 +9,13 @@
 // pixel, the size of the client area in device pixels); the client widget's
 // paint only copies the invalidated rectangles of it to the screen. Layout,
 // hit tests and every rectangle the panel computes are in logical pixels; on
-// a scaled screen (Scale() above 1) frames, captions and badges are drawn at
-// the device's resolution and thumbnails are rendered with Scale() times the
-// pixels of the image box.
+// a scaled screen (Scale() above 1) frames, captions, badges and icons are
+// drawn at the device's resolution and thumbnails are rendered with Scale()
+// times the pixels of the image box. When the ratio changes while the panel
+// is shown (its window moved to a screen of another scale, or its screen's
+// scale changed), the off-screen picture is made anew at once and the
+// pictures of the visible cells are rendered again for the new ratio; the old
+// ones are shown, enlarged or reduced, until then.
 //
 // Layout of the widget: a frame (a sunken 2-pixel edge with BorderStyle
 // bsSingle), inside it the client area (a child widget: all client coordinates
@@ -222,6 +226,7 @@ public:
     imgshare::TIconCache &IconCache() override { return FIconCache; }
     platform::TSystemImageList &LargeImages() override;
     platform::TSystemImageList &SmallImages() override;
+    double DeviceScale() const override { return FScale; }
     void QueueThumbnail(int id, bool atEnd) override;
     void StopWork() override;
     int ClientHeight() const override;
@@ -294,6 +299,9 @@ public:
     bool CaptionCut(int index) const;
     // Part 0: the whole cell; part 1: its inner area.
     void InvalidateCell(int index, int part);
+    // Follows a change of the client's device pixel ratio at once: what a
+    // screen change or a scale change of the screen calls.
+    void DevicePixelRatioChanged();
     // Closes the in-place editor without applying its text.
     void CancelEdit();
 
@@ -383,6 +391,13 @@ private:
     // pixel when it was made at this scale, else scaled to its logical size.
     void PutPicture(QPoint at, const QImage &picture, const QRect &clip);
     void UpdateGridMetrics();
+    // Takes the client's device pixel ratio as the scale; true when it changed.
+    bool AdoptScale();
+    // After a change of scale: the pictures made for another ratio are
+    // rendered again, those of the visible cells shown until then.
+    void ForgetScaledPictures();
+    // Follows the scale changes of the screen the panel's window is on.
+    void WatchScreen();
     void FillOffscreen(const QRect &rect, const QColor &color);
     void DrawBand(const QRect &rect, int width, const QColor &color);
     void Draw3DRing(const QRect &rect, int width, platform::TColor topLeft,
@@ -486,6 +501,13 @@ private:
     bool FPastePending = false;
     bool FPasteJoined = false;
     QSet<QString> FPasteKnown;
+    // The screen whose scale changes the panel follows.
+    QMetaObject::Connection FScreenDpi[2];
+    // Set while the cell of an arrived thumbnail is painted: a picture of
+    // another ratio that the arrival leaves on the item (an OnImageLoaded
+    // handler's) is shown as it is, not rendered again, so that no endless
+    // round of renders can start.
+    bool FPaintingArrival = false;
 };
 
 } // namespace imgpanel

@@ -13,6 +13,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <cmath>
 
@@ -46,9 +47,7 @@ void TCustomImgPanel::Relayout(int width, int height)
     FGrid.Layout(width, height);
     // A new column count moves the top index back to the start of its row.
     FGrid.SetTopIndex(FGrid.TopIndex());
-    const double scale = FClient->devicePixelRatioF();
-    const bool rescaled = scale != FScale;
-    FScale = scale;
+    const bool rescaled = AdoptScale();
     const QSize device = DeviceSize(QSize(std::max(width, 0), std::max(height, 0)));
     if (FBitmap.size() != device || rescaled) {
         QImage resized(device, QImage::Format_BGR888);
@@ -378,10 +377,17 @@ void TCustomImgPanel::PaintImage(int index)
         return;
     }
     TPanelItem &item = *FItems->Item(index);
-    if (item.Bitmap().isNull()) {
+    // A picture made for another device pixel ratio is shown until the one
+    // for this ratio comes (unless the arrival itself brought it).
+    const bool stale =
+        !item.Bitmap().isNull() && item.Bitmap().devicePixelRatio() != FScale && !FPaintingArrival;
+    if (stale)
+        item.SetThumbnailDone(false);
+    if (item.Bitmap().isNull() || stale) {
         if (item.Pidl())
             FFileImage->RequestAndStart(item.Id(), FViewImage->LookAhead());
-        return;
+        if (item.Bitmap().isNull())
+            return;
     }
     const QImage &picture = item.Bitmap();
     const QSize size = picture.deviceIndependentSize().toSize();
@@ -504,6 +510,7 @@ void TCustomImgPanel::ThumbnailReady(imgshare::TThumbnailEvent &event)
     // The next job's OnImageLoad may have changed the list: look the item up again.
     index = FItems->IndexOfId(event.Id);
     if (index != -1) {
+        const QScopedValueRollback arrival(FPaintingArrival, true);
         PaintImage(index);
         InvalidateCell(index, 1);
     }

@@ -61,6 +61,9 @@ public:
     // The system image lists of 32 and 16 pixel icons.
     virtual platform::TSystemImageList &LargeImages() = 0;
     virtual platform::TSystemImageList &SmallImages() = 0;
+    // Device pixels per logical pixel of the panel's drawing: the item's icon
+    // picture is made with that many times its pixels.
+    virtual double DeviceScale() const { return 1.0; }
 
     // The thumbnail worker pool.
     virtual void QueueThumbnail(int id, bool atEnd) = 0;

@@ -14,6 +14,7 @@
 #include "platform/shellui/SystemImageList.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace imgshare
 {
@@ -107,14 +108,22 @@ QImage TPanelItem::IconBitmap()
         return cached;
     }
     TViewImage &options = panel.ViewImage();
-    QImage picture(32, 32, QImage::Format_BGR888);
+    // On a scaled screen the picture has the device's pixels: the icon is
+    // drawn from its picture of that size, never enlarged from 32 pixels.
+    const double scale = panel.DeviceScale();
+    const auto device = [scale](int size) { return int(std::lround(size * scale)); };
+    QImage picture(device(32), device(32), QImage::Format_BGR888);
     picture.fill(platform::ToQColor(options.ImgUtil().BKColor()));
+    picture.setDevicePixelRatio(scale);
     {
         QPainter painter(&picture);
         panel.LargeImages().Draw(painter, iconIndex, 0, 0, Overlay() < 0 ? 0 : Overlay() + 1);
     }
-    if (options.BigIcon())
-        imgutils::ResizeBitmap(&picture, options.BigIconSize(), options.BigIconSize());
+    if (options.BigIcon()) {
+        imgutils::ResizeBitmap(&picture, device(options.BigIconSize()),
+                               device(options.BigIconSize()));
+        picture.setDevicePixelRatio(scale);
+    }
     const bool folderMode = panel.ViewMode() == ivmFolder;
     if (folderMode)
         panel.IconCache().Add(key, picture);

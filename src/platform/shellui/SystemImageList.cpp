@@ -9,6 +9,7 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace platform
 {
@@ -20,6 +21,32 @@ QHash<QString, int> &Indices()
 {
     static QHash<QString, int> indices;
     return indices;
+}
+
+// What an index's pictures were taken from: the key that decides the icon and
+// the path first seen with it, which the pictures of other sizes are taken from.
+struct TIconSource {
+    QString Key;
+    QString Path;
+};
+
+std::vector<TIconSource> &Sources()
+{
+    static std::vector<TIconSource> sources;
+    return sources;
+}
+
+// Whether the icon of `source` can still be looked up at another size: a type's
+// icon goes by the name alone, a folder's, a drive's or an icon file's own
+// picture needs the object to be there as it was.
+bool CanLookUp(const TIconSource &source)
+{
+    if (source.Key.startsWith(u"mime:"))
+        return true;
+    const QFileInfo info(source.Path);
+    if (source.Key.startsWith(u"file:"))
+        return info.isFile();
+    return info.isDir();
 }
 
 void DrawLinkArrow(QPainter &painter, int x, int y, int size)
@@ -100,6 +127,7 @@ int TSystemImageList::FileIconIndex(const QString &path)
     const int index = Large().Count();
     Large().FPictures.push_back(large);
     Small().FPictures.push_back(small);
+    Sources().push_back({key, QFileInfo(path).absoluteFilePath()});
     Indices().insert(key, index);
     return index;
 }
@@ -119,11 +147,41 @@ QImage TSystemImageList::Picture(int index) const
     return FPictures[std::size_t(index)];
 }
 
+QImage TSystemImageList::Picture(int index, double ratio) const
+{
+    const int pixels = int(std::lround(FSize * ratio));
+    if (index < 0 || index >= Count() || pixels == FSize || pixels <= 0)
+        return Picture(index);
+    std::vector<QImage> &pictures = FScaled[pixels];
+    if (pictures.size() < FPictures.size())
+        pictures.resize(FPictures.size());
+    QImage &picture = pictures[std::size_t(index)];
+    if (picture.isNull())
+        picture = LoadScaled(index, pixels);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
+QImage TSystemImageList::LoadScaled(int index, int pixels) const
+{
+    const TIconSource &source = Sources()[std::size_t(index)];
+    if (CanLookUp(source)) {
+        QImage loaded = LoadIcon(source.Path, 0, pixels);
+        if (!loaded.isNull())
+            return loaded;
+    }
+    // The object is gone (or has no icon any more): the list's own picture,
+    // enlarged, still shows the icon it had.
+    return FPictures[std::size_t(index)].scaled(pixels, pixels, Qt::IgnoreAspectRatio,
+                                                Qt::SmoothTransformation);
+}
+
 bool TSystemImageList::Draw(QPainter &painter, int index, int x, int y, int overlay) const
 {
     if (index < 0 || index >= Count())
         return false;
-    painter.drawImage(x, y, FPictures[std::size_t(index)]);
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.drawImage(QPointF(x, y), Picture(index, ratio));
     if (overlay == 1)
         DrawSharedMark(painter, x, y, FSize);
     else if (overlay == 2)
