@@ -337,15 +337,16 @@ std::vector<KindCase> kindCases()
          {40, 20},
          Background,
          Background},
-        // An animation shows its first frame (red; the later frames are blue).
+        // An animation shows its first frame (pure red; the later frames are
+        // blue).
         {"anim.webp",
          "webp",
          [](const QString &p) {
              return QFile::copy(QStringLiteral(VOSTREL_TEST_DATA "/anim.webp"), p);
          },
          {40, 20},
-         Red,
-         Red,
+         QColor(255, 0, 0),
+         QColor(255, 0, 0),
          16},
         {"a.tga",
          "tga",
