@@ -84,8 +84,8 @@ QSize canvasSize(const QByteArray &data, qsizetype at)
 // How many pixels decoding an item makes, from what its boxes and streams
 // declare: a coded item its frame, a grid or an overlay its canvas and all
 // its inputs (as often as each is named), an identity its source. Items of
-// other kinds count as the size they state. A reference cycle or too deep a
-// nesting counts as unbounded.
+// other kinds count as the size they state. A reference cycle, too deep a
+// nesting or an input the file does not describe counts as unbounded.
 class DecodeWork
 {
 public:
@@ -112,17 +112,22 @@ private:
         const QByteArray type = FItems.Type(item);
         if (type == "hvc1" || type == "av01")
             return areaOf(codedSize(item, type));
-        if (type == "iden") {
-            const QList<quint32> source = FItems.References(item, "dimg");
-            return source.isEmpty() ? 0 : Of(source.first(), depth + 1);
-        }
-        if (type != "grid" && type != "iovl")
+        if (type != "iden" && type != "grid" && type != "iovl")
             return areaOf(FItems.StatedSize(item));
+        // A derived picture made from an item the file does not describe is
+        // refused: libheif 1.15 stops the whole program on an assertion when it
+        // meets one.
+        const QList<quint32> inputs = FItems.References(item, "dimg");
+        for (quint32 input : inputs)
+            if (FItems.Type(input).isEmpty())
+                return Unbounded;
+        if (type == "iden")
+            return inputs.isEmpty() ? 0 : Of(inputs.first(), depth + 1);
         // The grid's canvas follows its version, flags and tile counts; the
         // overlay's its version, flags and 4 fill values.
         const std::optional<QByteArray> data = FItems.Data(item);
         qint64 work = data ? areaOf(canvasSize(*data, type == "grid" ? 4 : 10)) : 0;
-        for (quint32 input : FItems.References(item, "dimg")) {
+        for (quint32 input : inputs) {
             work += Of(input, depth + 1);
             if (work >= Unbounded)
                 break;
