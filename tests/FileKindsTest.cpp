@@ -672,10 +672,12 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
         // 540 bytes: a 35 x 16400 picture whose grid canvas states 6144 x 13824.
         {"huge-canvas.heic",
          readFile(testsupport::dataPath(QStringLiteral("heif-huge-canvas.heic")))},
-        // An identity item whose source has no item info: libheif 1.15 would
-        // stop the program on an assertion.
+        // Identity items whose source has no item info, or is of a type that
+        // is no picture: libheif 1.15 would stop the program on an assertion.
         {"missing-source.heic",
          readFile(testsupport::dataPath(QStringLiteral("heif-missing-source.heic")))},
+        {"unknown-source.heic",
+         readFile(testsupport::dataPath(QStringLiteral("heif-unknown-source.heic")))},
         // 407 bytes of FLV whose frames state 4108 x 8765 pixels.
         {"huge-frames.flv",
          readFile(testsupport::dataPath(QStringLiteral("video-huge-frames.flv")))},

@@ -58,6 +58,12 @@ bool usable(QSize size)
     return !size.isEmpty() && qint64(size.width()) * size.height() <= MaxPicturePixels;
 }
 
+// Whether libheif 1.15 makes a picture of an item of `type`.
+bool isPicture(const QByteArray &type)
+{
+    return type == "hvc1" || type == "av01" || type == "grid" || type == "iden" || type == "iovl";
+}
+
 qint64 areaOf(QSize size)
 {
     return size.isEmpty() ? 0 : qint64(size.width()) * size.height();
@@ -85,7 +91,7 @@ QSize canvasSize(const QByteArray &data, qsizetype at)
 // declare: a coded item its frame, a grid or an overlay its canvas and all
 // its inputs (as often as each is named), an identity its source. Items of
 // other kinds count as the size they state. A reference cycle, too deep a
-// nesting or an input the file does not describe counts as unbounded.
+// nesting or an input that is no picture counts as unbounded.
 class DecodeWork
 {
 public:
@@ -114,12 +120,12 @@ private:
             return areaOf(codedSize(item, type));
         if (type != "iden" && type != "grid" && type != "iovl")
             return areaOf(FItems.StatedSize(item));
-        // A derived picture made from an item the file does not describe is
-        // refused: libheif 1.15 stops the whole program on an assertion when it
-        // meets one.
+        // A derived picture made from an item that is no picture libheif 1.15
+        // knows (no item info, a type of its own) is refused: libheif stops
+        // the whole program on an assertion when it meets one.
         const QList<quint32> inputs = FItems.References(item, "dimg");
         for (quint32 input : inputs)
-            if (FItems.Type(input).isEmpty())
+            if (!isPicture(FItems.Type(input)))
                 return Unbounded;
         if (type == "iden")
             return inputs.isEmpty() ? 0 : Of(inputs.first(), depth + 1);
