@@ -7,6 +7,7 @@
 #include "PanelTestSupport.h"
 #include "PictureFixtures.h"
 #include "imgshare/DrawRoutines.h"
+#include "imgutils/HeifCodedSize.h"
 #include "imgutils/ImgKinds.h"
 #include "imgutils/JxlPicture.h"
 #include "imgutils/RawPreview.h"
@@ -385,6 +386,17 @@ std::vector<KindCase> kindCases()
          Red,
          Red,
          24},
+        // A grid of four tiles, as phones store their photos: each tile
+        // decoded and placed, the canvas cut to the picture's size.
+        {"grid.heic",
+         "heic",
+         [](const QString &p) {
+             return QFile::copy(testsupport::dataPath(QStringLiteral("heif-grid.heic")), p);
+         },
+         {120, 100},
+         Red,
+         Blue,
+         24},
         {"a.avif",
          "avif",
          [](const QString &p) { return heif(p, heif_compression_AV1, 128, 64, Blue); },
@@ -689,6 +701,18 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
         {"text.mkv", QByteArray(256 * 1024, '\0')},
         // 541 bytes whose one tile's stream declares a 14441 x 27759 frame.
         {"huge-tile.heic", readFile(testsupport::dataPath(QStringLiteral("heif-huge-tile.heic")))},
+        // 540 bytes: a 35 x 16400 picture whose grid canvas states 6144 x 13824.
+        {"huge-canvas.heic",
+         readFile(testsupport::dataPath(QStringLiteral("heif-huge-canvas.heic")))},
+        // Identity items whose source has no item info, or is of a type that
+        // is no picture: libheif 1.15 would stop the program on an assertion.
+        {"missing-source.heic",
+         readFile(testsupport::dataPath(QStringLiteral("heif-missing-source.heic")))},
+        {"unknown-source.heic",
+         readFile(testsupport::dataPath(QStringLiteral("heif-unknown-source.heic")))},
+        // 407 bytes of FLV whose frames state 4108 x 8765 pixels.
+        {"huge-frames.flv",
+         readFile(testsupport::dataPath(QStringLiteral("video-huge-frames.flv")))},
         // 565 bytes whose bitmap preview states 65499 x 1044 pixels.
         {"huge-preview.dng",
          readFile(testsupport::dataPath(QStringLiteral("raw-huge-preview.dng")))},
@@ -716,6 +740,139 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
         EXPECT_EQ(util.LoadImage(dir.filePath("good.jxl"), 70, 51), 0);
         EXPECT_EQ(QSize(util.SourceWidth(), util.SourceHeight()), QSize(200, 100));
     }
+}
+
+namespace
+{
+
+// Writes bit fields, most significant bit first, and Exp-Golomb numbers.
+class BitWriter
+{
+public:
+    BitWriter &bits(quint64 value, int count)
+    {
+        for (int i = count - 1; i >= 0; --i) {
+            if (at % 8 == 0)
+                bytes.append('\0');
+            if ((value >> i) & 1)
+                bytes[bytes.size() - 1] = char(quint8(bytes.back()) | 0x80 >> (at % 8));
+            ++at;
+        }
+        return *this;
+    }
+    BitWriter &golomb(quint64 value)
+    {
+        int length = 0;
+        while ((value + 1) >> (length + 1))
+            ++length;
+        return bits(0, length).bits(value + 1, length + 1);
+    }
+    QByteArray bytes;
+    int at = 0;
+};
+
+// An HEVC sequence parameter set NAL unit (header included) declaring
+// `width` x `height`, with `subLayers` sub-layers that state a profile and a
+// level each; the general profile's flags are zeros, so the unit carries
+// emulation prevention bytes as real ones do.
+QByteArray hevcSps(int width, int height, int subLayers)
+{
+    BitWriter w;
+    w.bits(0, 4).bits(quint64(subLayers), 3).bits(1, 1);
+    w.bits(1, 8).bits(0, 80).bits(90, 8); // general profile, its flags, level
+    for (int i = 0; i < subLayers; ++i)
+        w.bits(3, 2);
+    if (subLayers > 0)
+        w.bits(0, 2 * (8 - subLayers));
+    for (int i = 0; i < subLayers; ++i)
+        w.bits(1, 8).bits(0, 80).bits(90, 8);
+    w.golomb(0).golomb(1).golomb(quint64(width)).golomb(quint64(height)).bits(1, 8);
+    QByteArray escaped("\x42\x01");
+    int zeros = 0;
+    for (char c : w.bytes) {
+        if (zeros == 2 && quint8(c) <= 3) {
+            escaped.append('\x03');
+            zeros = 0;
+        }
+        escaped.append(c);
+        zeros = c == 0 ? zeros + 1 : 0;
+    }
+    return escaped;
+}
+
+QByteArray withLength(const QByteArray &unit, int lengthBytes)
+{
+    QByteArray out;
+    for (int i = lengthBytes - 1; i >= 0; --i)
+        out.append(char(unit.size() >> (8 * i)));
+    return out + unit;
+}
+
+// An hvcC payload: the fixed fields, then one array of `units`.
+QByteArray hvcC(const QList<QByteArray> &units)
+{
+    QByteArray out(22, '\0');
+    out.append('\x01').append('\x21').append('\0').append(char(units.size()));
+    for (const QByteArray &unit : units)
+        out += withLength(unit, 2);
+    return out;
+}
+
+// An AV1 sequence header OBU declaring frames up to `width` x `height`:
+// a reduced still-picture header, or a full one with timing, a decoder model
+// and two operating points.
+QByteArray av1SequenceHeader(int width, int height, bool reduced)
+{
+    BitWriter w;
+    w.bits(0, 3).bits(1, 1).bits(reduced ? 1 : 0, 1);
+    if (reduced) {
+        w.bits(8, 5);
+    } else {
+        w.bits(1, 1).bits(1, 32).bits(25, 32).bits(1, 1).golomb(0); // timing, equal interval
+        w.bits(1, 1).bits(4, 5).bits(1, 32).bits(4, 5).bits(4, 5);  // decoder model
+        w.bits(1, 1).bits(1, 5);                                    // display delay, 2 points
+        for (int i = 0; i < 2; ++i)
+            w.bits(0x101, 12)
+                .bits(9, 5)
+                .bits(0, 1)
+                .bits(1, 1)
+                .bits(0, 10)
+                .bits(1, 1)
+                .bits(1, 1)
+                .bits(3, 4);
+    }
+    w.bits(15, 4).bits(15, 4).bits(quint64(width - 1), 16).bits(quint64(height - 1), 16);
+    w.bits(0, 16); // what follows in a real header
+    QByteArray obu("\x0a");
+    obu.append(char(w.bytes.size()));
+    return obu + w.bytes;
+}
+
+} // namespace
+
+// What the decoder will be asked to decode is read from the streams as the
+// decoder reads them: parameter sets in the configuration and in the item's
+// own data (the largest counts), escaped bytes, sub-layers, every header form.
+TEST(FileKindsHostileTest, HeifStreamsStateTheirFrameSize)
+{
+    const QByteArray small = hevcSps(64, 64, 0);
+    EXPECT_EQ(HevcCodedSize(hvcC({small}), {}), QSize(64, 64));
+    EXPECT_EQ(HevcCodedSize(hvcC({hevcSps(6144, 13824, 2)}), {}), QSize(6144, 13824));
+    // A later parameter set in the item's data, after a slice.
+    const QByteArray data =
+        withLength(QByteArray("\x26\x01\xaf"), 4) + withLength(hevcSps(14441, 27759, 0), 4);
+    EXPECT_EQ(HevcCodedSize(hvcC({small}), data), QSize(14441, 27759));
+    EXPECT_FALSE(HevcCodedSize(hvcC({}), withLength(QByteArray("\x26\x01"), 4)).isValid());
+    // Cut short: nothing is read past the end.
+    EXPECT_FALSE(HevcCodedSize(hvcC({small.left(8)}), {}).isValid());
+
+    EXPECT_EQ(Av1CodedSize(QByteArray(4, '\x81') + av1SequenceHeader(35, 16400, true), {}),
+              QSize(35, 16400));
+    const QByteArray temporalDelimiter("\x12\x00", 2);
+    EXPECT_EQ(Av1CodedSize({}, temporalDelimiter + av1SequenceHeader(6144, 13824, false)),
+              QSize(6144, 13824));
+    EXPECT_FALSE(Av1CodedSize({}, temporalDelimiter).isValid());
+    EXPECT_FALSE(Av1CodedSize({}, av1SequenceHeader(6144, 13824, false).left(6)).isValid());
 }
 
 // The badge of a new kind follows the DispImage bit its table row names.

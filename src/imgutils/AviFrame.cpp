@@ -7,12 +7,14 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTransform>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 extern "C" {
 #include <libavutil/display.h>
@@ -27,6 +29,21 @@ namespace
 // A decoded frame larger than this is refused: no thumbnail needs it, and a
 // damaged header must not make us allocate gigabytes.
 constexpr qint64 MaxFramePixels = 100'000'000;
+// The pixels the search for a frame may decode: this many, and this many more
+// for each byte of the file. A video's frames hold at least a few bits each
+// (a real one many more), so a search through a whole real file stays within
+// it; a tiny damaged file whose frames state tens of megapixels each is not
+// decoded for seconds on its way to the wanted frame: the search stops and
+// shows the last frame it decoded.
+constexpr qint64 SearchPixelFloor = 64'000'000;
+constexpr qint64 SearchPixelsPerFileByte = 16384;
+// Nor may one frame hold more pixels than this, and this many more for each
+// byte of the file (up to MaxFramePixels): a frame of 36 million pixels is
+// never coded in 400 bytes, but a damaged file may state it, and every
+// buffer along the way (decoding, conversion, the picture) would be that
+// large. The decoders refuse such a frame as soon as they read its size.
+constexpr qint64 FramePixelFloor = 16'000'000;
+constexpr qint64 FramePixelsPerFileByte = 16384;
 constexpr int BmpFileHeaderSize = 14;
 constexpr int BmpInfoHeaderSize = 40;
 
@@ -67,7 +84,7 @@ private:
 // Opens `fileName` with `demuxer` or, when `probe`, with whichever of `allowed`
 // recognises it; reads only the file itself (no other protocol, no other file).
 InputFormatPtr openWith(const QString &fileName, const AVInputFormat *demuxer, const char *allowed,
-                        ReadLimit &limit)
+                        ReadLimit &limit, qint64 framePixels)
 {
     AVFormatContext *raw = avformat_alloc_context();
     if (raw == nullptr)
@@ -84,19 +101,27 @@ InputFormatPtr openWith(const QString &fileName, const AVInputFormat *demuxer, c
     if (rc < 0)
         return nullptr;
     InputFormatPtr format(raw);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0 || limit.Reached())
+    // The decoders that look at the first frames keep to the frame limit too.
+    std::vector<AVDictionary *> decoderOptions(format->nb_streams, nullptr);
+    for (AVDictionary *&each : decoderOptions)
+        av_dict_set_int(&each, "max_pixels", framePixels, 0);
+    const int found = avformat_find_stream_info(format.get(), decoderOptions.data());
+    for (AVDictionary *&each : decoderOptions)
+        av_dict_free(&each);
+    if (found < 0 || limit.Reached())
         return nullptr;
     return format;
 }
 
-InputFormatPtr openVideo(const QString &fileName, const ReadRule &rule, ReadLimit &limit)
+InputFormatPtr openVideo(const QString &fileName, const ReadRule &rule, ReadLimit &limit,
+                         qint64 framePixels)
 {
     const AVInputFormat *named = av_find_input_format(rule.demuxer);
     InputFormatPtr format;
     if (named != nullptr)
-        format = openWith(fileName, named, nullptr, limit);
+        format = openWith(fileName, named, nullptr, limit, framePixels);
     if (!format && rule.probe && !limit.Reached())
-        format = openWith(fileName, nullptr, VideoDemuxers(), limit);
+        format = openWith(fileName, nullptr, VideoDemuxers(), limit, framePixels);
     return format;
 }
 
@@ -111,7 +136,7 @@ int firstVideoStream(const AVFormatContext *format)
     return -1;
 }
 
-CodecContextPtr openDecoder(const AVStream *stream)
+CodecContextPtr openDecoder(const AVStream *stream, qint64 framePixels)
 {
     const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (codec == nullptr)
@@ -120,7 +145,7 @@ CodecContextPtr openDecoder(const AVStream *stream)
     if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0)
         return nullptr;
     ctx->thread_count = 1;
-    ctx->max_pixels = MaxFramePixels;
+    ctx->max_pixels = framePixels;
     if (avcodec_open2(ctx.get(), codec, nullptr) < 0)
         return nullptr;
     return ctx;
@@ -152,18 +177,21 @@ qint64 frameTimestamp(const AVStream *stream, qint64 frame)
 }
 
 // Decodes from the current read position until a frame at or after `target`
-// appears; keeps the last decoded frame when the stream ends first.
+// appears; keeps the last decoded frame when the stream ends first or when
+// the decoded frames have used up `pixels` (the budget the searches of one
+// read share: what each frame's pixels are taken from).
 class FrameSeeker
 {
 public:
-    FrameSeeker(AVFormatContext *format, int stream, AVCodecContext *codec, const ReadLimit &limit)
-        : FFormat(format), FStream(stream), FCodec(codec), FLimit(limit),
+    FrameSeeker(AVFormatContext *format, int stream, AVCodecContext *codec, const ReadLimit &limit,
+                qint64 &pixels)
+        : FFormat(format), FStream(stream), FCodec(codec), FLimit(limit), FPixels(pixels),
           FPacket(av_packet_alloc()), FDecoded(av_frame_alloc()), FBest(av_frame_alloc())
     {
     }
 
     // The frame at or after `target` (any frame when `target` is none), else
-    // the last one; null when nothing decodes.
+    // the last one decoded; null when nothing decodes.
     AVFrame *find(qint64 target)
     {
         if (!FPacket || !FDecoded || !FBest)
@@ -188,7 +216,9 @@ private:
             av_frame_move_ref(FBest.get(), FDecoded.get());
             FHave = true;
             const qint64 pts = FBest->best_effort_timestamp;
-            FFound = target == AV_NOPTS_VALUE || (pts != AV_NOPTS_VALUE && pts >= target);
+            FPixels -= qint64(std::max(FBest->width, 1)) * std::max(FBest->height, 1);
+            FFound = target == AV_NOPTS_VALUE || (pts != AV_NOPTS_VALUE && pts >= target) ||
+                     FPixels <= 0;
         }
     }
 
@@ -196,6 +226,7 @@ private:
     int FStream;
     AVCodecContext *FCodec;
     const ReadLimit &FLimit;
+    qint64 &FPixels;
     PacketPtr FPacket;
     FramePtr FDecoded;
     FramePtr FBest;
@@ -204,8 +235,11 @@ private:
 };
 
 // The frame as 24-bit rows (BGR byte order), top row first, `width` pixels
-// wide (the frame's own width, or its width at square pixels).
-QByteArray frameToBgr(const AVFrame *frame, QSize size, int &stride)
+// wide (the frame's own width, or its width at square pixels): data[0] and
+// linesize[0] of the frame returned. Its rows are allocated by FFmpeg, padded
+// as its converters expect: they may write whole blocks of pixels, past the
+// end of rows exactly as wide as the picture (and of the last row).
+FramePtr frameToBgr(const AVFrame *frame, QSize size)
 {
     const auto format = AVPixelFormat(frame->format);
     const int width = size.width();
@@ -213,7 +247,7 @@ QByteArray frameToBgr(const AVFrame *frame, QSize size, int &stride)
     if (frame->width <= 0 || frame->height <= 0 || width <= 0 || height <= 0 ||
         qint64(std::max(frame->width, width)) * frame->height > MaxFramePixels ||
         height > frame->height || !sws_isSupportedInput(format))
-        return {};
+        return nullptr;
     // A reduced picture is averaged down; at full height only the width can
     // change (pixel aspect), as the frame has always been converted.
     const int filter = height < frame->height  ? SWS_AREA
@@ -221,15 +255,16 @@ QByteArray frameToBgr(const AVFrame *frame, QSize size, int &stride)
                                                : SWS_BICUBIC;
     ScalePtr scale(sws_getContext(frame->width, frame->height, format, width, height,
                                   AV_PIX_FMT_BGR24, filter, nullptr, nullptr, nullptr));
-    if (!scale)
-        return {};
-    stride = (width * 3 + 3) & ~3;
-    QByteArray rows(qsizetype(stride) * height, Qt::Uninitialized);
-    uint8_t *planes[4] = {reinterpret_cast<uint8_t *>(rows.data()), nullptr, nullptr, nullptr};
-    int strides[4] = {stride, 0, 0, 0};
-    if (sws_scale(scale.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) !=
-        height)
-        return {};
+    FramePtr rows(av_frame_alloc());
+    if (!scale || !rows)
+        return nullptr;
+    rows->format = AV_PIX_FMT_BGR24;
+    rows->width = width;
+    rows->height = height;
+    if (av_frame_get_buffer(rows.get(), 0) < 0 ||
+        sws_scale(scale.get(), frame->data, frame->linesize, 0, frame->height, rows->data,
+                  rows->linesize) != height)
+        return nullptr;
     return rows;
 }
 
@@ -312,13 +347,16 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
     // The demuxer opens the name itself: a FIFO named like a video would block it.
     if (!platform::IsRegularFile(fileName))
         return -1;
+    const qint64 fileBytes = QFileInfo(fileName).size();
+    const qint64 framePixels =
+        std::min(MaxFramePixels, FramePixelFloor + FramePixelsPerFileByte * fileBytes);
     ReadLimit limit(rule.limitMs);
-    const InputFormatPtr format = openVideo(fileName, rule, limit);
+    const InputFormatPtr format = openVideo(fileName, rule, limit, framePixels);
     const int index = format ? firstVideoStream(format.get()) : -1;
     if (index < 0)
         return -1;
     AVStream *stream = format->streams[index];
-    const CodecContextPtr codec = openDecoder(stream);
+    const CodecContextPtr codec = openDecoder(stream, framePixels);
     if (!codec)
         return -1;
     qint64 target = AV_NOPTS_VALUE;
@@ -327,16 +365,17 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
         target = frameTimestamp(stream, frame);
         av_seek_frame(format.get(), index, target, AVSEEK_FLAG_BACKWARD);
     }
-    FrameSeeker seeker(format.get(), index, codec.get(), limit);
+    qint64 searchPixels = SearchPixelFloor + SearchPixelsPerFileByte * fileBytes;
+    FrameSeeker seeker(format.get(), index, codec.get(), limit, searchPixels);
     AVFrame *frame = seeker.find(target);
     // A seek by time can land past the last key frame before the target (a
     // stream without an index is searched by guessing): the frame is then
     // looked for from the start of the file.
     std::optional<FrameSeeker> again;
     if (frame == nullptr && rule.probe && target != AV_NOPTS_VALUE && !limit.Reached() &&
-        av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0) {
+        searchPixels > 0 && av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0) {
         avcodec_flush_buffers(codec.get());
-        frame = again.emplace(format.get(), index, codec.get(), limit).find(target);
+        frame = again.emplace(format.get(), index, codec.get(), limit, searchPixels).find(target);
     }
     if (frame == nullptr)
         return -1;
@@ -345,11 +384,11 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
     const bool across = turn == 90 || turn == 270;
     const QSize shown(width, frame->height);
     const QSize size = coveringSize(shown, across ? rule.cover.transposed() : rule.cover);
-    int stride = 0;
-    const QByteArray rows = frameToBgr(frame, size, stride);
-    if (rows.isEmpty())
+    const FramePtr rows = frameToBgr(frame, size);
+    if (!rows)
         return -1;
-    const auto *pixels = reinterpret_cast<const uchar *>(rows.constData());
+    const uchar *pixels = rows->data[0];
+    const int stride = rows->linesize[0];
     QImage loaded;
     if (rule.display) {
         // Shown as the player shows it: the rows are the picture.

@@ -1,5 +1,7 @@
 #include "HeifPicture.h"
 
+#include "HeifCodedSize.h"
+#include "HeifItems.h"
 #include "platform/core/RegularFile.h"
 
 #include <algorithm>
@@ -18,6 +20,20 @@ constexpr qint64 MaxHeifFileBytes = 256 * 1024 * 1024;
 // Pictures larger than these are refused before anything is decoded.
 constexpr qint64 MaxPicturePixels = 100'000'000;
 constexpr int MaxPictureSide = 32768;
+// Decoding a picture makes a few times its own pixels at most: a grid's canvas
+// besides its tiles, an alpha plane, tiles and frames padded to whole tiles
+// and coding blocks. Items whose streams declare more than this many times
+// the picture (each side padded) are refused before any decoder runs.
+constexpr qint64 WorkPerPicturePixel = 6;
+constexpr int WorkPadding = 128;
+// A file makes at most this many decoded pixels for each of its bytes (above
+// a floor no picture file needs to reach): a real picture of 85 million
+// pixels is never 540 bytes, however flat it is.
+constexpr qint64 WorkPerFileByte = 16384;
+constexpr qint64 WorkFloor = 32'000'000;
+// Grids of grids nest this deep at most.
+constexpr int MaxItemDepth = 8;
+constexpr qint64 Unbounded = qint64(1) << 60;
 
 struct ContextFree {
     void operator()(heif_context *c) const { heif_context_free(c); }
@@ -42,9 +58,134 @@ bool usable(QSize size)
     return !size.isEmpty() && qint64(size.width()) * size.height() <= MaxPicturePixels;
 }
 
-// The smallest thumbnail of `primary` that covers `wanted`; null when none
-// does or nothing is wanted.
-HandlePtr coveringThumbnail(const heif_image_handle *primary, QSize wanted)
+// Whether libheif 1.15 makes a picture of an item of `type`.
+bool isPicture(const QByteArray &type)
+{
+    return type == "hvc1" || type == "av01" || type == "grid" || type == "iden" || type == "iovl";
+}
+
+qint64 areaOf(QSize size)
+{
+    return size.isEmpty() ? 0 : qint64(size.width()) * size.height();
+}
+
+// The canvas size in a grid's or an overlay's data, `at` bytes in: both
+// state it in 16-bit fields, or 32-bit ones when their flags' low bit is set.
+QSize canvasSize(const QByteArray &data, qsizetype at)
+{
+    if (data.size() < 2)
+        return {};
+    const int bytes = (quint8(data[1]) & 1) != 0 ? 4 : 2;
+    if (data.size() < at + 2 * bytes)
+        return {};
+    auto field = [&data](qsizetype from, int count) {
+        quint64 value = 0;
+        for (int i = 0; i < count; ++i)
+            value = value << 8 | quint8(data[from + i]);
+        return int(std::min<quint64>(value, 1u << 24));
+    };
+    return {field(at, bytes), field(at + bytes, bytes)};
+}
+
+// How many pixels decoding an item makes, from what its boxes and streams
+// declare: a coded item its frame, a grid or an overlay its canvas and all
+// its inputs (as often as each is named), an identity its source. Items of
+// other kinds count as the size they state. A reference cycle, too deep a
+// nesting or an input that is no picture counts as unbounded.
+class DecodeWork
+{
+public:
+    explicit DecodeWork(const THeifItems &items) : FItems(items) {}
+
+    qint64 Of(quint32 item, int depth = 0)
+    {
+        const auto known = FDone.constFind(item);
+        if (known != FDone.constEnd())
+            return *known;
+        if (depth > MaxItemDepth)
+            return Unbounded;
+        // Marked before its inputs are counted: an item that reaches itself is
+        // unbounded.
+        FDone.insert(item, Unbounded);
+        const qint64 work = std::min(count(item, depth), Unbounded);
+        FDone.insert(item, work);
+        return work;
+    }
+
+private:
+    qint64 count(quint32 item, int depth)
+    {
+        const QByteArray type = FItems.Type(item);
+        if (type == "hvc1" || type == "av01")
+            return areaOf(codedSize(item, type));
+        if (type != "iden" && type != "grid" && type != "iovl")
+            return areaOf(FItems.StatedSize(item));
+        // A derived picture made from an item that is no picture libheif 1.15
+        // knows (no item info, a type of its own) is refused: libheif stops
+        // the whole program on an assertion when it meets one.
+        const QList<quint32> inputs = FItems.References(item, "dimg");
+        for (quint32 input : inputs)
+            if (!isPicture(FItems.Type(input)))
+                return Unbounded;
+        if (type == "iden")
+            return inputs.isEmpty() ? 0 : Of(inputs.first(), depth + 1);
+        // The grid's canvas follows its version, flags and tile counts; the
+        // overlay's its version, flags and 4 fill values.
+        const std::optional<QByteArray> data = FItems.Data(item);
+        qint64 work = data ? areaOf(canvasSize(*data, type == "grid" ? 4 : 10)) : 0;
+        for (quint32 input : inputs) {
+            work += Of(input, depth + 1);
+            if (work >= Unbounded)
+                break;
+        }
+        return work;
+    }
+
+    QSize codedSize(quint32 item, const QByteArray &type) const
+    {
+        const std::optional<QByteArray> data = FItems.Data(item);
+        const QByteArrayView bytes = data ? QByteArrayView(*data) : QByteArrayView();
+        const QSize coded = type == "hvc1" ? HevcCodedSize(FItems.Property(item, "hvcC"), bytes)
+                                           : Av1CodedSize(FItems.Property(item, "av1C"), bytes);
+        return coded.isEmpty() ? FItems.StatedSize(item) : coded;
+    }
+
+    const THeifItems &FItems;
+    QHash<quint32, qint64> FDone;
+};
+
+// Whether an auxiliary item is an alpha plane, which decoding the picture
+// decodes too.
+bool isAlpha(const THeifItems &items, quint32 aux)
+{
+    const QByteArrayView config = items.Property(aux, "auxC");
+    if (config.size() <= 4)
+        return false;
+    const QByteArrayView type = config.sliced(4);
+    const qsizetype end = type.indexOf('\0');
+    const QByteArrayView name = end < 0 ? type : type.first(end);
+    return name.endsWith("auxid:1") || name.contains("alpha");
+}
+
+// Whether decoding `item`, shown at `shown` size, stays within what such a
+// picture and a file of `fileBytes` bytes can need.
+bool workFits(const THeifItems &items, quint32 item, QSize shown, qint64 fileBytes)
+{
+    DecodeWork work(items);
+    qint64 total = work.Of(item);
+    for (quint32 aux : items.ReferencedBy(item, "auxl"))
+        if (isAlpha(items, aux))
+            total = std::min(total + work.Of(aux), Unbounded);
+    const qint64 byPicture =
+        WorkPerPicturePixel * (shown.width() + WorkPadding) * qint64(shown.height() + WorkPadding);
+    const qint64 byFile = std::max(WorkFloor, WorkPerFileByte * fileBytes);
+    return total <= std::min(byPicture, byFile);
+}
+
+// The smallest thumbnail of `primary` that covers `wanted` and whose decoding
+// fits its size; null when none does or nothing is wanted.
+HandlePtr coveringThumbnail(const heif_image_handle *primary, QSize wanted, const THeifItems &items,
+                            qint64 fileBytes)
 {
     const int count = heif_image_handle_get_number_of_thumbnails(primary);
     if (count <= 0 || wanted.isEmpty())
@@ -58,7 +199,8 @@ HandlePtr coveringThumbnail(const heif_image_handle *primary, QSize wanted)
             continue;
         HandlePtr thumb(raw);
         const QSize size = sizeOf(thumb.get());
-        if (!usable(size) || size.width() < wanted.width() || size.height() < wanted.height())
+        if (!usable(size) || size.width() < wanted.width() || size.height() < wanted.height() ||
+            !workFits(items, id, size, fileBytes))
             continue;
         if (!best || qint64(size.width()) * size.height() <
                          qint64(sizeOf(best.get()).width()) * sizeOf(best.get()).height())
@@ -108,7 +250,15 @@ QImage LoadHeifPicture(const QString &fileName, QSize box, QSize &natural)
         return {};
     const HandlePtr primary(raw);
     natural = sizeOf(primary.get());
-    if (!usable(natural))
+    heif_item_id primaryId = 0;
+    if (!usable(natural) ||
+        heif_context_get_primary_image_ID(context.get(), &primaryId).code != heif_error_Ok)
+        return {};
+    // What the file's streams declare is read from its boxes before anything
+    // is decoded: a small picture whose grid canvas or coded frames are huge
+    // would otherwise keep the decoder busy for seconds.
+    const THeifItems items{QByteArrayView(*data)};
+    if (!workFits(items, primaryId, natural, data->size()))
         return {};
     // The coded pictures behind the primary (its tiles, its thumbnails) are
     // never much larger than the picture they make: the decoder is held to
@@ -119,7 +269,7 @@ QImage LoadHeifPicture(const QString &fileName, QSize box, QSize &natural)
         std::min(MaxPictureSide, 2 * std::max(natural.width(), natural.height()) + 128));
     const QSize wanted =
         box.isEmpty() ? QSize() : natural.scaled(box, Qt::KeepAspectRatio).boundedTo(natural);
-    const HandlePtr thumbnail = coveringThumbnail(primary.get(), wanted);
+    const HandlePtr thumbnail = coveringThumbnail(primary.get(), wanted, items, data->size());
     QImage picture = decode(thumbnail ? thumbnail.get() : primary.get());
     if (picture.isNull() && thumbnail)
         picture = decode(primary.get());
