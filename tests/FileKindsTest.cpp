@@ -614,6 +614,51 @@ TEST(FileKindsPanelTest, EveryKindInOneFolder)
     }
 }
 
+// A video with B-frames shows the frame its percentage names, however its
+// frames are decoded on the way (the frames nothing refers to are skipped
+// before the target); at 100 % the last frame, which an MP4 reaches only by
+// reading from its start. The white bar moves right by
+// a step each frame, so its left edge names the frame shown.
+TEST(FileKindsVideoTest, BFramesShowTheFrameThePercentageNames)
+{
+    if (avcodec_find_encoder_by_name("mpeg4") == nullptr)
+        GTEST_SKIP() << "no MPEG-4 encoder here";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::SampleVideoFormat f;
+    f.width = 320;
+    f.height = 240;
+    f.frames = 120;
+    f.container = QStringLiteral("mp4");
+    f.videoCodec = QStringLiteral("mpeg4");
+    f.bFrames = 2;
+    const QString path = dir.filePath(QStringLiteral("bframes.mp4"));
+    platform::SampleVideo::Write(path, f);
+    TImgUtil util;
+    util.SetGetType(igtNormal);
+    for (const int pos : {10, 20, 50, 70, 99, 100}) {
+        util.SetAviFramePos(pos);
+        ASSERT_EQ(util.LoadImage(path, 70, 51), 0) << pos;
+        const QImage shown = util.Bitmap();
+        ASSERT_EQ(shown.size(), QSize(320, 240)) << pos;
+        int left = -1;
+        for (int x = 0; x < shown.width() && left < 0; ++x) {
+            const QColor c = shown.pixelColor(x, shown.height() / 2);
+            if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
+                left = x;
+        }
+        if (pos == 100) {
+            // Past the last frame: the last one the file holds (the encoder
+            // may end the clip a frame early).
+            EXPECT_GE(left, platform::SampleVideo::BarLeft(f.frames - 2, f.frames, f.width) - 1);
+            continue;
+        }
+        const int frame = pos * f.frames / 100;
+        EXPECT_NEAR(left, platform::SampleVideo::BarLeft(frame, f.frames, f.width), 1)
+            << pos << " %";
+    }
+}
+
 // ---- hostile files ----
 
 TEST(FileKindsHostileTest, AnSvgReadsNothingOutsideItself)
@@ -754,7 +799,8 @@ public:
         for (int i = count - 1; i >= 0; --i) {
             if (at % 8 == 0)
                 bytes.append('\0');
-            if ((value >> i) & 1)
+            // Fields wider than 64 bits are zeros at the top.
+            if (i < 64 && ((value >> i) & 1))
                 bytes[bytes.size() - 1] = char(quint8(bytes.back()) | 0x80 >> (at % 8));
             ++at;
         }

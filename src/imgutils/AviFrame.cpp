@@ -44,6 +44,9 @@ constexpr qint64 SearchPixelsPerFileByte = 16384;
 // large. The decoders refuse such a frame as soon as they read its size.
 constexpr qint64 FramePixelFloor = 16'000'000;
 constexpr qint64 FramePixelsPerFileByte = 16384;
+// Frames that nothing refers to are skipped on the way to a target at least
+// this many frames before the stream's end (more than any decoder reorders).
+constexpr qint64 SkipMarginFrames = 32;
 constexpr int BmpFileHeaderSize = 14;
 constexpr int BmpInfoHeaderSize = 40;
 
@@ -183,10 +186,17 @@ qint64 frameTimestamp(const AVStream *stream, qint64 frame)
 class FrameSeeker
 {
 public:
+    // With `skipUnshown`, frames that no other frame refers to (B-frames,
+    // mostly) are not decoded while they come before the target: they are
+    // never shown and never needed for the target, so the frame found is the
+    // same, for about half the decoding. Only where the target lies well
+    // inside the stream: a stream that ends first shows its last frame, which
+    // may be such a frame.
     FrameSeeker(AVFormatContext *format, int stream, AVCodecContext *codec, const ReadLimit &limit,
-                qint64 &pixels)
+                qint64 &pixels, bool skipUnshown = false)
         : FFormat(format), FStream(stream), FCodec(codec), FLimit(limit), FPixels(pixels),
-          FPacket(av_packet_alloc()), FDecoded(av_frame_alloc()), FBest(av_frame_alloc())
+          FSkipUnshown(skipUnshown), FPacket(av_packet_alloc()), FDecoded(av_frame_alloc()),
+          FBest(av_frame_alloc())
     {
     }
 
@@ -197,10 +207,19 @@ public:
         if (!FPacket || !FDecoded || !FBest)
             return nullptr;
         while (!FFound && !FLimit.Reached() && av_read_frame(FFormat, FPacket.get()) >= 0) {
-            if (FPacket->stream_index == FStream && avcodec_send_packet(FCodec, FPacket.get()) >= 0)
-                drain(target);
+            if (FPacket->stream_index == FStream) {
+                if (FSkipUnshown)
+                    FCodec->skip_frame = target != AV_NOPTS_VALUE &&
+                                                 FPacket->pts != AV_NOPTS_VALUE &&
+                                                 FPacket->pts < target
+                                             ? AVDISCARD_NONREF
+                                             : AVDISCARD_DEFAULT;
+                if (avcodec_send_packet(FCodec, FPacket.get()) >= 0)
+                    drain(target);
+            }
             av_packet_unref(FPacket.get());
         }
+        FCodec->skip_frame = AVDISCARD_DEFAULT;
         if (FLimit.Reached())
             return nullptr;
         if (!FFound && avcodec_send_packet(FCodec, nullptr) >= 0)
@@ -227,6 +246,7 @@ private:
     AVCodecContext *FCodec;
     const ReadLimit &FLimit;
     qint64 &FPixels;
+    bool FSkipUnshown;
     PacketPtr FPacket;
     FramePtr FDecoded;
     FramePtr FBest;
@@ -341,6 +361,17 @@ int displayTurn(const AVStream *stream)
     return turn < 0 ? turn + 360 : turn;
 }
 
+// Back to the start of the file: by byte where the demuxer can, else (MP4,
+// whose seek past the last frame leaves nothing to read) by time.
+bool rewind(AVFormatContext *format, int index)
+{
+    if (av_seek_frame(format, -1, 0, AVSEEK_FLAG_BYTE) >= 0)
+        return true;
+    const AVStream *stream = format->streams[index];
+    const qint64 start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    return av_seek_frame(format, index, start, AVSEEK_FLAG_BACKWARD) >= 0;
+}
+
 int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadRule &rule,
               QSize *natural = nullptr)
 {
@@ -360,20 +391,24 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
     if (!codec)
         return -1;
     qint64 target = AV_NOPTS_VALUE;
+    bool skipUnshown = false;
     if (framePos > 0) {
-        const qint64 frame = framePos * frameCount(stream) / 100;
+        const qint64 count = frameCount(stream);
+        const qint64 frame = framePos * count / 100;
         target = frameTimestamp(stream, frame);
         av_seek_frame(format.get(), index, target, AVSEEK_FLAG_BACKWARD);
+        // The AVI kind decodes every frame, as it always has.
+        skipUnshown = rule.display && frame + SkipMarginFrames < count;
     }
     qint64 searchPixels = SearchPixelFloor + SearchPixelsPerFileByte * fileBytes;
-    FrameSeeker seeker(format.get(), index, codec.get(), limit, searchPixels);
+    FrameSeeker seeker(format.get(), index, codec.get(), limit, searchPixels, skipUnshown);
     AVFrame *frame = seeker.find(target);
     // A seek by time can land past the last key frame before the target (a
     // stream without an index is searched by guessing): the frame is then
     // looked for from the start of the file.
     std::optional<FrameSeeker> again;
     if (frame == nullptr && rule.probe && target != AV_NOPTS_VALUE && !limit.Reached() &&
-        searchPixels > 0 && av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0) {
+        searchPixels > 0 && rewind(format.get(), index)) {
         avcodec_flush_buffers(codec.get());
         frame = again.emplace(format.get(), index, codec.get(), limit, searchPixels).find(target);
     }

@@ -85,7 +85,7 @@ Stream AddVideo(AVFormatContext *oc, const SampleVideoFormat &f)
     c->framerate = AVRational{f.fps, 1};
     c->pix_fmt = AV_PIX_FMT_YUV420P;
     c->gop_size = 12;
-    c->max_b_frames = 0;
+    c->max_b_frames = f.bFrames;
     c->flags |= AV_CODEC_FLAG_QSCALE;
     c->global_quality = FF_QP2LAMBDA * 2;
     c->sample_aspect_ratio = AVRational{f.sarNum, f.sarDen};

@@ -44,6 +44,8 @@ struct SampleVideoFormat {
     // recording that was paused: the clip's length counts the gap.
     int gapAt = 0;
     int gapFrames = 0;
+    // B-frames between the others (codecs that have them: mpeg4, libx264).
+    int bFrames = 0;
 };
 
 class SampleVideo
