@@ -722,7 +722,7 @@ public:
         for (int i = count - 1; i >= 0; --i) {
             if (at % 8 == 0)
                 bytes.append('\0');
-            if ((value >> i) & 1)
+            if (i < 64 && ((value >> i) & 1))
                 bytes[bytes.size() - 1] = char(quint8(bytes.back()) | 0x80 >> (at % 8));
             ++at;
         }
