@@ -755,6 +755,10 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
          readFile(testsupport::dataPath(QStringLiteral("heif-missing-source.heic")))},
         {"unknown-source.heic",
          readFile(testsupport::dataPath(QStringLiteral("heif-unknown-source.heic")))},
+        // The same whose reference box states a wrong size (libheif reads its
+        // fields regardless).
+        {"odd-reference.heic",
+         readFile(testsupport::dataPath(QStringLiteral("heif-odd-reference.heic")))},
         // 407 bytes of FLV whose frames state 4108 x 8765 pixels.
         {"huge-frames.flv",
          readFile(testsupport::dataPath(QStringLiteral("video-huge-frames.flv")))},

@@ -162,20 +162,27 @@ void THeifItems::readReferences(QByteArrayView iref)
 {
     ByteReader reader(iref);
     const quint64 version = reader.Read(4) >> 24;
-    if (reader.Failed())
-        return;
     const int idSize = version == 0 ? 2 : 4;
-    forEachBox(reader.Rest(), [this, idSize](const QByteArray &type, QByteArrayView payload) {
-        ByteReader entry(payload);
-        TReference reference{type, quint32(entry.Read(idSize)), {}};
-        const quint64 count = entry.Read(2);
-        for (quint64 i = 0; i < count && !entry.Failed(); ++i) {
-            const auto to = quint32(entry.Read(idSize));
-            if (!entry.Failed())
+    // Read field after field as libheif 1.15 reads them: the size in each
+    // reference's box header is not used, so a wrong one changes nothing.
+    while (reader.Left() >= 8) {
+        const quint64 size = reader.Read(4);
+        TReference reference{reader.Type(), 0, {}};
+        if (size == 1)
+            reader.Read(8);
+        if (reference.Type == "uuid")
+            reader.Take(16);
+        reference.From = quint32(reader.Read(idSize));
+        const quint64 count = reader.Read(2);
+        for (quint64 i = 0; i < count && !reader.Failed(); ++i) {
+            const auto to = quint32(reader.Read(idSize));
+            if (!reader.Failed())
                 reference.To.append(to);
         }
+        if (reader.Failed())
+            return;
         FReferences.append(reference);
-    });
+    }
 }
 
 void THeifItems::readProperties(QByteArrayView iprp)

@@ -120,15 +120,18 @@ private:
             return areaOf(codedSize(item, type));
         if (type != "iden" && type != "grid" && type != "iovl")
             return areaOf(FItems.StatedSize(item));
-        // A derived picture made from an item that is no picture libheif 1.15
-        // knows (no item info, a type of its own) is refused: libheif stops
-        // the whole program on an assertion when it meets one.
+        // A derived picture made from nothing, or from an item that is no
+        // picture libheif 1.15 knows (no item info, a type of its own), is
+        // refused: libheif stops the whole program on an assertion when it
+        // meets one.
         const QList<quint32> inputs = FItems.References(item, "dimg");
+        if (inputs.isEmpty())
+            return Unbounded;
         for (quint32 input : inputs)
             if (!isPicture(FItems.Type(input)))
                 return Unbounded;
         if (type == "iden")
-            return inputs.isEmpty() ? 0 : Of(inputs.first(), depth + 1);
+            return Of(inputs.first(), depth + 1);
         // The grid's canvas follows its version, flags and tile counts; the
         // overlay's its version, flags and 4 fill values.
         const std::optional<QByteArray> data = FItems.Data(item);
