@@ -367,9 +367,8 @@ bool rewind(AVFormatContext *format, int index)
 {
     if (av_seek_frame(format, -1, 0, AVSEEK_FLAG_BYTE) >= 0)
         return true;
-    const AVStream *stream = format->streams[index];
-    const qint64 start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    return av_seek_frame(format, index, start, AVSEEK_FLAG_BACKWARD) >= 0;
+    return av_seek_frame(format, index, frameTimestamp(format->streams[index], 0),
+                         AVSEEK_FLAG_BACKWARD) >= 0;
 }
 
 int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadRule &rule,
