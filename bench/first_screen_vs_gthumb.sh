@@ -21,8 +21,9 @@
 # empty Xvfb screen; the X server reports each change of the part of the screen
 # that shows the program's grid of thumbnails; the run ends once that part has
 # not changed for SETTLE seconds; the time is that of its last change, from the
-# launch of the process. Both programs are measured the same way, and the
-# watching reads no pixels, so it takes no CPU from the program measured.
+# launch of the process. Both programs are measured the same way; the watcher
+# reads no pixels and is started before the program, so it takes no CPU from
+# the program measured.
 #
 # Every run gets its own HOME and XDG_CACHE_HOME (copied from a home in which
 # gThumb has started once, so its first-start work is not counted); the data
@@ -138,17 +139,22 @@ finish() {
 region_vostrel="0 0 800 600"
 region_gthumb="300 95 730 470"
 
-# watch START X Y W H: follows the changes of the region until it has not
-# changed for SETTLE seconds (after its first change); prints the seconds from
-# START (ns) to its last change. The X server reports every change of the
-# screen (the DAMAGE extension, as screen sharing uses it), so nothing is
-# polled and the watching takes no CPU from the program measured.
-watch() {
-    python3 - "$settle" "$@" <<'PY'
-import ctypes, select, sys, time
+# The watcher, started before the program: it connects to the X server, asks
+# for the changes of the region X Y W H and writes READY; then it waits for
+# START (a file holding the launch time in ns), follows the changes from that
+# time on until the region has not changed for SETTLE seconds (after its first
+# change) and prints the seconds from the launch to its last change. The X
+# server reports every change of the screen (the DAMAGE extension, as screen
+# sharing uses it), so nothing is polled; and the watcher is up and idle before
+# the program starts, so its own start-up (a Python interpreter: more CPU than
+# the first screen of the faster program takes) is not charged to either
+# program.
+cat >"$work/watch.py" <<'PY'
+import ctypes, os, select, sys, time
 from ctypes import byref, c_char, c_int, c_short, c_ulong, c_ushort, c_void_p
 settle = float(sys.argv[1])
-start, x, y, w, h = (int(v) for v in sys.argv[2:7])
+x, y, w, h = (int(v) for v in sys.argv[2:6])
+ready_file, start_file = sys.argv[6:8]
 
 x11 = ctypes.CDLL("libX11.so.6")
 damage_lib = ctypes.CDLL("libXdamage.so.1")
@@ -156,8 +162,8 @@ x11.XOpenDisplay.restype = c_void_p
 x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
 x11.XDefaultRootWindow.restype = c_ulong
 x11.XDefaultRootWindow.argtypes = [c_void_p]
-for name in ("XConnectionNumber", "XPending", "XFlush"):
-    getattr(x11, name).argtypes = [c_void_p]
+for name in ("XConnectionNumber", "XPending", "XFlush", "XSync"):
+    getattr(x11, name).argtypes = [c_void_p] + ([c_int] if name == "XSync" else [])
 x11.XNextEvent.argtypes = [c_void_p, c_void_p]
 damage_lib.XDamageQueryExtension.argtypes = [c_void_p, c_void_p, c_void_p]
 damage_lib.XDamageCreate.restype = c_ulong
@@ -177,9 +183,10 @@ if not damage_lib.XDamageQueryExtension(display, byref(event_base), byref(error_
     sys.exit("the X server has no DAMAGE extension")
 REPORT_RAW_RECTANGLES = 0
 damage_lib.XDamageCreate(display, x11.XDefaultRootWindow(display), REPORT_RAW_RECTANGLES)
-x11.XFlush(display)
+x11.XSync(display, 0)
 connection = x11.XConnectionNumber(display)
 event = (c_char * 192)()  # an XEvent
+open(ready_file, "w").close()
 
 def changed_region():
     """Reads the waiting events; whether one of them changed the region."""
@@ -193,11 +200,20 @@ def changed_region():
                               notify.y < y + h and y < notify.y + notify.height)
     return changed
 
+start = None
 last = None
+waited = time.time_ns()
 while True:
     select.select([connection], [], [], 0.05)
     now = time.time_ns()
-    if changed_region():
+    changed = changed_region()
+    if start is None:
+        if os.path.exists(start_file):
+            start = int(open(start_file).read())
+        elif now - waited >= 60e9:
+            sys.exit("the program was never launched")
+        continue
+    if changed and now >= start:
         last = now
     elif last is not None and now - last >= settle * 1e9:
         break
@@ -206,16 +222,22 @@ while True:
         break
 print("%.3f" % (((last or now) - start) / 1e9))
 PY
-}
 
 # first_screen HOME program folder: prints the seconds from the launch of the
 # program to the last change of its grid of thumbnails.
 first_screen() {
-    local start region elapsed
-    start=$(now)
+    local region=region_$2 watcher elapsed
+    rm -f "$work/ready" "$work/start" "$work/start.part"
+    # shellcheck disable=SC2086 # the region is four numbers
+    python3 "$work/watch.py" "$settle" ${!region} "$work/ready" "$work/start" \
+        >"$work/elapsed" &
+    watcher=$!
+    for _ in $(seq 200); do [ -e "$work/ready" ] && break; sleep 0.05; done
+    now >"$work/start.part"
+    mv "$work/start.part" "$work/start"
     launch "$@"
-    region=region_$2
-    elapsed=$(watch "$start" ${!region})
+    wait "$watcher"
+    elapsed=$(cat "$work/elapsed")
     [ -n "${SHOTS:-}" ] && xwd -root -silent >"$SHOTS/$2-$(basename "$3")-$(now).xwd"
     finish
     echo "$elapsed"
