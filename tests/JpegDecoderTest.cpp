@@ -142,3 +142,41 @@ TEST(JpegDecoder, ReadsFilesAndRefusesFolders)
     EXPECT_THROW(JpegDecoder::FromFile(dir.filePath("x.jpg")), std::runtime_error);
     EXPECT_THROW(JpegDecoder::FromFile(dir.filePath("missing.jpg")), std::runtime_error);
 }
+
+// A file is read in pieces while decoding: a photo much larger than a piece,
+// with a marker segment the decoder skips lying across pieces, decodes exactly
+// as its file image does; cut short anywhere (in the header, in the skipped
+// segment, in the picture data), it fails as the cut file image does.
+TEST(JpegDecoder, AFileReadInPiecesDecodesAsItsImage)
+{
+    QImage noise(600, 400, QImage::Format_RGB32);
+    std::srand(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb(std::rand() % 256, std::rand() % 256, std::rand() % 256));
+    const QByteArray plain = jpegOf(noise, 100);
+    // An APP9 segment of nearly 64 KB (skipped by the decoder) right after SOI.
+    QByteArray segment(65533, 'x');
+    QByteArray withSegment =
+        plain.left(2) + QByteArray("\xFF\xE9\xFF\xFF", 4) + segment + plain.mid(2);
+    ASSERT_GT(plain.size(), 300 * 1024);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.jpg");
+    const auto write = [&](const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    for (const QByteArray &whole : {plain, withSegment}) {
+        ASSERT_TRUE(write(whole));
+        for (int denom : {1, 8}) {
+            const QImage fromFile = JpegDecoder::FromFile(path).Decode(denom, false);
+            EXPECT_EQ(fromFile, JpegDecoder(whole).Decode(denom, false)) << denom;
+            EXPECT_EQ(fromFile.width(), 600 / denom);
+        }
+        for (qsizetype cut : {qsizetype(100), qsizetype(40000), whole.size() - 5000}) {
+            ASSERT_TRUE(write(whole.left(cut)));
+            EXPECT_THROW(JpegDecoder::FromFile(path).Decode(8, false), platform::JpegError) << cut;
+            EXPECT_THROW(JpegDecoder(whole.left(cut)).Decode(8, false), platform::JpegError) << cut;
+        }
+    }
+}

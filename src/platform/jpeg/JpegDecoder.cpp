@@ -6,7 +6,10 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <jerror.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform
@@ -20,6 +23,72 @@ namespace
 constexpr long MaxWorkingMemory = 1024L * 1024 * 1024;
 // Files above this size are not read; no picture the decoder accepts needs it.
 constexpr qint64 MaxFileBytes = 512LL * 1024 * 1024;
+// A file is read in pieces of this size into one buffer that stays in the
+// processor's cache, instead of into a fresh buffer of the file's size (whose
+// pages would all be faulted in, then copied into, for every photo).
+constexpr size_t FilePieceBytes = 64 * 1024;
+
+// libjpeg's data source for an open file: the next piece is read when the
+// decoder has used the last one. At the end of the file it does what
+// libjpeg's own sources do (a warning, then an end-of-picture marker), so a
+// truncated file fails just as a truncated file image does.
+struct FileSource {
+    jpeg_source_mgr pub{}; // first, so libjpeg's pointer to it is ours too
+    TUniqueFd fd;
+    qint64 left = 0; // bytes that may still be read
+    std::vector<JOCTET> buffer;
+    JOCTET endMarker[2] = {0xFF, JPEG_EOI};
+
+    explicit FileSource(TUniqueFd file, qint64 maxBytes)
+        : fd(std::move(file)), left(maxBytes), buffer(FilePieceBytes)
+    {
+        pub.init_source = [](j_decompress_ptr) {};
+        pub.fill_input_buffer = fill;
+        pub.skip_input_data = skip;
+        pub.resync_to_restart = jpeg_resync_to_restart;
+        pub.term_source = [](j_decompress_ptr) {};
+    }
+
+    static FileSource &of(j_decompress_ptr cinfo)
+    {
+        return *reinterpret_cast<FileSource *>(cinfo->src);
+    }
+
+    static boolean fill(j_decompress_ptr cinfo)
+    {
+        FileSource &src = of(cinfo);
+        const size_t want = size_t(std::min<qint64>(qint64(src.buffer.size()), src.left + 1));
+        ssize_t got = -1;
+        do
+            got = ::read(src.fd.Get(), src.buffer.data(), want);
+        while (got < 0 && errno == EINTR);
+        if (got < 0 || got > src.left)
+            ERREXIT(cinfo, JERR_FILE_READ); // unreadable, or grown past the limit
+        if (got == 0) {
+            WARNMS(cinfo, JWRN_JPEG_EOF);
+            src.pub.next_input_byte = src.endMarker;
+            src.pub.bytes_in_buffer = sizeof src.endMarker;
+            return TRUE;
+        }
+        src.left -= got;
+        src.pub.next_input_byte = src.buffer.data();
+        src.pub.bytes_in_buffer = size_t(got);
+        return TRUE;
+    }
+
+    static void skip(j_decompress_ptr cinfo, long count)
+    {
+        FileSource &src = of(cinfo);
+        while (count > long(src.pub.bytes_in_buffer)) {
+            count -= long(src.pub.bytes_in_buffer);
+            fill(cinfo);
+        }
+        if (count > 0) {
+            src.pub.next_input_byte += count;
+            src.pub.bytes_in_buffer -= size_t(count);
+        }
+    }
+};
 
 // libjpeg reports damaged data as warnings and decodes on with grey filler.
 // Here damage is an error, raised at the first warning so that a truncated
@@ -75,13 +144,15 @@ void cmykToBgr(const JSAMPLE *cmyk, uchar *bgr, JDIMENSION width, bool inverted)
 } // namespace
 
 struct JpegDecoder::State {
-    QByteArray data;
+    QByteArray data;                  // the file image, or
+    std::unique_ptr<FileSource> file; // the file, read in pieces
     JpegErrorManager err;
     jpeg_decompress_struct cinfo{};
     bool created = false;
     bool decoded = false;
 
     explicit State(QByteArray bytes) : data(std::move(bytes)) {}
+    explicit State(std::unique_ptr<FileSource> source) : file(std::move(source)) {}
     State(const State &) = delete;
     State &operator=(const State &) = delete;
     ~State()
@@ -98,8 +169,11 @@ struct JpegDecoder::State {
             jpeg_create_decompress(&cinfo);
             created = true;
             cinfo.mem->max_memory_to_use = MaxWorkingMemory;
-            jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
-                         static_cast<unsigned long>(data.size()));
+            if (file)
+                cinfo.src = &file->pub;
+            else
+                jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
+                             static_cast<unsigned long>(data.size()));
             jpeg_read_header(&cinfo, TRUE);
         });
     }
@@ -166,13 +240,20 @@ JpegDecoder::JpegDecoder(QByteArray data) : FState(std::make_unique<State>(std::
     FState->readHeader();
 }
 
+JpegDecoder::JpegDecoder(std::unique_ptr<State> state) : FState(std::move(state))
+{
+    FState->readHeader();
+}
+
 JpegDecoder JpegDecoder::FromFile(const QString &path)
 {
     // Only a regular file is read, so a FIFO named like a picture cannot block.
-    std::optional<QByteArray> bytes = ReadRegularFile(path, MaxFileBytes);
-    if (!bytes)
+    TUniqueFd fd = OpenRegularFile(path);
+    struct stat st = {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || st.st_size > MaxFileBytes)
         throw std::runtime_error("not a readable JPEG file: " + path.toStdString());
-    return JpegDecoder(std::move(*bytes));
+    return JpegDecoder(
+        std::make_unique<State>(std::make_unique<FileSource>(std::move(fd), MaxFileBytes)));
 }
 
 JpegDecoder::JpegDecoder(JpegDecoder &&) noexcept = default;

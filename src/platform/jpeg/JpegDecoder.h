@@ -12,7 +12,8 @@
 //
 // Failures throw JpegError (libjpeg's message, or ours for the checks above)
 // or std::runtime_error when the file cannot be read. One decoder per picture
-// and thread; it owns its copy of the file image and its libjpeg state.
+// and thread; it owns its copy of the file image (or the open file) and its
+// libjpeg state.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -26,7 +27,8 @@ class JpegDecoder
 public:
     // Reads the header of the JPEG file image `data`.
     explicit JpegDecoder(QByteArray data);
-    // Reads the file at the host path `path` and its header.
+    // Opens the file at the host path `path` and reads its header; the rest
+    // is read while decoding, a piece at a time.
     static JpegDecoder FromFile(const QString &path);
 
     JpegDecoder(JpegDecoder &&) noexcept;
@@ -48,6 +50,7 @@ public:
 
 private:
     struct State;
+    explicit JpegDecoder(std::unique_ptr<State> state);
     std::unique_ptr<State> FState;
 };
 
