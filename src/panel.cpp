@@ -2,10 +2,12 @@
 // viewer, showing FOLDER (default: the home folder), so the control can be
 // seen and tried on its own. Standing alone it renders with one worker per core and
 // shares its thumbnails with the desktop's other programs through the shared
-// thumbnail cache (--no-cache-write: use that cache without adding to it).
+// thumbnail cache (--no-cache-write: use that cache without adding to it),
+// writing its new entries when the processors are idle.
 #include "imgshare/FileImage.h"
 #include "imgshare/IconProviderScope.h"
 #include "imgshare/ViewImage.h"
+#include "imgutils/DeferredWrites.h"
 #include "imgutils/DesktopThumbnailers.h"
 #include "imgutils/ImgUtil.h"
 #include "imgutils/SharedThumbCache.h"
@@ -49,6 +51,8 @@ int main(int argc, char **argv)
     loader.SetSharedCache(
         std::make_shared<imgutils::TSharedThumbCache>(imgutils::TSharedThumbCache::ForDesktop()));
     loader.SetSharedCacheWrite(!parser.isSet(noCacheWrite));
+    // New entries are written once the thumbnails on screen are done.
+    loader.SetDeferredWrites(std::make_shared<imgutils::TDeferredWrites>());
     loader.SetThumbnailers(imgutils::TDesktopThumbnailers::Desktop());
     window.resize(800, 600);
     window.show();

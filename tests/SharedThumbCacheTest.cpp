@@ -4,6 +4,7 @@
 // folders that get no entries.
 #include "imgutils/SharedThumbCache.h"
 #include "TestSupport.h"
+#include "imgutils/DeferredWrites.h"
 #include "imgutils/ImgUtil.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <future>
 #include <glib.h>
 #include <map>
 #include <png.h>
@@ -210,6 +212,43 @@ TEST_F(SharedThumbCacheTest, AWrittenEntryFollowsTheStandard)
                   .entryList(QDir::Files | QDir::Hidden | QDir::System)
                   .size(),
               1);
+}
+
+// With a writer for later, the thumbnail is there at once and its entry comes
+// when the writer gets to it; a full backlog writes at once; whatever is
+// still waiting when the writer goes away is written, not lost.
+TEST_F(SharedThumbCacheTest, EntriesWrittenLaterAreWrittenAllTheSame)
+{
+    const QString later = Picture("later.bmp", 400, 300, Qt::green);
+    const QString now = Picture("now.bmp", 400, 300, Qt::blue);
+    auto writes = std::make_shared<imgutils::TDeferredWrites>(1);
+    // A job that holds the writer until released, so that what is posted
+    // after it waits; the test goes on once it runs (the backlog is empty).
+    std::promise<void> started, release;
+    std::function<void()> hold = [&started, released = release.get_future().share()] {
+        started.set_value();
+        released.wait();
+    };
+    ASSERT_TRUE(writes->Post(hold));
+    ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    util.SetDeferredWrites(writes);
+
+    ASSERT_EQ(Load(later), 0);
+    EXPECT_TRUE(isColour(util.Bitmap(), Qt::green));
+    EXPECT_FALSE(QFileInfo::exists(EntryOf(later))); // waiting behind the held job
+    ASSERT_EQ(Load(now), 0); // the backlog of one is full: written by the loader
+    EXPECT_TRUE(isColour(util.Bitmap(), Qt::blue));
+    EXPECT_TRUE(readWithLibpng(EntryOf(now)).Ok);
+
+    release.set_value();
+    util.SetDeferredWrites(nullptr);
+    writes.reset(); // the last owner: writes what waits, then ends
+    const TPngFacts facts = readWithLibpng(EntryOf(later));
+    ASSERT_TRUE(facts.Ok);
+    EXPECT_EQ(facts.Text.at("Thumb::URI"), glibUri(later));
+    QImage entry;
+    ASSERT_TRUE(entry.load(EntryOf(later), "PNG"));
+    EXPECT_TRUE(isColour(entry, Qt::green));
 }
 
 TEST_F(SharedThumbCacheTest, AMatchingEntryIsUsedWithoutDecodingTheFile)

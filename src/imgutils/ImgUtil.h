@@ -38,6 +38,7 @@ namespace imgutils
 class TThumb;
 class TSPlugin;
 class TSharedThumbCache;
+class TDeferredWrites;
 class TDesktopThumbnailers;
 class TThumbnailerEntry;
 
@@ -82,6 +83,13 @@ public:
     }
     bool SharedCacheWrite() const { return FSharedCacheWrite; }
     void SetSharedCacheWrite(bool value) { FSharedCacheWrite = value; }
+    // Where the shared cache's new entries are written: at once by the loader
+    // (none, the default), or later, when the processors are idle.
+    const std::shared_ptr<TDeferredWrites> &DeferredWrites() const { return FDeferredWrites; }
+    void SetDeferredWrites(std::shared_ptr<TDeferredWrites> value)
+    {
+        FDeferredWrites = std::move(value);
+    }
     // Device pixels per logical pixel of the screen the cells are shown on
     // (default 1): the shared cache's size folder is the one that covers the
     // box in device pixels. The picture itself is still fitted to the box.
@@ -203,6 +211,7 @@ private:
     TThumb *FThumbnail = nullptr;
     TSPlugin *FSPlugin = nullptr;
     std::shared_ptr<const TSharedThumbCache> FSharedCache;
+    std::shared_ptr<TDeferredWrites> FDeferredWrites;
     std::shared_ptr<const TDesktopThumbnailers> FThumbnailers;
     bool FSharedCacheWrite = true;
     double FDevicePixelRatio = 1.0;

@@ -4,6 +4,7 @@
 // programs draw text, pages and videos differently from the cell's renderers.
 #include "ImgUtil.h"
 
+#include "DeferredWrites.h"
 #include "SharedThumbCache.h"
 #include "platform/core/Cancel.h"
 
@@ -66,8 +67,14 @@ int TImgUtil::LoadThroughSharedCache(TImageType Kind, const QString &FileName, i
             FSharedCache->StoreFailure(source);
         return result;
     }
-    FSharedCache->Store(source, pixels, FBitmap, QSize(FSourceWidth, FSourceHeight),
-                        mimeTypeOf(Kind));
+    // Written later when a writer is set and has room; otherwise now.
+    std::function<void()> store = [cache = FSharedCache, source, pixels, picture = FBitmap,
+                                   sourceSize = QSize(FSourceWidth, FSourceHeight),
+                                   mimeType = mimeTypeOf(Kind)] {
+        cache->Store(source, pixels, picture, sourceSize, mimeType);
+    };
+    if (!FDeferredWrites || !FDeferredWrites->Post(store))
+        store();
     FitToSourceBox(W, H);
     if (CacheInUse())
         StoreToCache(FileName);
