@@ -58,12 +58,15 @@ using platform::ScalePtr;
 
 // How one file is read: with which demuxer, whether other demuxers may be
 // tried, whether the picture is shown as the player shows it (pixel aspect,
-// rotation), how long the read may take (0: no limit but the stop request),
-// and the box the picture only needs to cover (empty: the whole frame).
+// rotation), whether frames no other frame refers to may be skipped on the
+// way to the one wanted, how long the read may take (0: no limit but the stop
+// request), and the box the picture only needs to cover (empty: the whole
+// frame).
 struct ReadRule {
     const char *demuxer;
     bool probe;
     bool display;
+    bool skipUnreferenced;
     int limitMs;
     QSize cover;
 };
@@ -396,8 +399,7 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
         const qint64 frame = framePos * count / 100;
         target = frameTimestamp(stream, frame);
         av_seek_frame(format.get(), index, target, AVSEEK_FLAG_BACKWARD);
-        // The AVI kind decodes every frame, as it always has.
-        skipUnshown = rule.display && frame + SkipMarginFrames < count;
+        skipUnshown = rule.skipUnreferenced && frame + SkipMarginFrames < count;
     }
     qint64 searchPixels = SearchPixelFloor + SearchPixelsPerFileByte * fileBytes;
     FrameSeeker seeker(format.get(), index, codec.get(), limit, searchPixels, skipUnshown);
@@ -445,14 +447,15 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
 
 int GrabAviFrame(const QString &fileName, int framePos, QImage &bitmap)
 {
-    return grabFrame(fileName, framePos, bitmap, {"avi", false, false, 0, QSize()});
+    // The AVI kind decodes every frame, as it always has.
+    return grabFrame(fileName, framePos, bitmap, {"avi", false, false, false, 0, QSize()});
 }
 
 int GrabVideoFrame(const QString &fileName, const QByteArray &demuxer, int framePos, QImage &bitmap,
                    QSize cover, QSize *natural)
 {
     return grabFrame(fileName, framePos, bitmap,
-                     {demuxer.constData(), true, true, VideoReadLimitMs, cover}, natural);
+                     {demuxer.constData(), true, true, true, VideoReadLimitMs, cover}, natural);
 }
 
 } // namespace imgutils
