@@ -397,6 +397,17 @@ std::vector<KindCase> kindCases()
          Red,
          Blue,
          24},
+        // Stored as captured, with the turn for the decoder to apply: 128 x 64
+        // with the left half red, turned a quarter anticlockwise.
+        {"turned.heic",
+         "heic",
+         [](const QString &p) {
+             return QFile::copy(testsupport::dataPath(QStringLiteral("heif-turned.heic")), p);
+         },
+         {64, 128},
+         Blue,
+         Red,
+         24},
         {"a.avif",
          "avif",
          [](const QString &p) { return heif(p, heif_compression_AV1, 128, 64, Blue); },

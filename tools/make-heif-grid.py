@@ -86,4 +86,5 @@ def main():
     open(out, 'wb').write(ftyp + meta + mdat)
 
 
-main()
+if __name__ == '__main__':
+    main()
