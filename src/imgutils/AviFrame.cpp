@@ -16,10 +16,6 @@
 #include <optional>
 #include <vector>
 
-extern "C" {
-#include <libavutil/display.h>
-}
-
 namespace imgutils
 {
 
@@ -51,6 +47,7 @@ constexpr int BmpFileHeaderSize = 14;
 constexpr int BmpInfoHeaderSize = 40;
 
 using platform::CodecContextPtr;
+using platform::Ffmpeg;
 using platform::FramePtr;
 using platform::InputFormatPtr;
 using platform::PacketPtr;
@@ -92,28 +89,28 @@ private:
 InputFormatPtr openWith(const QString &fileName, const AVInputFormat *demuxer, const char *allowed,
                         ReadLimit &limit, qint64 framePixels)
 {
-    AVFormatContext *raw = avformat_alloc_context();
+    AVFormatContext *raw = Ffmpeg().avformat_alloc_context();
     if (raw == nullptr)
         return nullptr;
     raw->interrupt_callback = AVIOInterruptCB{&ReadLimit::Interrupt, &limit};
     if (allowed != nullptr)
-        raw->format_whitelist = av_strdup(allowed);
+        raw->format_whitelist = Ffmpeg().av_strdup(allowed);
     AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    Ffmpeg().av_dict_set(&options, "protocol_whitelist", "file", 0);
     // On failure the context is freed by the open itself.
-    const int rc =
-        avformat_open_input(&raw, QFile::encodeName(fileName).constData(), demuxer, &options);
-    av_dict_free(&options);
+    const int rc = Ffmpeg().avformat_open_input(&raw, QFile::encodeName(fileName).constData(),
+                                                demuxer, &options);
+    Ffmpeg().av_dict_free(&options);
     if (rc < 0)
         return nullptr;
     InputFormatPtr format(raw);
     // The decoders that look at the first frames keep to the frame limit too.
     std::vector<AVDictionary *> decoderOptions(format->nb_streams, nullptr);
     for (AVDictionary *&each : decoderOptions)
-        av_dict_set_int(&each, "max_pixels", framePixels, 0);
-    const int found = avformat_find_stream_info(format.get(), decoderOptions.data());
+        Ffmpeg().av_dict_set_int(&each, "max_pixels", framePixels, 0);
+    const int found = Ffmpeg().avformat_find_stream_info(format.get(), decoderOptions.data());
     for (AVDictionary *&each : decoderOptions)
-        av_dict_free(&each);
+        Ffmpeg().av_dict_free(&each);
     if (found < 0 || limit.Reached())
         return nullptr;
     return format;
@@ -122,7 +119,7 @@ InputFormatPtr openWith(const QString &fileName, const AVInputFormat *demuxer, c
 InputFormatPtr openVideo(const QString &fileName, const ReadRule &rule, ReadLimit &limit,
                          qint64 framePixels)
 {
-    const AVInputFormat *named = av_find_input_format(rule.demuxer);
+    const AVInputFormat *named = Ffmpeg().av_find_input_format(rule.demuxer);
     InputFormatPtr format;
     if (named != nullptr)
         format = openWith(fileName, named, nullptr, limit, framePixels);
@@ -144,15 +141,15 @@ int firstVideoStream(const AVFormatContext *format)
 
 CodecContextPtr openDecoder(const AVStream *stream, qint64 framePixels)
 {
-    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    const AVCodec *codec = Ffmpeg().avcodec_find_decoder(stream->codecpar->codec_id);
     if (codec == nullptr)
         return nullptr;
-    CodecContextPtr ctx(avcodec_alloc_context3(codec));
-    if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0)
+    CodecContextPtr ctx(Ffmpeg().avcodec_alloc_context3(codec));
+    if (!ctx || Ffmpeg().avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0)
         return nullptr;
     ctx->thread_count = 1;
     ctx->max_pixels = framePixels;
-    if (avcodec_open2(ctx.get(), codec, nullptr) < 0)
+    if (Ffmpeg().avcodec_open2(ctx.get(), codec, nullptr) < 0)
         return nullptr;
     return ctx;
 }
@@ -172,14 +169,15 @@ qint64 frameCount(const AVStream *stream)
     if (stream->nb_frames > 0)
         return stream->nb_frames;
     if (stream->duration > 0)
-        return av_rescale_q(stream->duration, stream->time_base, av_inv_q(frameRate(stream)));
+        return Ffmpeg().av_rescale_q(stream->duration, stream->time_base,
+                                     av_inv_q(frameRate(stream)));
     return 0;
 }
 
 qint64 frameTimestamp(const AVStream *stream, qint64 frame)
 {
     const qint64 start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    return start + av_rescale_q(frame, av_inv_q(frameRate(stream)), stream->time_base);
+    return start + Ffmpeg().av_rescale_q(frame, av_inv_q(frameRate(stream)), stream->time_base);
 }
 
 // Decodes from the current read position until a frame at or after `target`
@@ -198,8 +196,8 @@ public:
     FrameSeeker(AVFormatContext *format, int stream, AVCodecContext *codec, const ReadLimit &limit,
                 qint64 &pixels, bool skipUnshown = false)
         : FFormat(format), FStream(stream), FCodec(codec), FLimit(limit), FPixels(pixels),
-          FSkipUnshown(skipUnshown), FPacket(av_packet_alloc()), FDecoded(av_frame_alloc()),
-          FBest(av_frame_alloc())
+          FSkipUnshown(skipUnshown), FPacket(Ffmpeg().av_packet_alloc()),
+          FDecoded(Ffmpeg().av_frame_alloc()), FBest(Ffmpeg().av_frame_alloc())
     {
     }
 
@@ -209,7 +207,8 @@ public:
     {
         if (!FPacket || !FDecoded || !FBest)
             return nullptr;
-        while (!FFound && !FLimit.Reached() && av_read_frame(FFormat, FPacket.get()) >= 0) {
+        while (!FFound && !FLimit.Reached() &&
+               Ffmpeg().av_read_frame(FFormat, FPacket.get()) >= 0) {
             if (FPacket->stream_index == FStream) {
                 if (FSkipUnshown)
                     FCodec->skip_frame = target != AV_NOPTS_VALUE &&
@@ -217,15 +216,15 @@ public:
                                                  FPacket->pts < target
                                              ? AVDISCARD_NONREF
                                              : AVDISCARD_DEFAULT;
-                if (avcodec_send_packet(FCodec, FPacket.get()) >= 0)
+                if (Ffmpeg().avcodec_send_packet(FCodec, FPacket.get()) >= 0)
                     drain(target);
             }
-            av_packet_unref(FPacket.get());
+            Ffmpeg().av_packet_unref(FPacket.get());
         }
         FCodec->skip_frame = AVDISCARD_DEFAULT;
         if (FLimit.Reached())
             return nullptr;
-        if (!FFound && avcodec_send_packet(FCodec, nullptr) >= 0)
+        if (!FFound && Ffmpeg().avcodec_send_packet(FCodec, nullptr) >= 0)
             drain(target);
         return FHave ? FBest.get() : nullptr;
     }
@@ -233,9 +232,9 @@ public:
 private:
     void drain(qint64 target)
     {
-        while (!FFound && avcodec_receive_frame(FCodec, FDecoded.get()) >= 0) {
-            av_frame_unref(FBest.get());
-            av_frame_move_ref(FBest.get(), FDecoded.get());
+        while (!FFound && Ffmpeg().avcodec_receive_frame(FCodec, FDecoded.get()) >= 0) {
+            Ffmpeg().av_frame_unref(FBest.get());
+            Ffmpeg().av_frame_move_ref(FBest.get(), FDecoded.get());
             FHave = true;
             const qint64 pts = FBest->best_effort_timestamp;
             FPixels -= qint64(std::max(FBest->width, 1)) * std::max(FBest->height, 1);
@@ -269,24 +268,24 @@ FramePtr frameToBgr(const AVFrame *frame, QSize size)
     const int height = size.height();
     if (frame->width <= 0 || frame->height <= 0 || width <= 0 || height <= 0 ||
         qint64(std::max(frame->width, width)) * frame->height > MaxFramePixels ||
-        height > frame->height || !sws_isSupportedInput(format))
+        height > frame->height || !Ffmpeg().sws_isSupportedInput(format))
         return nullptr;
     // A reduced picture is averaged down; at full height only the width can
     // change (pixel aspect), as the frame has always been converted.
     const int filter = height < frame->height  ? SWS_AREA
                        : width == frame->width ? SWS_POINT
                                                : SWS_BICUBIC;
-    ScalePtr scale(sws_getContext(frame->width, frame->height, format, width, height,
-                                  AV_PIX_FMT_BGR24, filter, nullptr, nullptr, nullptr));
-    FramePtr rows(av_frame_alloc());
+    ScalePtr scale(Ffmpeg().sws_getContext(frame->width, frame->height, format, width, height,
+                                           AV_PIX_FMT_BGR24, filter, nullptr, nullptr, nullptr));
+    FramePtr rows(Ffmpeg().av_frame_alloc());
     if (!scale || !rows)
         return nullptr;
     rows->format = AV_PIX_FMT_BGR24;
     rows->width = width;
     rows->height = height;
-    if (av_frame_get_buffer(rows.get(), 0) < 0 ||
-        sws_scale(scale.get(), frame->data, frame->linesize, 0, frame->height, rows->data,
-                  rows->linesize) != height)
+    if (Ffmpeg().av_frame_get_buffer(rows.get(), 0) < 0 ||
+        Ffmpeg().sws_scale(scale.get(), frame->data, frame->linesize, 0, frame->height, rows->data,
+                           rows->linesize) != height)
         return nullptr;
     return rows;
 }
@@ -343,10 +342,10 @@ namespace
 // square or their shape is unknown).
 int displayWidth(AVFormatContext *format, AVStream *stream, AVFrame *frame)
 {
-    const AVRational sar = av_guess_sample_aspect_ratio(format, stream, frame);
+    const AVRational sar = Ffmpeg().av_guess_sample_aspect_ratio(format, stream, frame);
     if (sar.num <= 0 || sar.den <= 0 || av_cmp_q(sar, AVRational{1, 1}) == 0)
         return frame->width;
-    const qint64 width = av_rescale(frame->width, sar.num, sar.den);
+    const qint64 width = Ffmpeg().av_rescale(frame->width, sar.num, sar.den);
     return width > 0 && width <= 4 * qint64(frame->width) ? int(width) : frame->width;
 }
 
@@ -354,10 +353,12 @@ int displayWidth(AVFormatContext *format, AVStream *stream, AVFrame *frame)
 // to show its pictures with.
 int displayTurn(const AVStream *stream)
 {
-    const uint8_t *matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    const uint8_t *matrix =
+        Ffmpeg().av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
     if (matrix == nullptr)
         return 0;
-    const double angle = -av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+    const double angle =
+        -Ffmpeg().av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
     if (std::isnan(angle))
         return 0;
     const int turn = int(std::lround(angle / 90.0)) * 90 % 360;
@@ -368,10 +369,10 @@ int displayTurn(const AVStream *stream)
 // whose seek past the last frame leaves nothing to read) by time.
 bool rewind(AVFormatContext *format, int index)
 {
-    if (av_seek_frame(format, -1, 0, AVSEEK_FLAG_BYTE) >= 0)
+    if (Ffmpeg().av_seek_frame(format, -1, 0, AVSEEK_FLAG_BYTE) >= 0)
         return true;
-    return av_seek_frame(format, index, frameTimestamp(format->streams[index], 0),
-                         AVSEEK_FLAG_BACKWARD) >= 0;
+    return Ffmpeg().av_seek_frame(format, index, frameTimestamp(format->streams[index], 0),
+                                  AVSEEK_FLAG_BACKWARD) >= 0;
 }
 
 int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadRule &rule,
@@ -398,7 +399,7 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
         const qint64 count = frameCount(stream);
         const qint64 frame = framePos * count / 100;
         target = frameTimestamp(stream, frame);
-        av_seek_frame(format.get(), index, target, AVSEEK_FLAG_BACKWARD);
+        Ffmpeg().av_seek_frame(format.get(), index, target, AVSEEK_FLAG_BACKWARD);
         skipUnshown = rule.skipUnreferenced && frame + SkipMarginFrames < count;
     }
     qint64 searchPixels = SearchPixelFloor + SearchPixelsPerFileByte * fileBytes;
@@ -410,7 +411,7 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
     std::optional<FrameSeeker> again;
     if (frame == nullptr && rule.probe && target != AV_NOPTS_VALUE && !limit.Reached() &&
         searchPixels > 0 && rewind(format.get(), index)) {
-        avcodec_flush_buffers(codec.get());
+        Ffmpeg().avcodec_flush_buffers(codec.get());
         frame = again.emplace(format.get(), index, codec.get(), limit, searchPixels).find(target);
     }
     if (frame == nullptr)
@@ -447,6 +448,8 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
 
 int GrabAviFrame(const QString &fileName, int framePos, QImage &bitmap)
 {
+    if (platform::TFfmpegLibrary::Get() == nullptr)
+        return -1;
     // The AVI kind decodes every frame, as it always has.
     return grabFrame(fileName, framePos, bitmap, {"avi", false, false, false, 0, QSize()});
 }
@@ -454,6 +457,8 @@ int GrabAviFrame(const QString &fileName, int framePos, QImage &bitmap)
 int GrabVideoFrame(const QString &fileName, const QByteArray &demuxer, int framePos, QImage &bitmap,
                    QSize cover, QSize *natural)
 {
+    if (platform::TFfmpegLibrary::Get() == nullptr)
+        return -1;
     return grabFrame(fileName, framePos, bitmap,
                      {demuxer.constData(), true, true, true, VideoReadLimitMs, cover}, natural);
 }

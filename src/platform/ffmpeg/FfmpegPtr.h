@@ -1,22 +1,20 @@
 #pragma once
 // Owning pointers for FFmpeg objects: each frees its object with the call
-// FFmpeg provides for it, so every path out of a decoder or encoder releases
-// what it allocated (unique_ptr never calls them with a null pointer). They
-// follow the threading rules of the object they hold.
-#include <memory>
+// FFmpeg provides for it (through the table of FFmpeg's functions, so that
+// code using them does not tie the program to FFmpeg's libraries at start),
+// so every path out of a decoder or encoder releases what it allocated
+// (unique_ptr never calls them with a null pointer). They follow the
+// threading rules of the object they hold.
+#include "platform/ffmpeg/FfmpegLibrary.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include <memory>
 
 namespace platform
 {
 
 // A demuxer context opened by avformat_open_input.
 struct InputFormatClose {
-    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
+    void operator()(AVFormatContext *c) const { Ffmpeg().avformat_close_input(&c); }
 };
 
 // A muxer context from avformat_alloc_output_context2, with the output file
@@ -25,25 +23,25 @@ struct OutputFormatFree {
     void operator()(AVFormatContext *c) const
     {
         if (c->pb && !(c->oformat->flags & AVFMT_NOFILE))
-            avio_closep(&c->pb);
-        avformat_free_context(c);
+            Ffmpeg().avio_closep(&c->pb);
+        Ffmpeg().avformat_free_context(c);
     }
 };
 
 struct CodecContextFree {
-    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
+    void operator()(AVCodecContext *c) const { Ffmpeg().avcodec_free_context(&c); }
 };
 
 struct FrameFree {
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
+    void operator()(AVFrame *f) const { Ffmpeg().av_frame_free(&f); }
 };
 
 struct PacketFree {
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
+    void operator()(AVPacket *p) const { Ffmpeg().av_packet_free(&p); }
 };
 
 struct ScaleFree {
-    void operator()(SwsContext *s) const { sws_freeContext(s); }
+    void operator()(SwsContext *s) const { Ffmpeg().sws_freeContext(s); }
 };
 
 using InputFormatPtr = std::unique_ptr<AVFormatContext, InputFormatClose>;
