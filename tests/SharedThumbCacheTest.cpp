@@ -221,7 +221,8 @@ TEST_F(SharedThumbCacheTest, EntriesWrittenLaterAreWrittenAllTheSame)
 {
     const QString later = Picture("later.bmp", 400, 300, Qt::green);
     const QString now = Picture("now.bmp", 400, 300, Qt::blue);
-    auto writes = std::make_shared<imgutils::TDeferredWrites>(1);
+    // Room for one entry's picture (128 x 96, 24 bits) while another waits.
+    auto writes = std::make_shared<imgutils::TDeferredWrites>(128 * 96 * 3);
     // A job that holds the writer until released, so that what is posted
     // after it waits; the test goes on once it runs (the backlog is empty).
     std::promise<void> started, release;
@@ -229,14 +230,14 @@ TEST_F(SharedThumbCacheTest, EntriesWrittenLaterAreWrittenAllTheSame)
         started.set_value();
         released.wait();
     };
-    ASSERT_TRUE(writes->Post(hold));
+    ASSERT_TRUE(writes->Post(hold, 0));
     ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
     util.SetDeferredWrites(writes);
 
     ASSERT_EQ(Load(later), 0);
     EXPECT_TRUE(isColour(util.Bitmap(), Qt::green));
     EXPECT_FALSE(QFileInfo::exists(EntryOf(later))); // waiting behind the held job
-    ASSERT_EQ(Load(now), 0); // the backlog of one is full: written by the loader
+    ASSERT_EQ(Load(now), 0);                         // no room for a second: written by the loader
     EXPECT_TRUE(isColour(util.Bitmap(), Qt::blue));
     EXPECT_TRUE(readWithLibpng(EntryOf(now)).Ok);
 

@@ -6,8 +6,8 @@
 namespace imgutils
 {
 
-TDeferredWrites::TDeferredWrites(std::size_t maxPending)
-    : FMaxPending(maxPending), FThread([this] { Run(); })
+TDeferredWrites::TDeferredWrites(std::size_t maxPendingBytes)
+    : FMaxPendingBytes(maxPendingBytes), FThread([this] { Run(); })
 {
 }
 
@@ -25,13 +25,14 @@ TDeferredWrites::~TDeferredWrites()
     FThread.join();
 }
 
-bool TDeferredWrites::Post(std::function<void()> &job)
+bool TDeferredWrites::Post(std::function<void()> &job, std::size_t bytes)
 {
     {
         const std::lock_guard lock(FMutex);
-        if (FJobs.size() >= FMaxPending)
+        if (!FJobs.empty() && FPendingBytes + bytes > FMaxPendingBytes)
             return false;
-        FJobs.push_back(std::move(job));
+        FJobs.push_back({std::move(job), bytes});
+        FPendingBytes += bytes;
     }
     FWake.notify_one();
     return true;
@@ -48,16 +49,17 @@ void TDeferredWrites::Run()
         FWake.wait(lock, [this] { return FEnding || !FJobs.empty(); });
         if (FJobs.empty())
             return; // ending, and nothing left to write
-        std::function<void()> job = std::move(FJobs.front());
+        TJob job = std::move(FJobs.front());
         FJobs.pop_front();
         lock.unlock();
         try {
-            job();
+            job.Run();
         } catch (...) {
             // A cache entry that cannot be written is simply not there.
         }
-        job = nullptr;
+        job.Run = nullptr;
         lock.lock();
+        FPendingBytes -= job.Bytes;
     }
 }
 

@@ -73,7 +73,7 @@ int TImgUtil::LoadThroughSharedCache(TImageType Kind, const QString &FileName, i
                                    mimeType = mimeTypeOf(Kind)] {
         cache->Store(source, pixels, picture, sourceSize, mimeType);
     };
-    if (!FDeferredWrites || !FDeferredWrites->Post(store))
+    if (!FDeferredWrites || !FDeferredWrites->Post(store, size_t(FBitmap.sizeInBytes())))
         store();
     FitToSourceBox(W, H);
     if (CacheInUse())
