@@ -749,6 +749,10 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
         // 540 bytes: a 35 x 16400 picture whose grid canvas states 6144 x 13824.
         {"huge-canvas.heic",
          readFile(testsupport::dataPath(QStringLiteral("heif-huge-canvas.heic")))},
+        // The same canvas, its grid data located one byte into the meta box's
+        // item data so that its last byte lies past it (libheif reads it so).
+        {"canvas-past-idat.heic",
+         readFile(testsupport::dataPath(QStringLiteral("heif-canvas-past-idat.heic")))},
         // Identity items whose source has no item info, or is of a type that
         // is no picture: libheif 1.15 would stop the program on an assertion.
         {"missing-source.heic",

@@ -91,7 +91,10 @@ QSize canvasSize(const QByteArray &data, qsizetype at)
 // declare: a coded item its frame, a grid or an overlay its canvas and all
 // its inputs (as often as each is named), an identity its source. Items of
 // other kinds count as the size they state. A reference cycle, too deep a
-// nesting or an input that is no picture counts as unbounded.
+// nesting, an input that is no picture, and a coded or derived item whose
+// bytes (its stream, its canvas) cannot be read count as unbounded: the
+// decoder would only fail on those, and what it would make of bytes not read
+// here is not known.
 class DecodeWork
 {
 public:
@@ -117,7 +120,7 @@ private:
     {
         const QByteArray type = FItems.Type(item);
         if (type == "hvc1" || type == "av01")
-            return areaOf(codedSize(item, type));
+            return codedWork(item, type);
         if (type != "iden" && type != "grid" && type != "iovl")
             return areaOf(FItems.StatedSize(item));
         // A derived picture made from nothing, or from an item that is no
@@ -135,7 +138,10 @@ private:
         // The grid's canvas follows its version, flags and tile counts; the
         // overlay's its version, flags and 4 fill values.
         const std::optional<QByteArray> data = FItems.Data(item);
-        qint64 work = data ? areaOf(canvasSize(*data, type == "grid" ? 4 : 10)) : 0;
+        const QSize canvas = data ? canvasSize(*data, type == "grid" ? 4 : 10) : QSize();
+        if (canvas.isEmpty())
+            return Unbounded;
+        qint64 work = areaOf(canvas);
         for (quint32 input : inputs) {
             work += Of(input, depth + 1);
             if (work >= Unbounded)
@@ -144,13 +150,14 @@ private:
         return work;
     }
 
-    QSize codedSize(quint32 item, const QByteArray &type) const
+    qint64 codedWork(quint32 item, const QByteArray &type) const
     {
         const std::optional<QByteArray> data = FItems.Data(item);
-        const QByteArrayView bytes = data ? QByteArrayView(*data) : QByteArrayView();
-        const QSize coded = type == "hvc1" ? HevcCodedSize(FItems.Property(item, "hvcC"), bytes)
-                                           : Av1CodedSize(FItems.Property(item, "av1C"), bytes);
-        return coded.isEmpty() ? FItems.StatedSize(item) : coded;
+        if (!data)
+            return Unbounded;
+        const QSize coded = type == "hvc1" ? HevcCodedSize(FItems.Property(item, "hvcC"), *data)
+                                           : Av1CodedSize(FItems.Property(item, "av1C"), *data);
+        return areaOf(coded.isEmpty() ? FItems.StatedSize(item) : coded);
     }
 
     const THeifItems &FItems;
