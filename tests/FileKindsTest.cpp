@@ -753,6 +753,9 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
         // item data so that its last byte lies past it (libheif reads it so).
         {"canvas-past-idat.heic",
          readFile(testsupport::dataPath(QStringLiteral("heif-canvas-past-idat.heic")))},
+        // 4 KB stating an 8150 x 8150 picture in every box.
+        {"huge-picture.heic",
+         readFile(testsupport::dataPath(QStringLiteral("heif-huge-picture.heic")))},
         // Identity items whose source has no item info, or is of a type that
         // is no picture: libheif 1.15 would stop the program on an assertion.
         {"missing-source.heic",

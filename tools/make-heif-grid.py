@@ -3,10 +3,11 @@
 the top tiles from TOP.heic, the bottom ones from BOTTOM.heic (each a single
 64 x 64 HEVC picture, e.g. from heif-enc), as phones store their photos.
 
-    make-heif-grid.py TOP.heic BOTTOM.heic OUT.heic [CANVAS_W CANVAS_H]
+    make-heif-grid.py TOP.heic BOTTOM.heic OUT.heic [CANVAS_W CANVAS_H [stated]]
 
 The canvas size may be given to make a damaged grid (a canvas far larger than
-the picture the file states, 120 x 100)."""
+the picture the file states, 120 x 100); with "stated" the file states the
+canvas size as the picture's size too (a huge picture in a tiny file)."""
 import struct
 import sys
 
@@ -50,6 +51,7 @@ def tile(path):
 def main():
     top, bottom, out = sys.argv[1:4]
     canvas = tuple(int(v) for v in sys.argv[4:6]) or (120, 100)
+    shown = canvas if sys.argv[6:7] == ['stated'] else (120, 100)
     tiles = [tile(top), tile(top), tile(bottom), tile(bottom)]
     grid = struct.pack('>BBBBHH', 0, 0, 1, 1, *canvas)
     ftyp = box(b'ftyp', b'heic' + struct.pack('>I', 0) + b'mif1heic')
@@ -61,7 +63,7 @@ def main():
     iref = full(b'iref', 0, 0, box(b'dimg', struct.pack('>HH4H', 5, 4, 1, 2, 3, 4)))
     ispe = lambda w, h: full(b'ispe', 0, 0, struct.pack('>II', w, h))
     ipco = box(b'ipco', box(b'hvcC', tiles[0][0]) + box(b'hvcC', tiles[2][0]) + ispe(64, 64) +
-               ispe(120, 100))
+               ispe(*shown))
     # Tiles: their hvcC (essential) and size; the grid: its size.
     ipma = full(b'ipma', 0, 0, struct.pack('>I', 5) + b''.join(
         struct.pack('>HBBB', i, 2, 0x80 | (1 if i < 3 else 2), 3) for i in range(1, 5)) +

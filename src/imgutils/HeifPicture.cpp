@@ -26,11 +26,15 @@ constexpr int MaxPictureSide = 32768;
 // the picture (each side padded) are refused before any decoder runs.
 constexpr qint64 WorkPerPicturePixel = 6;
 constexpr int WorkPadding = 128;
-// A file makes at most this many decoded pixels for each of its bytes (above
-// a floor no picture file needs to reach): a real picture of 85 million
-// pixels is never 540 bytes, however flat it is.
-constexpr qint64 WorkPerFileByte = 16384;
-constexpr qint64 WorkFloor = 32'000'000;
+// A file makes at most this many decoded pixels for each of its bytes, above
+// a floor that any picture up to 16 million pixels may use. Flat pictures
+// code to the fewest bytes: one white or graded 12-20 million pixel picture
+// takes 1500-2700 pixels a byte as HEIC. Showing a picture costs about 50 ns
+// a pixel of decoding work (canvas, conversion, copy), so a small hostile
+// file that states a huge picture in every box stays under a second: with
+// 16384 pixels a byte, 66 million pixels stated in 4 KB took 4 s.
+constexpr qint64 WorkPerFileByte = 4096;
+constexpr qint64 WorkFloor = 16'000'000;
 // Grids of grids nest this deep at most.
 constexpr int MaxItemDepth = 8;
 constexpr qint64 Unbounded = qint64(1) << 60;
