@@ -35,6 +35,13 @@ constexpr int WorkPadding = 128;
 // 16384 pixels a byte, 66 million pixels stated in 4 KB took 4 s.
 constexpr qint64 WorkPerFileByte = 4096;
 constexpr qint64 WorkFloor = 16'000'000;
+// Each decode of a coded item (a grid decodes a tile as often as it names
+// it) costs about 1 ms besides its pixels, a decoder set up and torn down:
+// counted as this many pixels against the file's bound. Otherwise each 2
+// bytes of a file could cost 1 ms: 3.6 KB naming one tiny tile 1600 times
+// took 1.5 s. Real grids have tiles of 256 x 256 pixels or more, far more
+// pixels each than this stands for.
+constexpr qint64 WorkPerDecode = 32768;
 // Grids of grids nest this deep at most.
 constexpr int MaxItemDepth = 8;
 constexpr qint64 Unbounded = qint64(1) << 60;
@@ -98,11 +105,11 @@ QSize canvasSize(const QByteArray &data, qsizetype at)
 // nesting, an input that is no picture, and a coded or derived item whose
 // bytes (its stream, its canvas) cannot be read count as unbounded: the
 // decoder would only fail on those, and what it would make of bytes not read
-// here is not known.
+// here is not known. Each decode of a coded item adds `perDecode`.
 class DecodeWork
 {
 public:
-    explicit DecodeWork(const THeifItems &items) : FItems(items) {}
+    DecodeWork(const THeifItems &items, qint64 perDecode) : FItems(items), FPerDecode(perDecode) {}
 
     qint64 Of(quint32 item, int depth = 0)
     {
@@ -161,10 +168,11 @@ private:
             return Unbounded;
         const QSize coded = type == "hvc1" ? HevcCodedSize(FItems.Property(item, "hvcC"), *data)
                                            : Av1CodedSize(FItems.Property(item, "av1C"), *data);
-        return areaOf(coded.isEmpty() ? FItems.StatedSize(item) : coded);
+        return areaOf(coded.isEmpty() ? FItems.StatedSize(item) : coded) + FPerDecode;
     }
 
     const THeifItems &FItems;
+    const qint64 FPerDecode;
     QHash<quint32, qint64> FDone;
 };
 
@@ -181,19 +189,27 @@ bool isAlpha(const THeifItems &items, quint32 aux)
     return name.endsWith("auxid:1") || name.contains("alpha");
 }
 
-// Whether decoding `item`, shown at `shown` size, stays within what such a
-// picture and a file of `fileBytes` bytes can need.
-bool workFits(const THeifItems &items, quint32 item, QSize shown, qint64 fileBytes)
+// The decoding work of `item` and its alpha plane, each decode of a coded
+// item counting `perDecode` besides its pixels.
+qint64 workOf(const THeifItems &items, quint32 item, qint64 perDecode)
 {
-    DecodeWork work(items);
+    DecodeWork work(items, perDecode);
     qint64 total = work.Of(item);
     for (quint32 aux : items.ReferencedBy(item, "auxl"))
         if (isAlpha(items, aux))
             total = std::min(total + work.Of(aux), Unbounded);
+    return total;
+}
+
+// Whether decoding `item`, shown at `shown` size, stays within what such a
+// picture and a file of `fileBytes` bytes can need: its pixels within the
+// picture's bound, its pixels and decodes within the file's.
+bool workFits(const THeifItems &items, quint32 item, QSize shown, qint64 fileBytes)
+{
     const qint64 byPicture =
         WorkPerPicturePixel * (shown.width() + WorkPadding) * qint64(shown.height() + WorkPadding);
     const qint64 byFile = std::max(WorkFloor, WorkPerFileByte * fileBytes);
-    return total <= std::min(byPicture, byFile);
+    return workOf(items, item, 0) <= byPicture && workOf(items, item, WorkPerDecode) <= byFile;
 }
 
 // The smallest thumbnail of `primary` that covers `wanted` and whose decoding
