@@ -760,6 +760,16 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
         // 540 bytes: a 35 x 16400 picture whose grid canvas states 6144 x 13824.
         {"huge-canvas.heic",
          readFile(testsupport::dataPath(QStringLiteral("heif-huge-canvas.heic")))},
+        // The same canvas, its grid data located one byte into the meta box's
+        // item data so that its last byte lies past it (libheif reads it so).
+        {"canvas-past-idat.heic",
+         readFile(testsupport::dataPath(QStringLiteral("heif-canvas-past-idat.heic")))},
+        // 4 KB stating an 8150 x 8150 picture in every box.
+        {"huge-picture.heic",
+         readFile(testsupport::dataPath(QStringLiteral("heif-huge-picture.heic")))},
+        // 3.6 KB whose 40 x 40 grid names one 64 x 64 tile in every cell.
+        {"many-tiles.heic",
+         readFile(testsupport::dataPath(QStringLiteral("heif-many-tiles.heic")))},
         // Identity items whose source has no item info, or is of a type that
         // is no picture: libheif 1.15 would stop the program on an assertion.
         {"missing-source.heic",

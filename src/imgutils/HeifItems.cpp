@@ -49,10 +49,12 @@ private:
     bool FFailed = false;
 };
 
-// Calls `visit(type, payload)` for each box in `bytes`, in order; stops at
-// the first box whose size does not fit.
-void forEachBox(QByteArrayView bytes,
-                const std::function<void(const QByteArray &, QByteArrayView)> &visit)
+// Calls `visit(type, payload, box)` for each box in `bytes`, in order, `box`
+// being the whole box with its header; stops at the first box whose size
+// does not fit.
+void forEachBox(
+    QByteArrayView bytes,
+    const std::function<void(const QByteArray &, QByteArrayView, QByteArrayView)> &visit)
 {
     ByteReader reader(bytes);
     while (reader.Left() >= 8) {
@@ -68,43 +70,65 @@ void forEachBox(QByteArrayView bytes,
         }
         if (reader.Failed() || size < quint64(header) || size > quint64(bytes.size() - start))
             return;
-        visit(type, bytes.sliced(start + header, qsizetype(size) - header));
+        visit(type, bytes.sliced(start + header, qsizetype(size) - header),
+              bytes.sliced(start, qsizetype(size)));
         reader.Take(qsizetype(size) - header);
     }
+}
+
+// Reads a field of `bytes` bytes as libheif 1.15 reads the fields of an iloc
+// box: only 4- and 8-byte fields are read, any other size reads nothing and
+// stands for 0.
+quint64 readLocationField(ByteReader &reader, int bytes)
+{
+    return bytes == 4 || bytes == 8 ? reader.Read(bytes) : 0;
 }
 
 } // namespace
 
 THeifItems::THeifItems(QByteArrayView file) : FFile(file)
 {
-    forEachBox(file, [this](const QByteArray &type, QByteArrayView payload) {
-        // The meta box is a full box: version and flags come first.
-        if (type == "meta" && FPrimary == 0 && payload.size() >= 4)
-            readMeta(payload.sliced(4));
-    });
+    // libheif reads the first meta box only, and of each box inside it the
+    // first of its type.
+    bool metaSeen = false;
+    forEachBox(file,
+               [this, &metaSeen](const QByteArray &type, QByteArrayView payload, QByteArrayView) {
+                   // The meta box is a full box: version and flags come first.
+                   if (type == "meta" && !metaSeen) {
+                       metaSeen = true;
+                       if (payload.size() >= 4)
+                           readMeta(payload.sliced(4));
+                   }
+               });
     if (!FTypes.contains(FPrimary))
         FPrimary = 0;
 }
 
 void THeifItems::readMeta(QByteArrayView meta)
 {
-    forEachBox(meta, [this](const QByteArray &type, QByteArrayView payload) {
-        ByteReader reader(payload);
-        if (type == "pitm") {
-            const quint64 version = reader.Read(4) >> 24;
-            FPrimary = quint32(reader.Read(version == 0 ? 2 : 4));
-        } else if (type == "iinf") {
-            readItemInfo(payload);
-        } else if (type == "iloc") {
-            readLocations(payload);
-        } else if (type == "iref") {
-            readReferences(payload);
-        } else if (type == "iprp") {
-            readProperties(payload);
-        } else if (type == "idat") {
-            FItemData = payload;
-        }
-    });
+    QList<QByteArray> seen;
+    forEachBox(meta,
+               [this, &seen](const QByteArray &type, QByteArrayView payload, QByteArrayView box) {
+                   if (seen.contains(type))
+                       return;
+                   seen.append(type);
+                   ByteReader reader(payload);
+                   if (type == "pitm") {
+                       const quint64 version = reader.Read(4) >> 24;
+                       FPrimary = quint32(reader.Read(version == 0 ? 2 : 4));
+                   } else if (type == "iinf") {
+                       readItemInfo(payload);
+                   } else if (type == "iloc") {
+                       readLocations(payload);
+                   } else if (type == "iref") {
+                       readReferences(payload);
+                   } else if (type == "iprp") {
+                       readProperties(payload);
+                   } else if (type == "idat") {
+                       FItemDataAt = payload.constData() - FFile.constData();
+                       FItemDataBoxSize = quint64(box.size());
+                   }
+               });
 }
 
 void THeifItems::readItemInfo(QByteArrayView iinf)
@@ -114,18 +138,20 @@ void THeifItems::readItemInfo(QByteArrayView iinf)
     reader.Read(version == 0 ? 2 : 4);
     if (reader.Failed())
         return;
-    forEachBox(reader.Rest(), [this](const QByteArray &type, QByteArrayView payload) {
-        ByteReader entry(payload);
-        const quint64 infeVersion = entry.Read(4) >> 24;
-        // Only versions 2 and 3 name the item's type.
-        if (type != "infe" || infeVersion < 2)
-            return;
-        const auto id = quint32(entry.Read(infeVersion == 2 ? 2 : 4));
-        entry.Read(2); // protection index
-        const QByteArray itemType = entry.Type();
-        if (!entry.Failed())
-            FTypes.insert(id, itemType);
-    });
+    forEachBox(reader.Rest(),
+               [this](const QByteArray &type, QByteArrayView payload, QByteArrayView) {
+                   if (type != "infe")
+                       return;
+                   ByteReader entry(payload);
+                   const quint64 infeVersion = entry.Read(4) >> 24;
+                   const auto id = quint32(entry.Read(infeVersion <= 2 ? 2 : 4));
+                   entry.Read(2); // protection index
+                   // Only versions 2 and 3 name the item's type; an item of an older
+                   // entry has none. Of two entries of one item, the first counts.
+                   const QByteArray itemType = infeVersion >= 2 ? entry.Type() : QByteArray();
+                   if (!entry.Failed() && !FTypes.contains(id))
+                       FTypes.insert(id, itemType);
+               });
 }
 
 void THeifItems::readLocations(QByteArrayView iloc)
@@ -136,7 +162,8 @@ void THeifItems::readLocations(QByteArrayView iloc)
     const int offsetSize = int(sizes >> 12);
     const int lengthSize = int(sizes >> 8 & 15);
     const int baseSize = int(sizes >> 4 & 15);
-    const int indexSize = version >= 1 ? int(sizes & 15) : 0;
+    // libheif 1.15 reads extent indexes in version 2 only.
+    const int indexSize = version >= 2 ? int(sizes & 15) : 0;
     const quint64 count = reader.Read(version < 2 ? 2 : 4);
     for (quint64 i = 0; i < count && !reader.Failed(); ++i) {
         const auto id = quint32(reader.Read(version < 2 ? 2 : 4));
@@ -144,16 +171,17 @@ void THeifItems::readLocations(QByteArrayView iloc)
         if (version >= 1)
             location.Method = int(reader.Read(2) & 15);
         reader.Read(2); // data reference index
-        const quint64 base = reader.Read(baseSize);
+        const quint64 base = readLocationField(reader, baseSize);
         const quint64 extents = reader.Read(2);
         for (quint64 e = 0; e < extents && !reader.Failed(); ++e) {
-            reader.Read(indexSize);
-            const quint64 offset = reader.Read(offsetSize);
-            const quint64 length = reader.Read(lengthSize);
+            readLocationField(reader, indexSize);
+            const quint64 offset = readLocationField(reader, offsetSize);
+            const quint64 length = readLocationField(reader, lengthSize);
             // Offsets past any file are kept as they are: Data() refuses them.
             location.Extents.append({base + offset < base ? ~quint64(0) : base + offset, length});
         }
-        if (!reader.Failed())
+        // Of two entries of one item, the first counts.
+        if (!reader.Failed() && !FLocations.contains(id))
             FLocations.insert(id, location);
     }
 }
@@ -187,15 +215,19 @@ void THeifItems::readReferences(QByteArrayView iref)
 
 void THeifItems::readProperties(QByteArrayView iprp)
 {
-    forEachBox(iprp, [this](const QByteArray &type, QByteArrayView payload) {
-        if (type == "ipco" && FProperties.isEmpty()) {
-            forEachBox(payload, [this](const QByteArray &property, QByteArrayView content) {
-                FProperties.append({property, content});
-            });
-        } else if (type == "ipma") {
-            readAssociations(payload);
-        }
-    });
+    bool ipcoSeen = false;
+    forEachBox(iprp,
+               [this, &ipcoSeen](const QByteArray &type, QByteArrayView payload, QByteArrayView) {
+                   if (type == "ipco" && !ipcoSeen) {
+                       ipcoSeen = true;
+                       forEachBox(payload, [this](const QByteArray &property,
+                                                  QByteArrayView content, QByteArrayView) {
+                           FProperties.append({property, content});
+                       });
+                   } else if (type == "ipma") {
+                       readAssociations(payload);
+                   }
+               });
 }
 
 void THeifItems::readAssociations(QByteArrayView ipma)
@@ -253,22 +285,35 @@ QSize THeifItems::StatedSize(quint32 item) const
     return {int(width), int(height)};
 }
 
+QByteArrayView THeifItems::itemDataWindow() const
+{
+    if (FItemDataAt < 0)
+        return {};
+    const auto reach = qsizetype(std::min(FItemDataBoxSize, quint64(FFile.size() - FItemDataAt)));
+    return FFile.sliced(FItemDataAt, reach);
+}
+
 std::optional<QByteArray> THeifItems::Data(quint32 item) const
 {
     const auto found = FLocations.constFind(item);
     if (found == FLocations.constEnd() || found->Method > 1)
         return std::nullopt;
-    const QByteArrayView source = found->Method == 0 ? FFile : FItemData;
+    const bool inFile = found->Method == 0;
+    const QByteArrayView source = inFile ? FFile : itemDataWindow();
     const auto size = quint64(source.size());
     QByteArray data;
     for (const TExtent &extent : found->Extents) {
-        if (extent.Offset > size)
+        // As libheif 1.15 reads them: a length of 0 reads nothing; an extent
+        // outside the file fails the whole item, one outside the idat box is
+        // skipped.
+        if (extent.Offset > size || extent.Length > size - extent.Offset) {
+            if (inFile)
+                return std::nullopt;
+            continue;
+        }
+        if (quint64(data.size()) + extent.Length > quint64(FFile.size()))
             return std::nullopt;
-        // A length of 0 stands for the rest of the file.
-        const quint64 length = extent.Length == 0 ? size - extent.Offset : extent.Length;
-        if (length > size - extent.Offset || quint64(data.size()) + length > size)
-            return std::nullopt;
-        data += source.sliced(qsizetype(extent.Offset), qsizetype(length));
+        data += source.sliced(qsizetype(extent.Offset), qsizetype(extent.Length));
     }
     return data;
 }

@@ -5,7 +5,11 @@
 // item would make before any decoder runs. A plain value: built from the
 // file's bytes on the calling thread, read-only afterwards (any thread).
 // Nothing is trusted: every size is checked against the bytes there are,
-// and what cannot be read is simply absent.
+// and what cannot be read is simply absent. Where a damaged file can be read
+// in more than one way, it is read the way libheif 1.15 reads it (the first
+// of repeated boxes and entries, field sizes it knows, item data stored in
+// the meta box reaching past it), so that what is counted here is what the
+// decoder is given.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -39,7 +43,8 @@ public:
     // The item's size as its "ispe" property states it; empty when absent.
     QSize StatedSize(quint32 item) const;
     // The item's bytes, from the file or the meta box's idat box; none when
-    // they lie outside the file or are stored in a way not read here.
+    // they lie outside the file, are stored in a way not read here or add up
+    // to more bytes than the file has.
     std::optional<QByteArray> Data(quint32 item) const;
 
 private:
@@ -64,8 +69,17 @@ private:
     void readProperties(QByteArrayView iprp);
     void readAssociations(QByteArrayView ipma);
 
+    // The bytes an extent stored in the meta box's idat box may reach:
+    // libheif bounds such an extent by the whole box's size, header
+    // included, from the start of its content, so it may read the first
+    // bytes after the box.
+    QByteArrayView itemDataWindow() const;
+
     QByteArrayView FFile;
-    QByteArrayView FItemData;
+    // Where the first idat box's content starts in the file, and the size of
+    // the whole box; no content when there is no idat box.
+    qsizetype FItemDataAt = -1;
+    quint64 FItemDataBoxSize = 0;
     quint32 FPrimary = 0;
     QHash<quint32, QByteArray> FTypes;
     QHash<quint32, TLocation> FLocations;

@@ -26,11 +26,22 @@ constexpr int MaxPictureSide = 32768;
 // the picture (each side padded) are refused before any decoder runs.
 constexpr qint64 WorkPerPicturePixel = 6;
 constexpr int WorkPadding = 128;
-// A file makes at most this many decoded pixels for each of its bytes (above
-// a floor no picture file needs to reach): a real picture of 85 million
-// pixels is never 540 bytes, however flat it is.
-constexpr qint64 WorkPerFileByte = 16384;
-constexpr qint64 WorkFloor = 32'000'000;
+// A file makes at most this many decoded pixels for each of its bytes, above
+// a floor that any picture up to 16 million pixels may use. Flat pictures
+// code to the fewest bytes: one white or graded 12-20 million pixel picture
+// takes 1500-2700 pixels a byte as HEIC. Showing a picture costs about 50 ns
+// a pixel of decoding work (canvas, conversion, copy), so a small hostile
+// file that states a huge picture in every box stays under a second: with
+// 16384 pixels a byte, 66 million pixels stated in 4 KB took 4 s.
+constexpr qint64 WorkPerFileByte = 4096;
+constexpr qint64 WorkFloor = 16'000'000;
+// Each decode of a coded item (a grid decodes a tile as often as it names
+// it) costs about 1 ms besides its pixels, a decoder set up and torn down:
+// counted as this many pixels against the file's bound. Otherwise each 2
+// bytes of a file could cost 1 ms: 3.6 KB naming one tiny tile 1600 times
+// took 1.5 s. Real grids have tiles of 256 x 256 pixels or more, far more
+// pixels each than this stands for.
+constexpr qint64 WorkPerDecode = 32768;
 // Grids of grids nest this deep at most.
 constexpr int MaxItemDepth = 8;
 constexpr qint64 Unbounded = qint64(1) << 60;
@@ -91,11 +102,14 @@ QSize canvasSize(const QByteArray &data, qsizetype at)
 // declare: a coded item its frame, a grid or an overlay its canvas and all
 // its inputs (as often as each is named), an identity its source. Items of
 // other kinds count as the size they state. A reference cycle, too deep a
-// nesting or an input that is no picture counts as unbounded.
+// nesting, an input that is no picture, and a coded or derived item whose
+// bytes (its stream, its canvas) cannot be read count as unbounded: the
+// decoder would only fail on those, and what it would make of bytes not read
+// here is not known. Each decode of a coded item adds `perDecode`.
 class DecodeWork
 {
 public:
-    explicit DecodeWork(const THeifItems &items) : FItems(items) {}
+    DecodeWork(const THeifItems &items, qint64 perDecode) : FItems(items), FPerDecode(perDecode) {}
 
     qint64 Of(quint32 item, int depth = 0)
     {
@@ -117,7 +131,7 @@ private:
     {
         const QByteArray type = FItems.Type(item);
         if (type == "hvc1" || type == "av01")
-            return areaOf(codedSize(item, type));
+            return codedWork(item, type);
         if (type != "iden" && type != "grid" && type != "iovl")
             return areaOf(FItems.StatedSize(item));
         // A derived picture made from nothing, or from an item that is no
@@ -135,7 +149,10 @@ private:
         // The grid's canvas follows its version, flags and tile counts; the
         // overlay's its version, flags and 4 fill values.
         const std::optional<QByteArray> data = FItems.Data(item);
-        qint64 work = data ? areaOf(canvasSize(*data, type == "grid" ? 4 : 10)) : 0;
+        const QSize canvas = data ? canvasSize(*data, type == "grid" ? 4 : 10) : QSize();
+        if (canvas.isEmpty())
+            return Unbounded;
+        qint64 work = areaOf(canvas);
         for (quint32 input : inputs) {
             work += Of(input, depth + 1);
             if (work >= Unbounded)
@@ -144,16 +161,18 @@ private:
         return work;
     }
 
-    QSize codedSize(quint32 item, const QByteArray &type) const
+    qint64 codedWork(quint32 item, const QByteArray &type) const
     {
         const std::optional<QByteArray> data = FItems.Data(item);
-        const QByteArrayView bytes = data ? QByteArrayView(*data) : QByteArrayView();
-        const QSize coded = type == "hvc1" ? HevcCodedSize(FItems.Property(item, "hvcC"), bytes)
-                                           : Av1CodedSize(FItems.Property(item, "av1C"), bytes);
-        return coded.isEmpty() ? FItems.StatedSize(item) : coded;
+        if (!data)
+            return Unbounded;
+        const QSize coded = type == "hvc1" ? HevcCodedSize(FItems.Property(item, "hvcC"), *data)
+                                           : Av1CodedSize(FItems.Property(item, "av1C"), *data);
+        return areaOf(coded.isEmpty() ? FItems.StatedSize(item) : coded) + FPerDecode;
     }
 
     const THeifItems &FItems;
+    const qint64 FPerDecode;
     QHash<quint32, qint64> FDone;
 };
 
@@ -170,19 +189,27 @@ bool isAlpha(const THeifItems &items, quint32 aux)
     return name.endsWith("auxid:1") || name.contains("alpha");
 }
 
-// Whether decoding `item`, shown at `shown` size, stays within what such a
-// picture and a file of `fileBytes` bytes can need.
-bool workFits(const THeifItems &items, quint32 item, QSize shown, qint64 fileBytes)
+// The decoding work of `item` and its alpha plane, each decode of a coded
+// item counting `perDecode` besides its pixels.
+qint64 workOf(const THeifItems &items, quint32 item, qint64 perDecode)
 {
-    DecodeWork work(items);
+    DecodeWork work(items, perDecode);
     qint64 total = work.Of(item);
     for (quint32 aux : items.ReferencedBy(item, "auxl"))
         if (isAlpha(items, aux))
             total = std::min(total + work.Of(aux), Unbounded);
+    return total;
+}
+
+// Whether decoding `item`, shown at `shown` size, stays within what such a
+// picture and a file of `fileBytes` bytes can need: its pixels within the
+// picture's bound, its pixels and decodes within the file's.
+bool workFits(const THeifItems &items, quint32 item, QSize shown, qint64 fileBytes)
+{
     const qint64 byPicture =
         WorkPerPicturePixel * (shown.width() + WorkPadding) * qint64(shown.height() + WorkPadding);
     const qint64 byFile = std::max(WorkFloor, WorkPerFileByte * fileBytes);
-    return total <= std::min(byPicture, byFile);
+    return workOf(items, item, 0) <= byPicture && workOf(items, item, WorkPerDecode) <= byFile;
 }
 
 // The smallest thumbnail of `primary` that covers `wanted` and whose decoding
