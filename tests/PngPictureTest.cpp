@@ -100,8 +100,8 @@ protected:
 } // namespace
 
 // Noise shows any weight that is wrong: reductions by factors that are no
-// whole number, in both directions, with and without alpha, and a picture
-// smaller than the box (shown as it is).
+// whole number, in both directions, with and without alpha, 8 and 16 bits a
+// channel, and a picture smaller than the box (shown as it is).
 TEST_F(PngPictureTest, EveryPixelIsTheAverageOfItsArea)
 {
     const struct {
@@ -111,6 +111,8 @@ TEST_F(PngPictureTest, EveryPixelIsTheAverageOfItsArea)
         {"opaque.png", noise(301, 97, false).convertToFormat(QImage::Format_RGB32)},
         {"deep.png", noise(301, 97, false)},
         {"alpha.png", noise(113, 241, true)},
+        // Less than two pixels to one: some columns hold no whole pixel.
+        {"slight.png", noise(97, 60, true)},
         {"small.png", noise(50, 30, true)},
     };
     for (const auto &c : cases) {

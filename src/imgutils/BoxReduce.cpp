@@ -40,16 +40,14 @@ TBoxReduce::TBoxReduce(QSize source, QSize target, QImage::Format format)
         return;
     const auto w = std::int64_t(source.width());
     const auto tw = std::int64_t(target.width());
-    FColumn.resize(size_t(w));
-    FColumnWeight.resize(size_t(w));
-    for (std::int64_t x = 0; x < w; ++x) {
-        const std::int64_t start = x * tw;
-        const std::int64_t column = start / w;
-        FColumn[size_t(x)] = std::uint32_t(column);
-        FColumnWeight[size_t(x)] = std::uint32_t(std::min(tw, (column + 1) * w - start));
+    FSpans.resize(size_t(tw));
+    for (std::int64_t x = 0; x < tw; ++x) {
+        const std::int64_t from = x * w, to = from + w;
+        const std::int64_t begin = (from + tw - 1) / tw, end = to / tw;
+        FSpans[size_t(x)] = {std::uint32_t(begin), std::uint32_t(end),
+                             std::uint32_t(begin * tw - from), std::uint32_t(to - end * tw)};
     }
-    // One spare pixel: the last column's rest, always 0, needs no test.
-    FRowSums.resize(size_t(tw + 1) * 4);
+    FRowSums.resize(size_t(tw) * 4);
     FSums.resize(size_t(tw) * 4);
     FNextSums.resize(size_t(tw) * 4);
 }
@@ -88,20 +86,29 @@ void TBoxReduce::AddRow(std::uint8_t *rgba)
     }
 }
 
-// Sums are at most 255 * source width: within 32 bits up to MaxSide.
+// Sums are at most 255 * source width: within 32 bits up to MaxSide. Whole
+// source pixels are added up first and weighted once, so that each pixel
+// costs four additions.
 void TBoxReduce::SumRow(const std::uint8_t *rgba)
 {
-    std::fill(FRowSums.begin(), FRowSums.end(), 0);
     const auto full = std::uint32_t(FTarget.width());
     std::uint32_t *sums = FRowSums.data();
-    for (size_t x = 0; x < FColumn.size(); ++x, rgba += 4) {
-        std::uint32_t *s = sums + size_t(FColumn[x]) * 4;
-        const std::uint32_t here = FColumnWeight[x];
-        const std::uint32_t rest = full - here;
-        for (int c = 0; c < 4; ++c) {
-            s[c] += rgba[c] * here;
-            s[c + 4] += rgba[c] * rest;
-        }
+    for (const TSpan &span : FSpans) {
+        const std::uint8_t *const end = rgba + size_t(span.end) * 4;
+        std::uint32_t whole[4] = {};
+        for (const std::uint8_t *p = rgba + size_t(span.begin) * 4; p != end; p += 4)
+            for (int c = 0; c < 4; ++c)
+                whole[c] += p[c];
+        for (int c = 0; c < 4; ++c)
+            sums[c] = whole[c] * full;
+        // The column before the first whole one exists when part of it is here.
+        if (span.before != 0)
+            for (int c = 0; c < 4; ++c)
+                sums[c] += rgba[(size_t(span.begin) - 1) * 4 + c] * span.before;
+        if (span.after != 0)
+            for (int c = 0; c < 4; ++c)
+                sums[c] += end[c] * span.after;
+        sums += 4;
     }
 }
 

@@ -45,11 +45,15 @@ private:
     QImage FResult;
     // The source row reached, and the destination row it feeds.
     int FSourceRow = 0, FTargetRow = 0;
-    // Per source column: the destination column it starts in, and how much of
-    // it falls there (of FTarget.width() units; the rest in the next one).
-    std::vector<std::uint32_t> FColumn, FColumnWeight;
+    // A destination column: the source columns wholly inside it, and the
+    // parts (of FTarget.width() units) of the source columns just before and
+    // at `end` that fall in it.
+    struct TSpan {
+        std::uint32_t begin, end, before, after;
+    };
+    std::vector<TSpan> FSpans;
     // The current row summed across (4 sums a destination pixel, each source
-    // pixel weighted by the part of it each destination column covers).
+    // pixel weighted by the part of it the destination column covers).
     std::vector<std::uint32_t> FRowSums;
     // Sums of the destination row being made, and of the next one.
     std::vector<std::uint64_t> FSums, FNextSums;
