@@ -293,6 +293,66 @@ std::vector<KindCase> kindCases()
          {40, 20},
          Background,
          Background},
+        // 16 bits a channel, as screenshots often are, reduced by a factor
+        // that is no whole number: the halves stay apart.
+        {"deep.png",
+         "png",
+         [](const QString &p) {
+             return save(halves(300, 600, Red, Blue)
+                             .transformed(QTransform().rotate(90))
+                             .convertToFormat(QImage::Format_RGBA64),
+                         p, "png");
+         },
+         {600, 300},
+         Red,
+         Blue},
+        // A palette with a transparent colour: the cell's colour shows
+        // through the top half.
+        {"palette.png",
+         "png",
+         [](const QString &p) {
+             QImage image(40, 20, QImage::Format_ARGB32);
+             image.fill(Qt::transparent);
+             QPainter(&image).fillRect(0, 10, 40, 10, Red);
+             return save(
+                 image.convertToFormat(QImage::Format_Indexed8, {qRgba(0, 0, 0, 0), Red.rgb()}), p,
+                 "png");
+         },
+         {40, 20},
+         Background,
+         Red},
+        {"grey.png",
+         "png",
+         [](const QString &p) {
+             return save(halves(20, 40, QColor(40, 40, 40), QColor(200, 200, 200))
+                             .transformed(QTransform().rotate(90))
+                             .convertToFormat(QImage::Format_Grayscale16),
+                         p, "png");
+         },
+         {40, 20},
+         QColor(40, 40, 40),
+         QColor(200, 200, 200)},
+        // One bit a pixel.
+        {"mono.png",
+         "png",
+         [](const QString &p) {
+             return save(halves(20, 40, Qt::black, Qt::white)
+                             .transformed(QTransform().rotate(90))
+                             .convertToFormat(QImage::Format_Mono),
+                         p, "png");
+         },
+         {40, 20},
+         Qt::black,
+         Qt::white},
+        // Interlaced: read by Qt's plug-in.
+        {"interlaced.png",
+         "png",
+         [](const QString &p) {
+             return QFile::copy(testsupport::dataPath(QStringLiteral("png-interlaced.png")), p);
+         },
+         {40, 20},
+         Red,
+         Blue},
         {"a.gif",
          "gif",
          [](const QString &p) { return writeFile(p, gif(40, 20, Red, Blue)), true; },

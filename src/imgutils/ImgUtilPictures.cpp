@@ -1,6 +1,7 @@
-// TImgUtil: the picture kinds of the desktop's decoders. Pictures read by
-// Qt's image plug-ins are decoded straight at their size in the box where the
-// plug-in can scale while decoding, turned upright by their orientation tag,
+// TImgUtil: the picture kinds of the desktop's decoders. PNG pictures are
+// reduced row by row while libpng decodes them, never held at full size;
+// pictures read by Qt's image plug-ins are decoded straight at their size in
+// the box where the plug-in can scale while decoding, turned upright by their orientation tag,
 // first frame or page only; SVG drawings are rendered straight at their size
 // in the box; HEIF pictures from their embedded thumbnail when it covers the
 // box; camera RAW files by the preview the camera embedded, JPEG XL pictures
@@ -11,6 +12,7 @@
 #include "FilledBitmap.h"
 #include "HeifPicture.h"
 #include "JxlPicture.h"
+#include "PngPicture.h"
 #include "RawPreview.h"
 #include "SvgDocument.h"
 #include "WebpPicture.h"
@@ -68,20 +70,20 @@ int TImgUtil::ShowPicture(const QImage &picture, QSize natural, int W, int H)
 
 int TImgUtil::LoadPictureKind(const QString &FileName, const QByteArray &Format, int W, int H)
 {
-    if (Format == "webp") {
-        // Still pictures scale while decoding; animations go to the plug-in
-        // below, which reads their first frame.
+    // Still WebP pictures scale while decoding, PNG pictures are reduced row
+    // by row while decoding; WebP animations and interlaced PNG pictures go to
+    // the plug-in below (the first frame of an animation).
+    if (Format == "webp" || Format == "png") {
+        const auto sizeFor = [&](QSize size) {
+            return FGetType == igtNormal ? size
+                                         : FittedSize(FGetType, size.width(), size.height(), W, H);
+        };
         QSize natural;
-        const std::optional<QImage> still = LoadWebpStill(
-            FileName,
-            [&](QSize size) {
-                return FGetType == igtNormal
-                           ? size
-                           : FittedSize(FGetType, size.width(), size.height(), W, H);
-            },
-            natural);
-        if (still)
-            return ShowPicture(*still, natural, W, H);
+        const std::optional<QImage> picture =
+            Format == "png" ? LoadPngPicture(FileName, sizeFor, MaxPicturePixels, natural)
+                            : LoadWebpStill(FileName, sizeFor, natural);
+        if (picture)
+            return ShowPicture(*picture, natural, W, H);
     }
     platform::TUniqueFd fd = platform::OpenRegularFile(FileName);
     QFile file;
