@@ -1,8 +1,10 @@
 // vostrel-panel's window with real input on the X server (xdotool drives the
 // pointer and the keyboard): the wheel over the grid, moving through folders
-// by keys, the title, the empty folder, hidden files, and dragging files from
-// one vostrel-panel process to another through the X server's drag and drop.
+// by keys, the title, the empty folder, hidden files, dragging files from
+// one vostrel-panel process to another through the X server's drag and drop,
+// and the program's video thumbnails.
 #include "PanelTestSupport.h"
+#include "support/SampleVideo.h"
 #include "viewer/PanelWindow.h"
 
 #include <QGuiApplication>
@@ -10,6 +12,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -30,6 +33,34 @@ bool Xdo(const QStringList &args)
 QStringList Point(QPoint p)
 {
     return {QString::number(p.x()), QString::number(p.y())};
+}
+
+// Finds the window of another program by its title and gives it 500 x 400 at
+// (x, 0).
+bool PlaceWindow(const QString &title, int x)
+{
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--name", "^" + title + "$"});
+    if (!search.waitForFinished(30000))
+        return false;
+    const QString id = QString::fromUtf8(search.readAllStandardOutput()).split('\n').first();
+    return !id.isEmpty() && Xdo({"windowsize", "--sync", id, "500", "400"}) &&
+           Xdo({"windowmove", "--sync", id, QString::number(x), "0"});
+}
+
+// Whether the screen shows about `colour` at `at` within 30 s.
+bool ScreenShows(QPoint at, QColor colour)
+{
+    QScreen &screen = *QGuiApplication::primaryScreen();
+    return QTest::qWaitFor(
+        [&] {
+            const QColor shown =
+                screen.grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+            return std::abs(shown.red() - colour.red()) < 40 &&
+                   std::abs(shown.green() - colour.green()) < 40 &&
+                   std::abs(shown.blue() - colour.blue()) < 40;
+        },
+        30000);
 }
 
 class PanelWindowTest : public ::testing::Test
@@ -216,30 +247,14 @@ TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
     target.start(program, {Path("to")});
     ASSERT_TRUE(source.waitForStarted() && target.waitForStarted());
     // Each program's window, by its title, put side by side.
-    const auto place = [](const QString &title, int x) {
-        QProcess search;
-        search.start("xdotool", {"search", "--sync", "--name", "^" + title + "$"});
-        if (!search.waitForFinished(30000))
-            return false;
-        const QString id = QString::fromUtf8(search.readAllStandardOutput()).split('\n').first();
-        return !id.isEmpty() && Xdo({"windowsize", "--sync", id, "500", "400"}) &&
-               Xdo({"windowmove", "--sync", id, QString::number(x), "0"});
-    };
-    ASSERT_TRUE(place(Path("from"), 0));
-    ASSERT_TRUE(place(Path("to"), 700));
+    ASSERT_TRUE(PlaceWindow(Path("from"), 0));
+    ASSERT_TRUE(PlaceWindow(Path("to"), 700));
     const QPoint to(700, 0);
     // The drag starts only once the source program shows the file under the
     // pointer: its thumbnail (blue) is on the screen at the first cell. A
     // program still starting (slow under the sanitizers) would take the press
     // on an empty window.
-    QScreen &screen = *QGuiApplication::primaryScreen();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QColor shown =
-                screen.grabWindow(0, firstCell.x(), firstCell.y(), 1, 1).toImage().pixelColor(0, 0);
-            return shown.blue() > 200 && shown.red() < 60 && shown.green() < 60;
-        },
-        30000));
+    ASSERT_TRUE(ScreenShows(firstCell, Qt::blue));
     // A plain drag moves. The pauses give both programs (slow under the
     // sanitizers) time to start the drag and to answer the drop target's
     // position messages before the button is released.
@@ -259,4 +274,36 @@ TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
     EXPECT_FALSE(QFile::exists(Path("to/z-stays.bmp")));
     EXPECT_EQ(source.state(), QProcess::Running);
     EXPECT_EQ(target.state(), QProcess::Running);
+}
+
+// The program opens FFmpeg's libraries only when it reads its first video
+// (it does not link them, unlike this test): a video's thumbnail still shows
+// its frame.
+TEST_F(PanelWindowTest, TheProgramShowsAVideoFrame)
+{
+    ASSERT_TRUE(QDir(root).mkpath("video"));
+    platform::SampleVideoFormat format;
+    format.width = 160;
+    format.height = 120;
+    format.frames = 10;
+    format.spans = 1;
+    format.container = QStringLiteral("mp4");
+    platform::SampleVideo::Write(Path("video/clip.mp4"), format);
+    // Where the program's first cell is, from this process's own window of
+    // the same size.
+    window->resize(500, 400);
+    ASSERT_TRUE(window->ShowFolder(Path("video")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Panel().Items().Count() == 1 && window->size() == QSize(500, 400); }, 10000));
+    const QPoint firstCell =
+        Panel().Client()->mapTo(window.get(), Panel().Grid().ImageArea(0).center());
+    window->hide();
+
+    QProcess program;
+    const TStopped stop{program};
+    program.start(QCoreApplication::applicationDirPath() + "/../vostrel-panel", {Path("video")});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(PlaceWindow(Path("video"), 0));
+    EXPECT_TRUE(ScreenShows(firstCell, platform::SampleVideo::SpanColour(0)));
+    EXPECT_EQ(program.state(), QProcess::Running);
 }

@@ -12,9 +12,22 @@
 namespace platform
 {
 
+// Calls `free` with the table of FFmpeg's functions. An FFmpeg object exists
+// only once FFmpeg's libraries are loaded (made through the table, or by code
+// that links them), so the table is there; were it not, the object is left
+// rather than the program ended from a destructor.
+template <typename Free> void FreeWithFfmpeg(const Free &free)
+{
+    if (const TFfmpegLibrary *ffmpeg = TFfmpegLibrary::Get())
+        free(*ffmpeg);
+}
+
 // A demuxer context opened by avformat_open_input.
 struct InputFormatClose {
-    void operator()(AVFormatContext *c) const { Ffmpeg().avformat_close_input(&c); }
+    void operator()(AVFormatContext *c) const
+    {
+        FreeWithFfmpeg([&](const TFfmpegLibrary &f) { f.avformat_close_input(&c); });
+    }
 };
 
 // A muxer context from avformat_alloc_output_context2, with the output file
@@ -22,26 +35,40 @@ struct InputFormatClose {
 struct OutputFormatFree {
     void operator()(AVFormatContext *c) const
     {
-        if (c->pb && !(c->oformat->flags & AVFMT_NOFILE))
-            Ffmpeg().avio_closep(&c->pb);
-        Ffmpeg().avformat_free_context(c);
+        FreeWithFfmpeg([&](const TFfmpegLibrary &f) {
+            if (c->pb && !(c->oformat->flags & AVFMT_NOFILE))
+                f.avio_closep(&c->pb);
+            f.avformat_free_context(c);
+        });
     }
 };
 
 struct CodecContextFree {
-    void operator()(AVCodecContext *c) const { Ffmpeg().avcodec_free_context(&c); }
+    void operator()(AVCodecContext *c) const
+    {
+        FreeWithFfmpeg([&](const TFfmpegLibrary &f) { f.avcodec_free_context(&c); });
+    }
 };
 
 struct FrameFree {
-    void operator()(AVFrame *f) const { Ffmpeg().av_frame_free(&f); }
+    void operator()(AVFrame *f) const
+    {
+        FreeWithFfmpeg([&](const TFfmpegLibrary &ffmpeg) { ffmpeg.av_frame_free(&f); });
+    }
 };
 
 struct PacketFree {
-    void operator()(AVPacket *p) const { Ffmpeg().av_packet_free(&p); }
+    void operator()(AVPacket *p) const
+    {
+        FreeWithFfmpeg([&](const TFfmpegLibrary &f) { f.av_packet_free(&p); });
+    }
 };
 
 struct ScaleFree {
-    void operator()(SwsContext *s) const { Ffmpeg().sws_freeContext(s); }
+    void operator()(SwsContext *s) const
+    {
+        FreeWithFfmpeg([&](const TFfmpegLibrary &f) { f.sws_freeContext(s); });
+    }
 };
 
 using InputFormatPtr = std::unique_ptr<AVFormatContext, InputFormatClose>;
