@@ -86,6 +86,22 @@ protected:
     }
 
     QString Path(const QString &name) const { return root + "/" + name; }
+    // Shows `folder` (of `count` items) in this process's window at the size
+    // PlaceWindow gives another program's; `firstCell`: the centre of its
+    // first cell's picture in the window.
+    bool ShowAsAProgramWould(const QString &folder, int count, QPoint &firstCell)
+    {
+        window->resize(500, 400);
+        if (!window->ShowFolder(Path(folder)) || !QTest::qWaitFor(
+                                                     [&] {
+                                                         return Panel().Items().Count() == count &&
+                                                                window->size() == QSize(500, 400);
+                                                     },
+                                                     10000))
+            return false;
+        firstCell = Panel().Client()->mapTo(window.get(), Panel().Grid().ImageArea(0).center());
+        return true;
+    }
     imgpanel::TImgPanel &Panel() { return window->Panel(); }
     int IndexOf(const QString &name)
     {
@@ -230,12 +246,8 @@ TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
     writeBmp(Path("from/z-stays.bmp"), 20, 10, Qt::green);
     // This process's own window of the same size tells where the first cell
     // and the empty space of a program's window are.
-    window->resize(500, 400);
-    ASSERT_TRUE(window->ShowFolder(Path("from")));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Panel().Items().Count() == 2 && window->size() == QSize(500, 400); }, 10000));
-    const QPoint firstCell =
-        Panel().Client()->mapTo(window.get(), Panel().Grid().ImageArea(0).center());
+    QPoint firstCell;
+    ASSERT_TRUE(ShowAsAProgramWould("from", 2, firstCell));
     const QPoint emptySpace = Panel().Client()->mapTo(
         window.get(), QPoint(Panel().Client()->width() / 2, Panel().Client()->height() - 20));
     window->hide();
@@ -291,12 +303,8 @@ TEST_F(PanelWindowTest, TheProgramShowsAVideoFrame)
     platform::SampleVideo::Write(Path("video/clip.mp4"), format);
     // Where the program's first cell is, from this process's own window of
     // the same size.
-    window->resize(500, 400);
-    ASSERT_TRUE(window->ShowFolder(Path("video")));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Panel().Items().Count() == 1 && window->size() == QSize(500, 400); }, 10000));
-    const QPoint firstCell =
-        Panel().Client()->mapTo(window.get(), Panel().Grid().ImageArea(0).center());
+    QPoint firstCell;
+    ASSERT_TRUE(ShowAsAProgramWould("video", 1, firstCell));
     window->hide();
 
     QProcess program;
