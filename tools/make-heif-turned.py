@@ -5,23 +5,21 @@ picture of IN.heic (a single HEVC picture, e.g. from heif-enc) turned
 QUARTERS quarter turns anticlockwise (0-3).
 
     make-heif-turned.py IN.heic OUT.heic QUARTERS"""
-import importlib.util
 import os
+import runpy
 import struct
 import sys
 
-spec = importlib.util.spec_from_file_location(
-    'grid', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-heif-grid.py'))
-grid = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(grid)
-box, full, tile = grid.box, grid.full, grid.tile
+# The box writers and the tile reader of the grid tool beside this one.
+grid = runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-heif-grid.py'))
+box, full, tile, boxes = grid['box'], grid['full'], grid['tile'], grid['boxes']
 
 
 def size_of(path):
     """The width and height the picture's ispe property states."""
     data = open(path, 'rb').read()
-    meta = next(p for k, p in grid.boxes(data) if k == b'meta')[4:]
-    ipco = dict(grid.boxes(dict(grid.boxes(dict(grid.boxes(meta))[b'iprp']))[b'ipco']))
+    meta = next(p for k, p in boxes(data) if k == b'meta')[4:]
+    ipco = dict(boxes(dict(boxes(dict(boxes(meta))[b'iprp']))[b'ipco']))
     return struct.unpack_from('>II', ipco[b'ispe'], 4)
 
 
