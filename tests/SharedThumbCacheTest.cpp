@@ -233,16 +233,21 @@ TEST_F(SharedThumbCacheTest, EntriesWrittenLaterAreWrittenAllTheSame)
     ASSERT_TRUE(writes->Post(hold, 0));
     ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
     util.SetDeferredWrites(writes);
+    // The writer travels with the settings a worker's loader is made from;
+    // the files are loaded as a worker loads them.
+    std::unique_ptr<TImgUtil> worker = util.CloneSettings();
+    EXPECT_EQ(worker->DeferredWrites(), writes);
 
-    ASSERT_EQ(Load(later), 0);
-    EXPECT_TRUE(isColour(util.Bitmap(), Qt::green));
+    ASSERT_EQ(worker->LoadImage(later, 70, 51), 0);
+    EXPECT_TRUE(isColour(worker->Bitmap(), Qt::green));
     EXPECT_FALSE(QFileInfo::exists(EntryOf(later))); // waiting behind the held job
-    ASSERT_EQ(Load(now), 0);                         // no room for a second: written by the loader
-    EXPECT_TRUE(isColour(util.Bitmap(), Qt::blue));
+    ASSERT_EQ(worker->LoadImage(now, 70, 51), 0);    // no room for a second: written by the loader
+    EXPECT_TRUE(isColour(worker->Bitmap(), Qt::blue));
     EXPECT_TRUE(readWithLibpng(EntryOf(now)).Ok);
 
     release.set_value();
     util.SetDeferredWrites(nullptr);
+    worker.reset();
     writes.reset(); // the last owner: writes what waits, then ends
     const TPngFacts facts = readWithLibpng(EntryOf(later));
     ASSERT_TRUE(facts.Ok);

@@ -73,6 +73,7 @@ std::unique_ptr<TImgUtil> TImgUtil::CloneSettings() const
     copy->FSPlugin = FSPlugin;
     copy->FSharedCache = FSharedCache;
     copy->FSharedCacheWrite = FSharedCacheWrite;
+    copy->FDeferredWrites = FDeferredWrites;
     copy->FThumbnailers = FThumbnailers;
     copy->FDevicePixelRatio = FDevicePixelRatio;
     copy->FGetType = FGetType;
