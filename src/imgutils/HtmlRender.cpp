@@ -16,9 +16,7 @@
 #include <QTextTable>
 #include <QUrl>
 
-#include <cerrno>
 #include <optional>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -54,10 +52,8 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit)
     QByteArray bytes;
     char chunk[64 * 1024];
     while (bytes.size() < limit) {
-        const ssize_t n =
-            ::read(fd.Get(), chunk, size_t(std::min<qint64>(sizeof chunk, limit - bytes.size())));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = platform::ReadSome(
+            fd.Get(), chunk, size_t(std::min<qint64>(sizeof chunk, limit - bytes.size())));
         if (n < 0)
             return std::nullopt;
         if (n == 0)

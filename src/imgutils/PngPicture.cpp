@@ -5,12 +5,10 @@
 #include "platform/core/RegularFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
 #include <png.h>
-#include <unistd.h>
 #include <vector>
 
 namespace imgutils
@@ -42,10 +40,8 @@ size_t take(TFileSource &source, std::uint8_t *data, size_t length)
     size_t done = 0;
     while (done < length) {
         if (source.at == source.end) {
-            ssize_t got = 0;
-            do
-                got = ::read(source.fd, source.buffer.data(), source.buffer.size());
-            while (got < 0 && errno == EINTR);
+            const ssize_t got =
+                platform::ReadSome(source.fd, source.buffer.data(), source.buffer.size());
             if (got <= 0)
                 break;
             source.at = 0;

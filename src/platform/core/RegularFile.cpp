@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform
 {
@@ -30,6 +32,15 @@ TUniqueFd OpenRegularFile(const QString &path)
     if (flags == -1 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
         return {};
     return fd;
+}
+
+ssize_t ReadSome(int fd, void *data, size_t length)
+{
+    ssize_t got = -1;
+    do
+        got = ::read(fd, data, length);
+    while (got < 0 && errno == EINTR);
+    return got;
 }
 
 std::optional<QByteArray> ReadRegularFile(const QString &path, qint64 maxBytes)

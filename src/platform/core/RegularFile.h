@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <sys/types.h>
 
 namespace platform
 {
@@ -21,6 +22,11 @@ bool IsRegularFile(const QString &path);
 // name swapped between check and open is caught too), then blocking reads are
 // restored.
 TUniqueFd OpenRegularFile(const QString &path);
+
+// Reads up to `length` bytes of `fd` into `data`, again when a signal
+// interrupts the read: what read() returns otherwise (0 at the end, -1 on an
+// error).
+ssize_t ReadSome(int fd, void *data, size_t length);
 
 // The whole content of `path`, opened as OpenRegularFile does, when it holds
 // at most `maxBytes` bytes; std::nullopt when it is missing, no regular file,

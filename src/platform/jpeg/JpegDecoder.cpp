@@ -6,10 +6,8 @@
 
 #include <QFile>
 #include <algorithm>
-#include <cerrno>
 #include <jerror.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace platform
@@ -58,10 +56,7 @@ struct FileSource {
     {
         FileSource &src = of(cinfo);
         const size_t want = size_t(std::min<qint64>(qint64(src.buffer.size()), src.left + 1));
-        ssize_t got = -1;
-        do
-            got = ::read(src.fd.Get(), src.buffer.data(), want);
-        while (got < 0 && errno == EINTR);
+        const ssize_t got = ReadSome(src.fd.Get(), src.buffer.data(), want);
         if (got < 0 || got > src.left)
             ERREXIT(cinfo, JERR_FILE_READ); // unreadable, or grown past the limit
         if (got == 0) {
