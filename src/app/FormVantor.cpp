@@ -55,6 +55,7 @@ TFormVantor::TFormVantor(QWidget *parent) : QMainWindow(parent)
     setupCapture();
     setupThumbnails();
     setupDrive();
+    setupStills();
 
     FormCreate();
 }

@@ -11,6 +11,7 @@
 // declares them in its section below, and connects them from one setup call
 // in the constructor.
 #include "platform/dialogs/FileDialog.h"
+#include "platform/ffmpeg/FramePipeline.h"
 #include "sheet/TContactSheet.h"
 
 #include <QDateTime>
@@ -143,7 +144,12 @@ public:
     QAction *Ddrive = nullptr;
     QAction *EDdrive = nullptr;
     QAction *FDdrive = nullptr;
-    QMenu *TextMenu = nullptr; // "&Text"
+    QMenu *DeinterlaceMenu = nullptr; // "Deinterlace": Auto, On, Off (one checked)
+    QAction *DeinterlaceAuto = nullptr;
+    QAction *DeinterlaceOn = nullptr;
+    QAction *DeinterlaceOff = nullptr;
+    QAction *CaptureAsShown = nullptr; // captures at display aspect instead of the coded size
+    QMenu *TextMenu = nullptr;         // "&Text"
     QAction *N3 = nullptr;
     QMenu *HelpMenu = nullptr; // "&Help"
     QAction *version3 = nullptr;
@@ -215,6 +221,11 @@ public:
     // file exists, "..._01.bmp", "..._02.bmp", ... (the first free one).
     QString CaptureName() const;
 
+    // ---- How stills are taken (FormVantorStills.cpp) ----------------------
+    // The deinterlacing the player applies to what it shows and captures.
+    platform::DeinterlaceMode Deinterlace() const;
+    void SetDeinterlace(platform::DeinterlaceMode mode);
+
     // ---- Capture thumbnails (FormVantorThumbnails.cpp) ---------------------
     // Rewrites Label1 with the number of cells the panel holds.
     void WriteCaptureCount();
@@ -264,6 +275,7 @@ private:
     void setupCapture();
     void setupThumbnails();
     void setupDrive();
+    void setupStills();
 
     // Steps 2 to 7 of opening: activate, clear, render `source`, pop-up menu,
     // volume bar, play.

@@ -1,6 +1,5 @@
 // Frame capture: the frame on screen becomes the snapshot image and a new BMP
 // file in the capture folder; delete-all empties the folder of its captures.
-#include "sheet/TCaptureName.h"
 #include "FormVantor.h"
 #include "Handler.h"
 #include "imgpanel/ImgPanel.h"
@@ -8,6 +7,7 @@
 #include "platform/media/TVideoWindow.h"
 #include "platform/sound/Beep.h"
 #include "platform/widgets/Image.h"
+#include "sheet/TCaptureName.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -53,7 +53,7 @@ void TFormVantor::BitBtn1Click()
 {
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
-    if (VideoWindow->GetCurrentFrame(stream)) {
+    if (VideoWindow->GetCurrentFrame(stream, CaptureAsShown->isChecked())) {
         const QByteArray bmp = stream.data();
         SnapShot->SetPicture(QImage::fromData(bmp, "BMP"));
         try {

@@ -219,6 +219,13 @@ void TFormVantor::buildMenus()
     Ddrive = addItem(SettingMenu, "Ddrive", QStringLiteral("D:ドライブ"));
     EDdrive = addItem(SettingMenu, "EDdrive", QStringLiteral("E:ドライブ"));
     FDdrive = addItem(SettingMenu, "FDdrive", QStringLiteral("F:ドライブ"));
+    SettingMenu->addSeparator();
+    DeinterlaceMenu =
+        Named(SettingMenu->addMenu(QStringLiteral("&Deinterlace")), "DeinterlaceMenu");
+    DeinterlaceAuto = addItem(DeinterlaceMenu, "DeinterlaceAuto", QStringLiteral("&Auto"));
+    DeinterlaceOn = addItem(DeinterlaceMenu, "DeinterlaceOn", QStringLiteral("&On"));
+    DeinterlaceOff = addItem(DeinterlaceMenu, "DeinterlaceOff", QStringLiteral("O&ff"));
+    CaptureAsShown = addItem(SettingMenu, "CaptureAsShown", QStringLiteral("&Capture as Shown"));
 
     TextMenu = Named(MainMenu->addMenu(QStringLiteral("&Text")), "TextMenu");
     N3 = addItem(TextMenu, "N3", QStringLiteral("文字入力"));

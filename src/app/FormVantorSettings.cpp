@@ -25,6 +25,8 @@ const QString kLogoText = QStringLiteral("Logo/Text");
 const QString kLogoColor = QStringLiteral("Logo/Color");
 const QString kOpenFolder = QStringLiteral("Folders/Open");
 const QString kSaveFolder = QStringLiteral("Folders/Save");
+const QString kDeinterlace = QStringLiteral("Stills/Deinterlace");
+const QString kCaptureAsShown = QStringLiteral("Stills/CaptureAsShown");
 
 // A plain colour or one of the system colours the colour box offers.
 bool IsKnownColor(qint64 value)
@@ -61,6 +63,11 @@ void TFormVantor::LoadUserSettings()
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             dialog->Directory = folder;
     }
+    if (const auto mode =
+            platform::FramePipeline::ParseMode(settings.value(kDeinterlace).toString()))
+        SetDeinterlace(*mode);
+    if (const QVariant shown = settings.value(kCaptureAsShown); shown.isValid())
+        CaptureAsShown->setChecked(shown.toBool());
     TTxtForm *logo = FCompanions.TxtForm;
     if (!logo)
         return;
@@ -86,6 +93,8 @@ void TFormVantor::SaveUserSettings() const
         if (const QString folder = FolderOf(*dialog); !folder.isEmpty())
             settings.setValue(key, folder);
     }
+    settings.setValue(kDeinterlace, platform::FramePipeline::ModeName(Deinterlace()));
+    settings.setValue(kCaptureAsShown, CaptureAsShown->isChecked());
     if (const TTxtForm *logo = FCompanions.TxtForm) {
         settings.setValue(kLogoKind, logo->LogoKind());
         settings.setValue(kLogoText, logo->LogoText());

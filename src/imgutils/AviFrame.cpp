@@ -4,6 +4,7 @@
 #include "platform/core/Cancel.h"
 #include "platform/core/RegularFile.h"
 #include "platform/ffmpeg/FfmpegPtr.h"
+#include "platform/ffmpeg/FrameFilter.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -416,6 +417,13 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
     }
     if (frame == nullptr)
         return -1;
+    // Deinterlaced and tone-mapped as the player shows it; the frame as
+    // decoded where the filters cannot run.
+    if (const platform::FramePtr filtered =
+            platform::FrameFilter::Apply(*frame, platform::DeinterlaceMode::Auto)) {
+        Ffmpeg().av_frame_unref(frame);
+        Ffmpeg().av_frame_move_ref(frame, filtered.get());
+    }
     const int width = rule.display ? displayWidth(format.get(), stream, frame) : frame->width;
     const int turn = rule.display ? displayTurn(stream) : 0;
     const bool across = turn == 90 || turn == 270;

@@ -1,6 +1,8 @@
 #pragma once
-// One frame of a video file as a picture: of an AVI file as it is coded, of
-// any other container FFmpeg reads as the player shows it. Plain functions;
+// One frame of a video file as a picture: of an AVI file at its coded size, of
+// any other container FFmpeg reads as the player shows it. Either way the
+// frame goes through the frame pipeline first (platform/ffmpeg/FrameFilter.h:
+// an interlaced frame deinterlaced, an HDR one tone-mapped). Plain functions;
 // safe on any thread, one call per file: every demuxer and decoder object is
 // made and released inside the call.
 #include <QImage>

@@ -214,7 +214,16 @@ void TContactSheet::StampCredits(QImage &page, const TLayout &layout)
 QImage TContactSheet::FinishPage(const TSettings &settings, const TLayout &layout) const
 {
     const QSize size = PageSize(settings.LogoKind, layout);
-    QImage page = FWork.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage page;
+    if (layout.ExactAspect) {
+        const QSize tiles(layout.PageWidth, int(std::lround(RowPitch(layout) * layout.Rows)));
+        page = QImage(size, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter(&page).drawImage(
+            0, 0, FWork.scaled(tiles, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    } else {
+        page = FWork.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     if (layout.Logo && settings.LogoKind == TLogoKind::lkText)
         StampTextLogo(page, settings, layout);
     else if (layout.Logo)

@@ -65,6 +65,10 @@ public:
         bool ReadingOrder = false;
         bool Logo = true;
         bool Credit = true;
+        // Tiles keep their pictures' aspect exactly: a text logo's extra rows
+        // are a white band below the tiles instead of a stretch of the whole
+        // page (the window's sheet stretches, as it always has).
+        bool ExactAspect = false;
         int Slots() const { return Columns * Rows; }
         bool operator==(const TLayout &) const = default;
     };

@@ -208,7 +208,7 @@ void TSheetBatch::Work(TWorker &me)
         SetCurrent(me, Failed(argument, input, 0, argument, {}));
         try {
             if (!frames)
-                frames.emplace(FOptions.DecoderThreads);
+                frames.emplace(FOptions.DecoderThreads, FOptions.Deinterlace);
         } catch (const std::exception &e) {
             PostStage(me, ProgressId(input, 0), argument, QStringLiteral("opening"));
             Post(me, {Failed(argument, input, 0, argument,
@@ -375,8 +375,6 @@ QImage TSheetBatch::MakePage(const TGrabbed &grabbed)
         times << tile.At;
     }
     const TContactSheet::TSettings &settings = FOptions.Sheet;
-    if (FOptions.PlainSheet())
-        return FSheet.MakePage(shown, settings);
     QImage page = FSheet.MakePage(shown, settings, FOptions.Layout);
     if (FOptions.Timestamps)
         TSheetAnnotation::StampTimes(page, settings.LogoKind, FOptions.Layout, times);

@@ -50,6 +50,10 @@ const TOptionText kOptionTexts[] = {
      "Near each span's centre, takes a frame that is not black, not flat and not a repeat of "
      "the tile before.",
      nullptr},
+    {{"deinterlace"},
+     "Deinterlaces the frames: auto (those the video marks as interlaced), on (all) or off "
+     "(default: auto).",
+     "MODE"},
     {{"from"}, "Takes frames from time T on (seconds or [HH:]MM:SS).", "T"},
     {{"to"}, "Takes frames up to time T (seconds or [HH:]MM:SS).", "T"},
     {{"r", "recursive"}, "Walks folders given for videos and DVD folders.", nullptr},
@@ -95,7 +99,8 @@ const QString kOutput = QStringLiteral("output"), kTitle = QStringLiteral("title
               kTo = QStringLiteral("to"), kRecursive = QStringLiteral("recursive"),
               kExt = QStringLiteral("ext"), kFilesFrom = QStringLiteral("files-from"),
               kNull = QStringLiteral("null"), kShard = QStringLiteral("shard"),
-              kReport = QStringLiteral("report"), kQuiet = QStringLiteral("quiet");
+              kReport = QStringLiteral("report"), kQuiet = QStringLiteral("quiet"),
+              kDeinterlace = QStringLiteral("deinterlace");
 
 const QString kSheetSummary = QStringLiteral(
     "Makes the contact sheet of each video without opening the window: ten frames "
@@ -207,6 +212,15 @@ QString ReadPage(const QCommandLineParser &parser, TSheetOptions &options)
     options.Timestamps = parser.isSet(kTimestamps);
     options.Header = parser.isSet(kHeader);
     options.SkipBlank = parser.isSet(kSkipBlank);
+    // The sheet tool's tiles are the pictures as shown, to the pixel.
+    layout.ExactAspect = true;
+    if (parser.isSet(kDeinterlace)) {
+        const auto mode = platform::FramePipeline::ParseMode(parser.value(kDeinterlace));
+        if (!mode)
+            return QStringLiteral("--deinterlace: \"%1\" is none of auto, on, off")
+                .arg(parser.value(kDeinterlace));
+        options.Deinterlace = *mode;
+    }
     return {};
 }
 

@@ -25,7 +25,11 @@ class TSheetFrames
 public:
     static constexpr int FrameCount = 10;
 
-    explicit TSheetFrames(int decoderThreads = 0) : FGrabber(decoderThreads) {}
+    explicit TSheetFrames(int decoderThreads = 0,
+                          platform::DeinterlaceMode deinterlace = platform::DeinterlaceMode::Auto)
+        : FGrabber(decoderThreads, deinterlace)
+    {
+    }
 
     // Times in milliseconds of the `count` frames to take from `from` to `to`
     // of a video at `frameRate` frames a second (0: unknown, taken as long enough).

@@ -3,6 +3,7 @@
 #include "TContactSheet.h"
 #include "TSheetInputs.h"
 #include "TSheetWriter.h"
+#include "platform/ffmpeg/FramePipeline.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,12 +30,10 @@ struct TSheetOptions {
     bool Timestamps = false; // each tile's time on it
     bool Header = false;     // a band above the tiles naming the video
     bool SkipBlank = false;  // no black, flat or repeated tiles where the span has better
-    qint64 From = 0;         // the part of each video the frames come from, in ms
-    qint64 To = -1;          // -1: to the end
-    QString Report;          // JSON report file; empty: none
-
-    // Whether the page is the window's sheet (the default layout, nothing added).
-    bool PlainSheet() const { return Layout == TContactSheet::TLayout() && !Timestamps && !Header; }
+    platform::DeinterlaceMode Deinterlace = platform::DeinterlaceMode::Auto;
+    qint64 From = 0; // the part of each video the frames come from, in ms
+    qint64 To = -1;  // -1: to the end
+    QString Report;  // JSON report file; empty: none
 };
 
 } // namespace app

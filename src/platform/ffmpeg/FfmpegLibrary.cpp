@@ -1,9 +1,9 @@
 #include "FfmpegLibrary.h"
 
 #include <dlfcn.h>
-#include <iterator>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace platform
 {
@@ -11,43 +11,42 @@ namespace platform
 namespace
 {
 
-#define VOSTREL_TEXT(x) #x
-#define VOSTREL_SONAME(lib, major) "lib" lib ".so." VOSTREL_TEXT(major)
-
-// The libraries by the names the headers were built for, so that the table
-// never meets another major version than the one its types describe.
-constexpr const char *Libraries[] = {
-    VOSTREL_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
-    VOSTREL_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
-    VOSTREL_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
-    VOSTREL_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR),
-};
-
 bool open(TFfmpegLibrary &table)
 {
-    void *handles[std::size(Libraries)] = {};
-    for (size_t i = 0; i < std::size(Libraries); ++i) {
-        handles[i] = ::dlopen(Libraries[i], RTLD_NOW | RTLD_LOCAL);
-        if (handles[i] == nullptr)
+    return OpenFfmpegTable({VOSTREL_FFMPEG_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
+                            VOSTREL_FFMPEG_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
+                            VOSTREL_FFMPEG_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
+                            VOSTREL_FFMPEG_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR)},
+                           [&table](const FfmpegLookup &find) {
+#define VOSTREL_FFMPEG_FIND(name)                                                                  \
+    if (!FindFfmpegFunction(find, #name, table.name))                                              \
+        return false;
+                               VOSTREL_FFMPEG_FUNCTIONS(VOSTREL_FFMPEG_FIND)
+#undef VOSTREL_FFMPEG_FIND
+                               return true;
+                           });
+}
+
+} // namespace
+
+bool OpenFfmpegTable(std::initializer_list<const char *> sonames,
+                     const std::function<bool(const FfmpegLookup &)> &fill)
+{
+    std::vector<void *> handles;
+    for (const char *soname : sonames) {
+        void *handle = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr)
             return false;
+        handles.push_back(handle);
     }
     // Each function from whichever of the libraries defines it.
-    const auto find = [&handles](const char *name) -> void * {
+    return fill([&handles](const char *name) -> void * {
         for (void *handle : handles)
             if (void *function = ::dlsym(handle, name))
                 return function;
         return nullptr;
-    };
-#define VOSTREL_FFMPEG_FIND(name)                                                                  \
-    table.name = reinterpret_cast<decltype(&::name)>(find(#name));                                 \
-    if (table.name == nullptr)                                                                     \
-        return false;
-    VOSTREL_FFMPEG_FUNCTIONS(VOSTREL_FFMPEG_FIND)
-#undef VOSTREL_FFMPEG_FIND
-    return true;
+    });
 }
-
-} // namespace
 
 const TFfmpegLibrary *TFfmpegLibrary::Get()
 {

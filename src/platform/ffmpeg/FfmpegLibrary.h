@@ -11,6 +11,9 @@
 // Threading: Get from any thread; the libraries are opened once, by the first
 // caller, while the others wait. Ownership: the table lives as long as the
 // program, the libraries are never closed.
+#include <functional>
+#include <initializer_list>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -75,5 +78,26 @@ struct TFfmpegLibrary {
 // The table of a program in which Get has succeeded before; Get otherwise
 // (throws std::runtime_error when FFmpeg cannot be opened).
 const TFfmpegLibrary &Ffmpeg();
+
+// Opens the shared libraries `sonames` (never closed) and lets `fill` look up
+// each function of a table in them: `fill` gets a function that returns the
+// address of a name in whichever of the libraries defines it, or nullptr.
+// False when a library is missing or `fill` says a function is.
+using FfmpegLookup = std::function<void *(const char *)>;
+bool OpenFfmpegTable(std::initializer_list<const char *> sonames,
+                     const std::function<bool(const FfmpegLookup &)> &fill);
+
+// Sets `slot` to the function `name` that `find` looks up; false when there is none.
+template <typename Function>
+bool FindFfmpegFunction(const FfmpegLookup &find, const char *name, Function &slot)
+{
+    slot = reinterpret_cast<Function>(find(name));
+    return slot != nullptr;
+}
+
+// A library by the name its headers were built for ("libavcodec.so.59"), so
+// that a table never meets another major version than its types describe.
+#define VOSTREL_FFMPEG_TEXT(x) #x
+#define VOSTREL_FFMPEG_SONAME(lib, major) "lib" lib ".so." VOSTREL_FFMPEG_TEXT(major)
 
 } // namespace platform

@@ -144,12 +144,12 @@ QWidget *TVideoWindow::SiblingAbove() const
     return nullptr;
 }
 
-bool TVideoWindow::GetCurrentFrame(QIODevice &stream) const
+bool TVideoWindow::GetCurrentFrame(QIODevice &stream, bool shown) const
 {
     // The player may still hold the last picture of a file that was unloaded
     // or failed to open; only an open file has a current frame.
     return FFilterGraph && FFilterGraph->HasMedia() &&
-           CurrentFrame::Write(FFilterGraph->Handle(), stream);
+           CurrentFrame::Write(FFilterGraph->Handle(), stream, shown);
 }
 
 void TVideoWindow::resizeEvent(QResizeEvent *event)

@@ -50,8 +50,9 @@ public:
     QMenu *PopupMenu() const { return FPopupMenu; }
 
     // Writes the current frame as a complete BMP file image (at the video's coded
-    // size) into `stream` and rewinds it; false when there is no frame.
-    bool GetCurrentFrame(QIODevice &stream) const;
+    // size, or as shown: square pixels) into `stream` and rewinds it; false
+    // when there is no frame.
+    bool GetCurrentFrame(QIODevice &stream, bool shown = false) const;
 
 signals:
     void DblClick();

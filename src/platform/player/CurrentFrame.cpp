@@ -2,6 +2,7 @@
 
 #include "BmpFile.h"
 #include "platform/ffmpeg/FfmpegPtr.h"
+#include "platform/ffmpeg/FramePipeline.h"
 
 #include <cstring>
 #include <mpv/client.h>
@@ -98,23 +99,41 @@ bool ReadCurrent(mpv_handle *handle, NodeContents &result, RawShot &shot)
            static_cast<int64_t>(shot.data->size) >= shot.stride * shot.h;
 }
 
-QImage ConvertToCoded(mpv_handle *handle, const RawShot &shot)
+// The quarter turns the video output still gives the picture when it shows
+// it: the raw shot is taken before them. Where the player's filters turned the
+// frames already (an output that cannot turn pictures) there are none left.
+int Turn(mpv_handle *handle, const char *property)
 {
-    QSize target = CodedSize(handle);
+    int64_t degrees = 0;
+    mpv_get_property(handle, property, MPV_FORMAT_INT64, &degrees);
+    return static_cast<int>(degrees);
+}
+
+// The shot at the coded size, or as shown, turned upright.
+QImage ConvertUpright(mpv_handle *handle, const RawShot &shot, bool shown)
+{
+    const QSize size(static_cast<int>(shot.w), static_cast<int>(shot.h));
+    const int turn = Turn(handle, "video-out-params/rotate");
+    QSize target = shown ? size : CodedSize(handle);
+    // The coded size is the decoder's: a shot the filters turned a quarter
+    // already has it across.
+    const int turned = Turn(handle, "video-params/rotate") - turn;
+    if (!shown && (turned / 90) % 2 != 0)
+        target.transpose();
     if (target.isEmpty())
-        target = QSize(static_cast<int>(shot.w), static_cast<int>(shot.h));
-    return Convert(shot, target);
+        target = size;
+    return FramePipeline::Upright(Convert(shot, target), turn);
 }
 
 } // namespace
 
-QImage CurrentFrame::Grab(mpv_handle *handle)
+QImage CurrentFrame::Grab(mpv_handle *handle, bool shown)
 {
     NodeContents result;
     RawShot shot;
     if (!ReadCurrent(handle, result, shot))
         return {};
-    return ConvertToCoded(handle, shot);
+    return ConvertUpright(handle, shot, shown);
 }
 
 CurrentFrame::TShot CurrentFrame::GrabShown(mpv_handle *handle, bool coded)
@@ -124,15 +143,15 @@ CurrentFrame::TShot CurrentFrame::GrabShown(mpv_handle *handle, bool coded)
     if (!ReadCurrent(handle, result, shot))
         return {};
     TShot out;
-    out.Shown = Convert(shot, QSize(static_cast<int>(shot.w), static_cast<int>(shot.h)));
+    out.Shown = ConvertUpright(handle, shot, true);
     if (coded)
-        out.Coded = ConvertToCoded(handle, shot);
+        out.Coded = ConvertUpright(handle, shot, false);
     return out;
 }
 
-bool CurrentFrame::Write(mpv_handle *handle, QIODevice &stream)
+bool CurrentFrame::Write(mpv_handle *handle, QIODevice &stream, bool shown)
 {
-    const QImage frame = Grab(handle);
+    const QImage frame = Grab(handle, shown);
     if (frame.isNull())
         return false;
     const QByteArray bmp = BmpFile::Encode(frame);

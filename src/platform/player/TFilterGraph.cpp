@@ -75,6 +75,18 @@ double SecondsLeft(const QDeadlineTimer &deadline)
     return std::max<qint64>(0, deadline.remainingTime()) / 1000.0;
 }
 
+QByteArray GetString(mpv_handle *h, const char *name)
+{
+    char *value = mpv_get_property_string(h, name);
+    const QByteArray text(value);
+    mpv_free(value);
+    return text;
+}
+
+// The player states a source's peak light relative to its own reference
+// white: 203 cd/m² (ITU-R BT.2408) in the player versions this program runs on.
+constexpr double kPlayerReferenceWhite = 203;
+
 qint64 GetMilliseconds(mpv_handle *h, const char *name)
 {
     double seconds = 0;
@@ -122,6 +134,7 @@ void TFilterGraph::SetActive(bool value)
     mpv_set_wakeup_callback(FHandle.get(), nullptr, nullptr);
     emit HandleDestroying();
     FHandle.reset();
+    FFilters.clear();
     FPending.clear();
     FHasMedia = false;
     FSeek = skNone;
@@ -189,6 +202,9 @@ void TFilterGraph::RenderFile(const QString &fileName)
     // media file, so it is refused as one of unknown format.
     if (!fileName.contains(QLatin1String("://")) && QFileInfo(fileName).isDir())
         throw PlayerError(MPV_ERROR_UNKNOWN_FORMAT);
+    // The filters of the last source must not touch the first frames of this
+    // one; its own are chosen once its first frame is decoded.
+    ClearFilters();
     const QByteArray utf8 = fileName.toUtf8();
     const char *cmd[] = {"loadfile", utf8.constData(), "replace", nullptr};
     int rc = mpv_command(FHandle.get(), cmd);
@@ -326,7 +342,12 @@ void TFilterGraph::SetPosition(qint64 ms)
     if (!FHasMedia)
         return;
     const QByteArray seconds = QByteArray::number(static_cast<double>(ms) / 1000.0, 'f', 3);
-    const char *cmd[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
+    SendSeek(seconds.constData(), "absolute+exact");
+}
+
+void TFilterGraph::SendSeek(const char *target, const char *flags)
+{
+    const char *cmd[] = {"seek", target, flags, nullptr};
     if (mpv_command_async(FHandle.get(), rpSeek, cmd) < 0)
         return;
     ++FSeeksUnanswered;
@@ -362,6 +383,59 @@ void TFilterGraph::FollowSeek(const mpv_event &event)
     default:
         break;
     }
+}
+
+void TFilterGraph::SetDeinterlace(DeinterlaceMode mode)
+{
+    FDeinterlace = mode;
+    if (Active())
+        ApplyPipeline();
+}
+
+// The decoded frames' traits as the player reads them from the source
+// (before any filter of ours).
+FramePipeline::Traits TFilterGraph::SourceTraits() const
+{
+    FramePipeline::Traits traits;
+    traits.PixelFormat = GetString(FHandle.get(), "video-params/pixelformat");
+    const QByteArray gamma = GetString(FHandle.get(), "video-params/gamma");
+    traits.Transfer = gamma == "pq"    ? FramePipeline::Light::Pq
+                      : gamma == "hlg" ? FramePipeline::Light::Hlg
+                                       : FramePipeline::Light::Standard;
+    double peak = 0;
+    if (mpv_get_property(FHandle.get(), "video-params/sig-peak", MPV_FORMAT_DOUBLE, &peak) >= 0)
+        traits.PeakNits = peak * kPlayerReferenceWhite;
+    return traits;
+}
+
+// Sets the player's video filters to the pipeline of what is open. A paused
+// picture is decoded again through them (a seek to where it stands), so the
+// frame on screen, and any capture of it, has passed them; while playing the
+// next frame does.
+void TFilterGraph::ApplyPipeline()
+{
+    if (!FHandle || FShutDown)
+        return;
+    const FramePipeline::Traits traits = SourceTraits();
+    const QByteArray filters =
+        traits.PixelFormat.isEmpty() ? QByteArray() : FramePipeline::Filters(traits, FDeinterlace);
+    if (filters == FFilters)
+        return;
+    // The graph travels as a counted string, so none of its characters needs quoting.
+    const QByteArray option =
+        filters.isEmpty() ? QByteArray()
+                          : "lavfi=graph=%" + QByteArray::number(filters.size()) + "%" + filters;
+    if (mpv_set_property_string(FHandle.get(), "vf", option.constData()) < 0)
+        return;
+    FFilters = filters;
+    if (FHasMedia && GetFlag(FHandle.get(), "pause"))
+        SendSeek("0", "relative+exact");
+}
+
+void TFilterGraph::ClearFilters()
+{
+    if (!FFilters.isEmpty() && mpv_set_property_string(FHandle.get(), "vf", "") >= 0)
+        FFilters.clear();
 }
 
 void TFilterGraph::SetVolume(int level)
@@ -449,6 +523,7 @@ void TFilterGraph::TranslateEvent(const mpv_event &event)
             FVideoHeight = static_cast<int>(h);
             Queue(EC_VIDEO_SIZE_CHANGED, (w & 0xFFFF) | ((h & 0xFFFF) << 16));
         }
+        ApplyPipeline();
         break;
     }
     case MPV_EVENT_PROPERTY_CHANGE:

@@ -10,10 +10,18 @@
 // context on HandleCreated and must free it on HandleDestroying, which is emitted
 // before the handle goes away.
 //
+// Stills: every frame the player shows passes the frame pipeline
+// (platform/ffmpeg/FramePipeline.h) as the player's video filters, chosen for
+// the source once its first frame is decoded: deinterlacing by the mode set,
+// HDR tone mapping for PQ and HLG sources. What the window shows, a capture
+// and a grabbed frame are then the same picture.
+//
 // Seeking: SetPosition sends an exact seek that the player runs in its own loop;
 // Seeking() follows that seek through the player's events (command done, seek
 // started, playback restarted) so that a caller can wait for the frame at the
 // new position instead of guessing a delay.
+#include "platform/ffmpeg/FramePipeline.h"
+
 #include <QObject>
 #include <QString>
 #include <algorithm>
@@ -93,6 +101,13 @@ public:
     // The player's cubic volume (0..100) giving that attenuation.
     static double LevelToPlayerVolume(int level);
 
+    // How the frames are deinterlaced (default Auto); applied at once to what
+    // is open (a paused picture is shown again through the new filters).
+    DeinterlaceMode Deinterlace() const { return FDeinterlace; }
+    void SetDeinterlace(DeinterlaceMode mode);
+    // The filters the frames pass now (FFmpeg's graph syntax; empty: none).
+    const QByteArray &Filters() const { return FFilters; }
+
     mpv_handle *Handle() const { return FHandle.get(); }
 
 signals:
@@ -126,6 +141,10 @@ private:
     void FollowSeek(const mpv_event &event);
     void Queue(int code, qint64 param1 = 0, qint64 param2 = 0);
     int WaitForLoad();
+    void SendSeek(const char *target, const char *flags);
+    FramePipeline::Traits SourceTraits() const;
+    void ApplyPipeline();
+    void ClearFilters();
 
     std::unique_ptr<mpv_handle, HandleDeleter> FHandle;
     std::vector<std::pair<QString, QString>> FOptions;
@@ -142,6 +161,8 @@ private:
     bool FShutDown = false;
     TSeekStage FSeek = skNone;
     int FSeeksUnanswered = 0;
+    DeinterlaceMode FDeinterlace = DeinterlaceMode::Auto;
+    QByteArray FFilters;
 };
 
 } // namespace platform

@@ -54,8 +54,10 @@ std::runtime_error GrabError(const QString &text)
 
 } // namespace
 
-TFrameGrabber::TFrameGrabber(int decoderThreads) : FGraph(std::make_unique<TFilterGraph>())
+TFrameGrabber::TFrameGrabber(int decoderThreads, DeinterlaceMode deinterlace)
+    : FGraph(std::make_unique<TFilterGraph>())
 {
+    FGraph->SetDeinterlace(deinterlace);
     if (decoderThreads > 0)
         FGraph->SetOption(QStringLiteral("vd-lavc-threads"), QString::number(decoderThreads));
     FGraph->SetOption(QStringLiteral("vo"), QStringLiteral("null"));

@@ -9,6 +9,8 @@
 // event dispatcher (any QThread has one) but must not be inside another wait
 // of this object. Every wait is bounded (Timeout) and processes only that
 // thread's events, so grabbers on different threads run side by side.
+#include "platform/ffmpeg/FramePipeline.h"
+
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -24,8 +26,10 @@ public:
     // The longest an open or a seek may take, in milliseconds.
     static constexpr int Timeout = 15000;
 
-    // `decoderThreads` limits the player's decoding threads (0: its own choice).
-    explicit TFrameGrabber(int decoderThreads = 0);
+    // `decoderThreads` limits the player's decoding threads (0: its own choice);
+    // `deinterlace` is the frame pipeline's mode.
+    explicit TFrameGrabber(int decoderThreads = 0,
+                           DeinterlaceMode deinterlace = DeinterlaceMode::Auto);
     ~TFrameGrabber();
     TFrameGrabber(const TFrameGrabber &) = delete;
     TFrameGrabber &operator=(const TFrameGrabber &) = delete;
