@@ -9,7 +9,6 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTransform>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -198,8 +197,30 @@ public:
                 qint64 &pixels, bool skipUnshown = false)
         : FFormat(format), FStream(stream), FCodec(codec), FLimit(limit), FPixels(pixels),
           FSkipUnshown(skipUnshown), FPacket(Ffmpeg().av_packet_alloc()),
-          FDecoded(Ffmpeg().av_frame_alloc()), FBest(Ffmpeg().av_frame_alloc())
+          FDecoded(Ffmpeg().av_frame_alloc()), FBest(Ffmpeg().av_frame_alloc()),
+          FBefore(Ffmpeg().av_frame_alloc()), FAfter(Ffmpeg().av_frame_alloc())
     {
+    }
+
+    // The frame decoded before the one find returned (null when there was
+    // none), and the frame after it (decoded now; null at the stream's end):
+    // the deinterlacer's neighbours.
+    AVFrame *before() { return FHaveBefore ? FBefore.get() : nullptr; }
+    AVFrame *after()
+    {
+        if (!FHave || !FAfter)
+            return nullptr;
+        if (Ffmpeg().avcodec_receive_frame(FCodec, FAfter.get()) >= 0)
+            return FAfter.get();
+        while (!FLimit.Reached() && Ffmpeg().av_read_frame(FFormat, FPacket.get()) >= 0) {
+            const bool ours = FPacket->stream_index == FStream &&
+                              Ffmpeg().avcodec_send_packet(FCodec, FPacket.get()) >= 0;
+            Ffmpeg().av_packet_unref(FPacket.get());
+            if (ours && Ffmpeg().avcodec_receive_frame(FCodec, FAfter.get()) >= 0)
+                return FAfter.get();
+        }
+        Ffmpeg().avcodec_send_packet(FCodec, nullptr);
+        return Ffmpeg().avcodec_receive_frame(FCodec, FAfter.get()) >= 0 ? FAfter.get() : nullptr;
     }
 
     // The frame at or after `target` (any frame when `target` is none), else
@@ -234,7 +255,9 @@ private:
     void drain(qint64 target)
     {
         while (!FFound && Ffmpeg().avcodec_receive_frame(FCodec, FDecoded.get()) >= 0) {
-            Ffmpeg().av_frame_unref(FBest.get());
+            Ffmpeg().av_frame_unref(FBefore.get());
+            FHaveBefore = FHave;
+            Ffmpeg().av_frame_move_ref(FBefore.get(), FBest.get());
             Ffmpeg().av_frame_move_ref(FBest.get(), FDecoded.get());
             FHave = true;
             const qint64 pts = FBest->best_effort_timestamp;
@@ -253,7 +276,10 @@ private:
     PacketPtr FPacket;
     FramePtr FDecoded;
     FramePtr FBest;
+    FramePtr FBefore;
+    FramePtr FAfter;
     bool FHave = false;
+    bool FHaveBefore = false;
     bool FFound = false;
 };
 
@@ -410,17 +436,21 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
     // stream without an index is searched by guessing): the frame is then
     // looked for from the start of the file.
     std::optional<FrameSeeker> again;
+    FrameSeeker *found = &seeker;
     if (frame == nullptr && rule.probe && target != AV_NOPTS_VALUE && !limit.Reached() &&
         searchPixels > 0 && rewind(format.get(), index)) {
         Ffmpeg().avcodec_flush_buffers(codec.get());
-        frame = again.emplace(format.get(), index, codec.get(), limit, searchPixels).find(target);
+        found = &again.emplace(format.get(), index, codec.get(), limit, searchPixels);
+        frame = found->find(target);
     }
     if (frame == nullptr)
         return -1;
-    // Deinterlaced and tone-mapped as the player shows it; the frame as
-    // decoded where the filters cannot run.
-    if (const platform::FramePtr filtered =
-            platform::FrameFilter::Apply(*frame, platform::DeinterlaceMode::Auto)) {
+    // Deinterlaced (between its neighbours) and tone-mapped as the player
+    // shows it; the frame as decoded where the filters cannot run.
+    const bool woven = frame->interlaced_frame != 0;
+    if (const platform::FramePtr filtered = platform::FrameFilter::Apply(
+            *frame, platform::DeinterlaceMode::Auto, woven ? found->before() : nullptr,
+            woven ? found->after() : nullptr)) {
         Ffmpeg().av_frame_unref(frame);
         Ffmpeg().av_frame_move_ref(frame, filtered.get());
     }
@@ -447,7 +477,7 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
     if (natural != nullptr)
         *natural = across ? shown.transposed() : shown;
     if (turn != 0)
-        loaded = loaded.transformed(QTransform().rotate(turn));
+        loaded = platform::FramePipeline::Upright(loaded, turn);
     bitmap = loaded.convertToFormat(QImage::Format_BGR888);
     return 0;
 }

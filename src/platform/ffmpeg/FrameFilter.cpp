@@ -104,7 +104,8 @@ FramePipeline::Traits FrameFilter::TraitsOf(const AVFrame &frame)
     return traits;
 }
 
-FramePtr FrameFilter::Apply(const AVFrame &frame, DeinterlaceMode mode)
+FramePtr FrameFilter::Apply(const AVFrame &frame, DeinterlaceMode mode, const AVFrame *before,
+                            const AVFrame *after)
 {
     const FramePipeline::Traits traits = TraitsOf(frame);
     if (traits.PixelFormat.isEmpty())
@@ -121,16 +122,25 @@ FramePtr FrameFilter::Apply(const AVFrame &frame, DeinterlaceMode mode)
     graph->nb_threads = 1;
     if (!Build(*f, graph.get(), frame, text, source, sink))
         return nullptr;
-    // The source takes a new reference and leaves `frame` as it is; its end
-    // makes the deinterlacer give the one frame it holds.
-    if (f->av_buffersrc_add_frame_flags(source, const_cast<AVFrame *>(&frame),
-                                        AV_BUFFERSRC_FLAG_KEEP_REF) < 0 ||
-        f->av_buffersrc_close(source, AV_NOPTS_VALUE, 0) < 0)
+    // The source takes new references and leaves the frames as they are; its
+    // end makes the deinterlacer give the frames it still holds. One frame
+    // comes out for each that went in: the one wanted is the second when
+    // there is a frame before it.
+    for (const AVFrame *each : {before, &frame, after})
+        if (each != nullptr && f->av_buffersrc_add_frame_flags(source, const_cast<AVFrame *>(each),
+                                                               AV_BUFFERSRC_FLAG_KEEP_REF) < 0)
+            return nullptr;
+    if (f->av_buffersrc_close(source, AV_NOPTS_VALUE, 0) < 0)
         return nullptr;
     FramePtr out(Ffmpeg().av_frame_alloc());
-    if (!out || f->av_buffersink_get_frame(sink, out.get()) < 0)
-        return nullptr;
-    return out;
+    for (int skip = before != nullptr ? 1 : 0; out; --skip) {
+        if (f->av_buffersink_get_frame(sink, out.get()) < 0)
+            return nullptr;
+        if (skip == 0)
+            return out;
+        Ffmpeg().av_frame_unref(out.get());
+    }
+    return nullptr;
 }
 
 } // namespace platform

@@ -21,7 +21,11 @@ public:
     // `frame` after the pipeline's filters for `mode`; nullptr when it needs
     // none, and also when they cannot run (the filter library is missing or
     // refuses the frame), where the frame as decoded is the best there is.
-    static FramePtr Apply(const AVFrame &frame, DeinterlaceMode mode);
+    // The deinterlacer tells moving parts from still ones by the frames
+    // `before` and `after` it (where given; without them it sees no motion
+    // and leaves the fields woven).
+    static FramePtr Apply(const AVFrame &frame, DeinterlaceMode mode,
+                          const AVFrame *before = nullptr, const AVFrame *after = nullptr);
 };
 
 } // namespace platform

@@ -78,12 +78,31 @@ QByteArray FramePipeline::Filters(const Traits &traits, DeinterlaceMode mode)
                 << "zscale=transfer=bt709:range=full"
                 << "format=gbrp";
     }
+    switch (QuarterTurns(traits.Rotation)) {
+    case 1:
+        filters << "transpose=clock";
+        break;
+    case 2:
+        filters << "hflip"
+                << "vflip";
+        break;
+    case 3:
+        filters << "transpose=cclock";
+        break;
+    default:
+        break;
+    }
     return filters.join(',');
+}
+
+int FramePipeline::QuarterTurns(int degrees)
+{
+    return ((int(std::lround(degrees / 90.0)) % 4) + 4) % 4;
 }
 
 QImage FramePipeline::Upright(const QImage &picture, int degrees)
 {
-    const int turn = ((int(std::lround(degrees / 90.0)) % 4) + 4) % 4 * 90;
+    const int turn = QuarterTurns(degrees) * 90;
     if (turn == 0 || picture.isNull())
         return picture;
     // Whole quarter turns move pixels without resampling them.

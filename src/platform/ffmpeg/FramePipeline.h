@@ -16,9 +16,12 @@
 //    brightest channel and scales the others with it, so hues do not shift.
 //    libzimg (zscale) and FFmpeg's tonemap filter do all the colour work.
 //
-// Rotation (the stream's display matrix) and display aspect (square pixels)
-// are applied where the picture leaves the pipeline: Upright turns a picture,
-// DisplaySize gives its shown size.
+//  - rotation: the quarter turns the stream's display matrix asks for, last
+//    (where the filters are the player's; a reader of single frames turns the
+//    picture it makes with Upright instead).
+//
+// Display aspect (square pixels) is applied where the picture leaves the
+// pipeline: DisplaySize gives its shown size.
 //
 // A plain value type and static functions; any thread.
 #include <QByteArray>
@@ -52,6 +55,8 @@ public:
         // Whether the frame at hand is interlaced; unset when the filters are
         // built for a whole stream, whose frames may differ.
         std::optional<bool> Interlaced;
+        // The clockwise turn in degrees that shows the pictures upright.
+        int Rotation = 0;
     };
 
     // The filter graph for such frames in FFmpeg's filter graph syntax, one
@@ -68,6 +73,9 @@ public:
     // (planar YUV and grey); other formats are never interlaced in practice,
     // and converting them would change pictures that need no deinterlacing.
     static bool DeinterlacerTakes(const QByteArray &pixelFormat);
+
+    // The clockwise quarter turns (0..3) nearest to `degrees`.
+    static int QuarterTurns(int degrees);
 
     // `picture` turned clockwise by `degrees` (a multiple of 90; anything
     // else is taken to the nearest one).

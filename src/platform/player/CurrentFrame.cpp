@@ -100,8 +100,8 @@ bool ReadCurrent(mpv_handle *handle, NodeContents &result, RawShot &shot)
 }
 
 // The quarter turns the video output still gives the picture when it shows
-// it: the raw shot is taken before them. Where the player's filters turned the
-// frames already (an output that cannot turn pictures) there are none left.
+// it: the raw shot is taken before them. The frame pipeline's filters turn the
+// frames themselves, so normally there are none left.
 int Turn(mpv_handle *handle, const char *property)
 {
     int64_t degrees = 0;
@@ -117,7 +117,7 @@ QImage ConvertUpright(mpv_handle *handle, const RawShot &shot, bool shown)
     QSize target = shown ? size : CodedSize(handle);
     // The coded size is the decoder's: a shot the filters turned a quarter
     // already has it across.
-    const int turned = Turn(handle, "video-params/rotate") - turn;
+    const int turned = Turn(handle, "current-tracks/video/demux-rotation") - turn;
     if (!shown && (turned / 90) % 2 != 0)
         target.transpose();
     if (target.isEmpty())

@@ -41,6 +41,10 @@ constexpr const char *kDefaultOptions[][2] = {
     {"input-default-bindings", "no"},
     {"input-vo-keyboard", "no"},
     {"pause", "yes"},
+    // The frame pipeline turns the pictures of a rotated video itself, in the
+    // filters, so that every video output (also the software one, which cannot
+    // turn pictures) and every capture shows them upright alike.
+    {"video-rotate", "no"},
     // An exact seek lets the demuxer find a keyframe before the target and
     // decodes on from there. The program-stream demuxer (DVD title files) can land
     // on the keyframe after the target instead, and the seek then ends up to half
@@ -405,6 +409,10 @@ FramePipeline::Traits TFilterGraph::SourceTraits() const
     double peak = 0;
     if (mpv_get_property(FHandle.get(), "video-params/sig-peak", MPV_FORMAT_DOUBLE, &peak) >= 0)
         traits.PeakNits = peak * kPlayerReferenceWhite;
+    int64_t rotation = 0;
+    if (mpv_get_property(FHandle.get(), "current-tracks/video/demux-rotation", MPV_FORMAT_INT64,
+                         &rotation) >= 0)
+        traits.Rotation = static_cast<int>(rotation);
     return traits;
 }
 
