@@ -7,6 +7,8 @@
 #include "platform/widgets/ColorBox.h"
 #include "platform/widgets/RadioGroup.h"
 
+#include <QAction>
+
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSettings>
@@ -71,6 +73,9 @@ TEST_F(FormVantorSettingsTest, TheFirstStartIsTheDesignsAndTheNextStartKeepsTheC
         EXPECT_TRUE(first.FormVantor->OpenDialog.Execute(first.FormVantor.get()));
         Answer(first.FormVantor->SavePictureDialog1, sheets + "/sheet.jpg");
         EXPECT_TRUE(first.FormVantor->SavePictureDialog1.Execute(first.FormVantor.get()));
+        EXPECT_EQ(first.FormVantor->Deinterlace(), platform::DeinterlaceMode::Auto);
+        first.FormVantor->DeinterlaceOff->trigger();
+        first.FormVantor->CaptureAsShown->trigger();
         first.FormVantor->show();
         first.FormVantor->close();
         EXPECT_TRUE(QFileInfo::exists(settingsFile));
@@ -83,6 +88,9 @@ TEST_F(FormVantorSettingsTest, TheFirstStartIsTheDesignsAndTheNextStartKeepsTheC
     EXPECT_EQ(logo.LogoKind(), TTxtForm::kBitMap);
     EXPECT_EQ(next.FormVantor->OpenDialog.Directory, videos);
     EXPECT_EQ(next.FormVantor->SavePictureDialog1.Directory, sheets);
+    EXPECT_EQ(next.FormVantor->Deinterlace(), platform::DeinterlaceMode::Off);
+    EXPECT_TRUE(next.FormVantor->DeinterlaceOff->isChecked());
+    EXPECT_TRUE(next.FormVantor->CaptureAsShown->isChecked());
 }
 
 // Values that make no sense (an edited or damaged file) are skipped; the

@@ -207,8 +207,13 @@ TEST_F(FormVantorTest, MenusCarryTheirItemsInOrder)
         titles << action->text();
     EXPECT_EQ(titles, QStringList({"&File", "&Setting", "&Text", "&Help"}));
     EXPECT_EQ(itemTexts(form.FileMenu), QStringList({"&Open", "Open &URL", "Save", "&Exit"}));
+    // The design's four items, then how stills are taken.
     EXPECT_EQ(itemTexts(form.SettingMenu),
-              QStringList({"ドライブ設定", "D:ドライブ", "E:ドライブ", "F:ドライブ"}));
+              QStringList({"ドライブ設定", "D:ドライブ", "E:ドライブ", "F:ドライブ", "",
+                           "&Deinterlace", "&Capture as Shown"}));
+    EXPECT_EQ(itemTexts(form.DeinterlaceMenu), QStringList({"&Auto", "&On", "O&ff"}));
+    EXPECT_TRUE(form.DeinterlaceAuto->isChecked());
+    EXPECT_FALSE(form.CaptureAsShown->isChecked());
     EXPECT_EQ(itemTexts(form.TextMenu), QStringList({"文字入力"}));
     EXPECT_EQ(itemTexts(form.HelpMenu), QStringList({"Version", "ホームページ"}));
     EXPECT_EQ(itemTexts(form.PopupMenu), QStringList({"&Play", "P&ause", "&Stop", "&FullScreen"}));

@@ -3,6 +3,7 @@
 // tells which part of the video it was taken from.
 #include "TestSupport.h"
 #include "platform/graphics/TColor.h"
+#include "platform/jpeg/JpegEncoder.h"
 #include "sheet/TContactSheet.h"
 #include "sheet/TSheetCommandLine.h"
 #include "sheet/TSheetInputs.h"
@@ -96,9 +97,10 @@ bool Near(QColor a, QColor b, int tolerance = 40)
 QColor TilePoint(const QImage &sheet, int slot, int x, int y)
 {
     const QPoint tile = TContactSheet::TilePosition(slot);
-    const double sx = double(sheet.width()) / TContactSheet::WorkWidth;
-    const double sy = double(sheet.height()) / TContactSheet::WorkHeight;
-    return MeanColour(sheet, QPoint(int((tile.x() + x) * sx), int((tile.y() + y) * sy)));
+    // The tool's pages scale the tiles alike both ways (a text logo's rows are
+    // a band below them).
+    const double scale = double(sheet.width()) / TContactSheet::WorkWidth;
+    return MeanColour(sheet, QPoint(int((tile.x() + x) * scale), int((tile.y() + y) * scale)));
 }
 
 // Colour in the middle of slot `slot` of a text-logo sheet made of 720 x 480 captures.
@@ -319,7 +321,9 @@ TEST_F(SheetCommandTest, RotatedVideoIsShownTurned)
 
 // The sheet the command line makes by default is the window's sheet of the
 // same frames: pixel for pixel, through the same encoder, plus its mark.
-TEST_F(SheetCommandTest, DefaultSheetIsTheWindowsSheet)
+// The window's sheet, but at the tiles' exact aspect: its page is not
+// stretched by the text logo's rows.
+TEST_F(SheetCommandTest, DefaultSheetIsTheWindowsSheetAtExactAspect)
 {
     const QString clip = WriteClip(Path("same.avi"), 50, 10);
     const TRun run = RunSheet({"--keep-captures", Path("caps"), clip});
@@ -332,7 +336,10 @@ TEST_F(SheetCommandTest, DefaultSheetIsTheWindowsSheet)
     TContactSheet::TSettings settings;
     settings.LogoText = QString::fromLatin1(TContactSheet::kInitialLogoText);
     settings.LogoColor = platform::ToQColor(platform::clWindowText);
-    window.BuildFrom(captures, settings, Path("window.jpg"));
+    TContactSheet::TLayout exact;
+    exact.ExactAspect = true;
+    platform::JpegEncoder(TContactSheet::JpegQuality)
+        .save(window.MakePage(captures, settings, exact), Path("window.jpg"));
     QByteArray ours = testsupport::readFile(Path("same.avi.jpg"));
     const QByteArray comment =
         QByteArray("\xFF\xFE\x00\x17", 4) + QByteArray(app::TSheetWriter::kMark);
