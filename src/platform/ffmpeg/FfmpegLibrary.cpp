@@ -1,7 +1,6 @@
 #include "FfmpegLibrary.h"
 
 #include <dlfcn.h>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -13,18 +12,11 @@ namespace
 
 bool open(TFfmpegLibrary &table)
 {
-    return OpenFfmpegTable({VOSTREL_FFMPEG_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
-                            VOSTREL_FFMPEG_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
-                            VOSTREL_FFMPEG_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
-                            VOSTREL_FFMPEG_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR)},
-                           [&table](const FfmpegLookup &find) {
-#define VOSTREL_FFMPEG_FIND(name)                                                                  \
-    if (!FindFfmpegFunction(find, #name, table.name))                                              \
-        return false;
-                               VOSTREL_FFMPEG_FUNCTIONS(VOSTREL_FFMPEG_FIND)
-#undef VOSTREL_FFMPEG_FIND
-                               return true;
-                           });
+    return VOSTREL_FFMPEG_OPEN_TABLE(table, VOSTREL_FFMPEG_FUNCTIONS,
+                                     VOSTREL_FFMPEG_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
+                                     VOSTREL_FFMPEG_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
+                                     VOSTREL_FFMPEG_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
+                                     VOSTREL_FFMPEG_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR));
 }
 
 } // namespace
@@ -50,11 +42,7 @@ bool OpenFfmpegTable(std::initializer_list<const char *> sonames,
 
 const TFfmpegLibrary *TFfmpegLibrary::Get()
 {
-    static TFfmpegLibrary table;
-    static bool opened = false;
-    static std::once_flag once;
-    std::call_once(once, [] { opened = open(table); });
-    return opened ? &table : nullptr;
+    return OpenedOnce(open);
 }
 
 const TFfmpegLibrary &Ffmpeg()

@@ -13,6 +13,7 @@
 // program, the libraries are never closed.
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -94,6 +95,27 @@ bool FindFfmpegFunction(const FfmpegLookup &find, const char *name, Function &sl
     slot = reinterpret_cast<Function>(find(name));
     return slot != nullptr;
 }
+
+// The table `Table` as `open` fills it, opened once by the first caller (the
+// others wait); nullptr when that failed.
+template <typename Table> const Table *OpenedOnce(bool (*open)(Table &))
+{
+    static Table table;
+    static bool opened = false;
+    static std::once_flag once;
+    std::call_once(once, [open] { opened = open(table); });
+    return opened ? &table : nullptr;
+}
+
+// Opens `sonames` and fills every function of the X-macro `LIST` into `table`;
+// false when one is missing.
+#define VOSTREL_FFMPEG_OPEN_TABLE(table, LIST, ...)                                                \
+    OpenFfmpegTable({__VA_ARGS__}, [&table](const FfmpegLookup &find) {                            \
+        bool found = true;                                                                         \
+        LIST(VOSTREL_FFMPEG_FIND_ONE)                                                              \
+        return found;                                                                              \
+    })
+#define VOSTREL_FFMPEG_FIND_ONE(name) found = found && FindFfmpegFunction(find, #name, table.name);
 
 // A library by the name its headers were built for ("libavcodec.so.59"), so
 // that a table never meets another major version than its types describe.
