@@ -19,6 +19,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QTextBrowser>
 #include <QUrl>
@@ -56,6 +57,7 @@ TFormVantor::TFormVantor(QWidget *parent) : QMainWindow(parent)
     setupThumbnails();
     setupDrive();
     setupStills();
+    setupStepping();
 
     FormCreate();
 }
@@ -146,6 +148,16 @@ bool TFormVantor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ClientArea && event->type() == QEvent::Resize)
         layoutBottomBars();
+    // The player's keys, where the focus is on the video, the seek bar or a
+    // button (installed by setupStepping); a button never sees them.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        watched != ClientArea) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::KeyRelease)
+            return key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier;
+        if (HandlePlayerKey(key))
+            return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -26,6 +26,7 @@
 class QAction;
 class QButtonGroup;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -121,6 +122,8 @@ public:
     QToolButton *btStop = nullptr;
     QWidget *ToolButton1 = nullptr; // separator, 8 pixels
     QToolButton *btFullScreen = nullptr;
+    QToolButton *btFrameBack = nullptr;    // one frame back (",")
+    QToolButton *btFrameForward = nullptr; // one frame forward (".")
     QToolButton *ToolButton2 = nullptr;
     QSlider *SoundLevel = nullptr; // volume bar 0 .. 10000
     QLabel *Label1 = nullptr;      // capture count line
@@ -161,9 +164,14 @@ public:
     QAction *PopupPause = nullptr;
     QAction *PopupStop = nullptr;
     QAction *PopupFullScreen = nullptr;
-    QMenu *PopupMenu1 = nullptr; // thumbnail menu
-    QAction *N1 = nullptr;       // "Preview"
-    QAction *N2 = nullptr;       // "Delete"
+    QAction *PopupFrameBack = nullptr;    // ","
+    QAction *PopupFrameForward = nullptr; // "."
+    QAction *PopupGoTo = nullptr;         // Ctrl+G
+    QAction *PopupCopyFrame = nullptr;    // Ctrl+Shift+C
+    QAction *PopupCaptureEvery = nullptr; // a capture every N seconds
+    QMenu *PopupMenu1 = nullptr;          // thumbnail menu
+    QAction *N1 = nullptr;                // "Preview"
+    QAction *N2 = nullptr;                // "Delete"
 
     // The current DVD drive letter: empty at start, set by the title listing,
     // read when a title button opens its file.
@@ -226,6 +234,28 @@ public:
     platform::DeinterlaceMode Deinterlace() const;
     void SetDeinterlace(platform::DeinterlaceMode mode);
 
+    // ---- Exact stills: steps, go-to, keys, copy, series (FormVantorStepping.cpp)
+    void FrameBackClick();
+    void FrameForwardClick();
+    void GoToClick();
+    void CopyFrameClick();
+    void CaptureEveryClick();
+    // Goes to `ms` exactly (clamped to the video), as Go To does.
+    void GoTo(qint64 ms);
+    // Starts capturing the frame every `intervalMs` from the position shown,
+    // `count` times (0: to the end); the status line shows how far it is, with
+    // a Cancel button. Each capture is an ordinary one.
+    void StartCaptureSeries(qint64 intervalMs, int count);
+    void CancelCaptureSeries();
+    bool CaptureSeriesRunning() const { return FSeries.Remaining != 0; }
+    QPushButton *CancelSeriesButton = nullptr; // in the status line while a series runs
+    // "Position: 0:00:49.360 (#1234) Duration: 0:01:00"; the frame number
+    // is left out when the frame rate is unknown.
+    static QString ExactPositionText(double seconds, double frameRate, qint64 durationMs);
+    // The keys the player takes when the video, the seek bar or a button has
+    // the focus: Space, Left/Right (5 s), Shift+Left/Right (1 s), "," and ".".
+    bool HandlePlayerKey(QKeyEvent *event);
+
     // ---- Capture thumbnails (FormVantorThumbnails.cpp) ---------------------
     // Rewrites Label1 with the number of cells the panel holds.
     void WriteCaptureCount();
@@ -276,6 +306,11 @@ private:
     void setupThumbnails();
     void setupDrive();
     void setupStills();
+    void setupStepping();
+    void ShowExactPosition();
+    void CaptureSeriesStep();
+    // Waits (events running, bounded) until a running seek or step shows its frame.
+    void WaitForFrame();
 
     // Steps 2 to 7 of opening: activate, clear, render `source`, pop-up menu,
     // volume bar, play.
@@ -288,6 +323,13 @@ private:
 
     TCompanions FCompanions;
     TContactSheet FContactSheet;
+    struct TCaptureSeries {
+        qint64 Next = 0;
+        qint64 Interval = 0;
+        int Remaining = 0; // -1: to the end
+        int Done = 0;
+        int Total = 0; // 0: to the end
+    } FSeries;
 };
 
 } // namespace app

@@ -5,6 +5,7 @@
 #include "imgpanel/ImgPanel.h"
 #include "platform/drives/DriveMap.h"
 #include "platform/media/TVideoWindow.h"
+#include "platform/shellui/ShellTrash.h"
 #include "platform/sound/Beep.h"
 #include "platform/widgets/Image.h"
 #include "sheet/TCaptureName.h"
@@ -51,6 +52,8 @@ QString TFormVantor::CaptureName() const
 // view and the count line rewritten.
 void TFormVantor::BitBtn1Click()
 {
+    // Right after a step or a go-to, the frame on screen is the one it shows.
+    WaitForFrame();
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
     if (VideoWindow->GetCurrentFrame(stream, CaptureAsShown->isChecked())) {
@@ -70,15 +73,18 @@ void TFormVantor::BitBtn1Click()
     WriteCaptureCount();
 }
 
-// Deletes every "*.bmp" of the capture folder (any case); other files stay.
-// A file that cannot be deleted stays; nothing is reported. The thumbnails
-// then list the folder anew.
+// Moves every "*.bmp" of the capture folder (any case) to the desktop's
+// Trash, without asking; on a file system without a Trash they are deleted.
+// Other files stay; a file that cannot be moved stays and nothing is
+// reported. The thumbnails then list the folder anew.
 void TFormVantor::BitBtn4Click()
 {
     const QStringList names = platform::DriveMap::list(QStringLiteral("C:\\qelm\\dvdtmp\\*.bmp"),
                                                        QDir::Files | QDir::Hidden | QDir::System);
+    QStringList paths;
     for (const QString &name : names)
-        QFile::remove(platform::DriveMap::toHost(kCaptureFolder + name));
+        paths << platform::DriveMap::toHost(kCaptureFolder + name);
+    platform::TShellTrash::MoveFilesWithoutAsking(paths);
     ImgPanel1->Reload();
     WriteCaptureCount();
 }

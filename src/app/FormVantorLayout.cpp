@@ -186,6 +186,19 @@ void TFormVantor::buildToolBar()
                        static_cast<QWidget *>(btFullScreen), static_cast<QWidget *>(ToolButton2),
                        static_cast<QWidget *>(SoundLevel), static_cast<QWidget *>(Label1)})
         ToolBar->addWidget(w);
+    // The frame steps stand at the bar's right end, so the design's controls
+    // keep their places.
+    auto *spring = Named(new QWidget(ToolBar), "ToolBarSpring");
+    spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ToolBar->addWidget(spring);
+    btFrameBack =
+        makeToolButton(ToolBar, "btFrameBack", style()->standardIcon(QStyle::SP_MediaSeekBackward),
+                       QStringLiteral("コマ戻し (,)"));
+    btFrameForward = makeToolButton(ToolBar, "btFrameForward",
+                                    style()->standardIcon(QStyle::SP_MediaSeekForward),
+                                    QStringLiteral("コマ送り (.)"));
+    ToolBar->addWidget(btFrameBack);
+    ToolBar->addWidget(btFrameForward);
 }
 
 // The bottom-aligned bars span the client width and stack from the bottom edge up.
@@ -248,6 +261,17 @@ void TFormVantor::buildPopupMenus()
     PopupStop->setIcon(ImageList.value(4));
     PopupFullScreen = addItem(PopupMenu, "PopupFullScreen", QStringLiteral("&FullScreen"));
     PopupFullScreen->setIcon(ImageList.value(8));
+    PopupMenu->addSeparator();
+    PopupFrameBack = addItem(PopupMenu, "PopupFrameBack", QStringLiteral("Frame &Back"));
+    PopupFrameBack->setShortcut(QKeySequence(Qt::Key_Comma));
+    PopupFrameForward = addItem(PopupMenu, "PopupFrameForward", QStringLiteral("Frame For&ward"));
+    PopupFrameForward->setShortcut(QKeySequence(Qt::Key_Period));
+    PopupGoTo = addItem(PopupMenu, "PopupGoTo", QStringLiteral("&Go To..."));
+    PopupGoTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    PopupCopyFrame = addItem(PopupMenu, "PopupCopyFrame", QStringLiteral("&Copy Frame"));
+    PopupCopyFrame->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    PopupCaptureEvery =
+        addItem(PopupMenu, "PopupCaptureEvery", QStringLiteral("Capture &Every..."));
 
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
     N1 = addItem(PopupMenu1, "N1", QStringLiteral("Preview"));

@@ -19,6 +19,10 @@ int main(int argc, char **argv)
     // tests use a folder of their own, never the user's.
     QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+    // Nor the user's data folder: what the tests move to the Trash lands in
+    // a Trash of their own.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     // The video window's OpenGL drawing shares textures between contexts.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     app::TApplication app(argc, argv);

@@ -20,6 +20,9 @@ namespace
 // Reply ids of the observed properties and of the seek command.
 enum ReplyId : uint64_t { opPause = 1, opEof, opBuffering, rpSeek };
 
+// The frame length taken where a file states no frame rate.
+constexpr double kUnknownFrameSeconds = 0.04;
+
 // Defaults of every player: video drawn through the render API, software
 // decoding (so the current frame can always be read back), the last frame kept
 // at the end of the file, no terminal output, no user configuration or scripts.
@@ -352,6 +355,12 @@ void TFilterGraph::SetPosition(qint64 ms)
 void TFilterGraph::SendSeek(const char *target, const char *flags)
 {
     const char *cmd[] = {"seek", target, flags, nullptr};
+    SendFollowed(cmd);
+}
+
+// Sends a command that seeks and follows it as a seek (see FollowSeek).
+void TFilterGraph::SendFollowed(const char **cmd)
+{
     if (mpv_command_async(FHandle.get(), rpSeek, cmd) < 0)
         return;
     ++FSeeksUnanswered;
@@ -377,8 +386,10 @@ void TFilterGraph::FollowSeek(const mpv_event &event)
             FSeek = skStarted;
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
-        if (FSeek == skStarted)
+        if (FSeek == skStarted) {
             FSeek = skNone;
+            emit SeekFinished();
+        }
         break;
     case MPV_EVENT_START_FILE:
     case MPV_EVENT_END_FILE:
@@ -387,6 +398,47 @@ void TFilterGraph::FollowSeek(const mpv_event &event)
     default:
         break;
     }
+}
+
+// Back: the player's exact step back, a seek to the frame before. Forward:
+// an exact seek to the middle of the next frame, which shows that frame (the
+// player's own forward step, which plays one frame, was seen to hang on MPEG
+// program streams drawn through the render interface). Either is followed as
+// a seek; at either end the player stays on the first or last frame.
+void TFilterGraph::StepFrame(bool forward)
+{
+    if (!FHasMedia || Seeking())
+        return;
+    FState = gsPaused;
+    SetPause(true);
+    if (!forward) {
+        const char *cmd[] = {"frame-back-step", nullptr};
+        SendFollowed(cmd);
+        return;
+    }
+    if (FEof) {
+        emit SeekFinished();
+        return;
+    }
+    const double frame = FrameRate() > 0 ? 1.0 / FrameRate() : kUnknownFrameSeconds;
+    const QByteArray target = QByteArray::number(PositionSeconds() + frame / 2, 'f', 6);
+    SendSeek(target.constData(), "absolute+exact");
+}
+
+double TFilterGraph::PositionSeconds() const
+{
+    double seconds = 0;
+    if (!FHasMedia || mpv_get_property(FHandle.get(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0)
+        return 0;
+    return seconds;
+}
+
+double TFilterGraph::FrameRate() const
+{
+    double fps = 0;
+    if (!FHasMedia || mpv_get_property(FHandle.get(), "container-fps", MPV_FORMAT_DOUBLE, &fps) < 0)
+        return 0;
+    return fps;
 }
 
 void TFilterGraph::SetDeinterlace(DeinterlaceMode mode)
@@ -559,8 +611,10 @@ void TFilterGraph::TranslateProperty(const mpv_event &event)
         if (flag && !FEof && FHasMedia)
             Queue(EC_COMPLETE);
         // A seek that runs into the end restarts no playback.
-        if (flag && FSeek == skStarted)
+        if (flag && FSeek == skStarted) {
             FSeek = skNone;
+            emit SeekFinished();
+        }
         FEof = flag;
         break;
     case opBuffering:

@@ -92,6 +92,15 @@ public:
     // is replaced. A seek on a source that cannot seek is sent but not followed.
     bool Seeking() const { return FSeek != skNone; }
 
+    // Shows the next frame (`forward`) or the one before it, exactly, and
+    // pauses there; at either end the first or last frame stays. Followed
+    // like a seek: Seeking() holds until the new frame is shown.
+    void StepFrame(bool forward);
+    // The time of the frame shown, in seconds at the player's precision, and
+    // the frame rate the file states (0 when unknown).
+    double PositionSeconds() const;
+    double FrameRate() const;
+
     // Linear volume level 0 (silence) to 10000 (full); kept across renders and
     // while inactive, applied at once when active.
     int Volume() const { return FVolume; }
@@ -115,6 +124,9 @@ signals:
     void OnDSEvent(int code, qint64 param1, qint64 param2);
     void HandleCreated();
     void HandleDestroying();
+    // A seek or frame step has ended: the frame at its target is shown
+    // (emitted while the player's events are read, once Seeking() is false).
+    void SeekFinished();
 
 private:
     struct HandleDeleter {
@@ -142,6 +154,7 @@ private:
     void Queue(int code, qint64 param1 = 0, qint64 param2 = 0);
     int WaitForLoad();
     void SendSeek(const char *target, const char *flags);
+    void SendFollowed(const char **cmd);
     FramePipeline::Traits SourceTraits() const;
     void ApplyPipeline();
     void ClearFilters();

@@ -73,6 +73,20 @@ void TrashAll(TFileJob &job, const QStringList &paths, TTrashResult &result)
 
 } // namespace
 
+QStringList TShellTrash::MoveFilesWithoutAsking(const QStringList &paths)
+{
+    QStringList left;
+    for (const QString &path : paths) {
+        TGObjectPtr<GFile> file(g_file_new_for_path(QFile::encodeName(path).constData()));
+        TGErrorOut err;
+        if (g_file_trash(file.get(), nullptr, err.Out()))
+            continue;
+        if (!err.Matches(G_IO_ERROR_NOT_SUPPORTED) || !QFile::remove(path))
+            left.append(path);
+    }
+    return left;
+}
+
 bool TShellTrash::Delete(const QStringList &paths)
 {
     bool done = false;

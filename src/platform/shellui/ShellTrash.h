@@ -31,6 +31,10 @@ public:
     // done, `onEnd` not called) when the user declined or an item is busy.
     static std::shared_ptr<TFileJob> Start(const QStringList &paths,
                                            std::function<void(bool)> onEnd);
+    // Moves each file of `paths` to the Trash without asking, on this thread
+    // (for a few files, as a button that deletes without asking does); a file
+    // whose file system has no Trash is deleted. Returns the files that stay.
+    static QStringList MoveFilesWithoutAsking(const QStringList &paths);
 };
 
 } // namespace platform
