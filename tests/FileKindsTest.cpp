@@ -1004,6 +1004,13 @@ TEST(FileKindsHostileTest, HeifStreamsStateTheirFrameSize)
               QSize(6144, 13824));
     EXPECT_FALSE(Av1CodedSize({}, temporalDelimiter).isValid());
     EXPECT_FALSE(Av1CodedSize({}, av1SequenceHeader(6144, 13824, false).left(6)).isValid());
+
+    // Sequence headers as encoders write them (a 4000 x 3000 frame through
+    // FFmpeg): no timing info, so no decoder model flag either.
+    for (const char *header : {"0a0c00000082efe7eeddcaf90040",       // libaom
+                               "0a0c00000082efe7eedcfbf90040",       // SVT-AV1
+                               "0a0f000000faefe7eedc42151020202140"}) // rav1e
+        EXPECT_EQ(Av1CodedSize({}, QByteArray::fromHex(header)), QSize(4000, 3000)) << header;
 }
 
 // The badge of a new kind follows the DispImage bit its table row names.

@@ -2,10 +2,12 @@
 // pixel is the average of the area it covers, partly covered pixels counting
 // by their part, over the cell's colour where the picture is transparent;
 // damaged files give the icon as Qt's plug-in did; the stop request ends the
-// work between rows.
+// work between rows; text chunks cost nothing, whatever they unpack to.
 #include "imgutils/PngPicture.h"
+#include "PngBomb.h"
 #include "TestSupport.h"
 #include "imgutils/ImgUtil.h"
+#include "imgutils/PngMemory.h"
 #include "platform/core/Cancel.h"
 
 #include <QBuffer>
@@ -166,6 +168,46 @@ TEST_F(PngPictureTest, DamagedFilesGiveTheIconAsBefore)
             EXPECT_EQ(util.Bitmap().size(), QSize(32, 32)) << c.name;
         }
     }
+}
+
+// A small file whose compressed text chunks unpack to 160 MB (Qt's plug-in
+// kept every text, twice its size as a string): read through each PNG reader
+// of the program it costs a few megabytes, and the picture is still shown.
+// Interlaced pictures show the same as others.
+TEST_F(PngPictureTest, TextBombsCostNoMemory)
+{
+    constexpr qint64 Allowed = 64 << 20;
+    constexpr int Chunks = 40, Unpacked = 4 << 20;
+    const QString plain = dir.filePath("plain.png");
+    writeFile(plain, pngTextBomb(false, 0, 0));
+    ASSERT_EQ(util.LoadImage(plain, 70, 51), 0);
+    const QImage expected = util.Bitmap();
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "progressive");
+        const QString file = dir.filePath("bomb.png");
+        writeFile(file, pngTextBomb(interlaced, Chunks, Unpacked));
+        int result = -1;
+        EXPECT_LT(peakGrowth([&] { result = util.LoadImage(file, 70, 51); }), Allowed);
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(QSize(util.SourceWidth(), util.SourceHeight()), QSize(64, 48));
+        EXPECT_EQ(util.Bitmap(), expected);
+    }
+    // Whole pictures with their keys (the shared cache's entries, the desktop
+    // thumbnailers' output, pictures of web pages) and keys alone (a sheet's
+    // mark): the keys asked for are read, the rest is not.
+    const QByteArray bomb = pngTextBomb(true, Chunks, Unpacked, {{"Software", "mark"}});
+    QImage picture;
+    TPngKeys keys, alone;
+    EXPECT_LT(peakGrowth([&] {
+                  picture = DecodePng(bomb, 64 * 48, {"Software", "Comment"}, &keys);
+                  alone = ReadPngKeys(bomb, {"Software"});
+              }),
+              Allowed);
+    EXPECT_EQ(picture.size(), QSize(64, 48));
+    EXPECT_EQ(keys.value("Software"), "mark");
+    EXPECT_EQ(alone, (TPngKeys{{"Software", "mark"}}));
+    // A picture of more pixels than allowed is refused.
+    EXPECT_TRUE(DecodePng(bomb, 64 * 48 - 1).isNull());
 }
 
 TEST_F(PngPictureTest, TheStopRequestEndsTheWork)

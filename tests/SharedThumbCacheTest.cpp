@@ -3,6 +3,8 @@
 // used and which are rendered again and replaced, failure records, and the
 // folders that get no entries.
 #include "imgutils/SharedThumbCache.h"
+#include "PermissionsEnforced.h"
+#include "PngBomb.h"
 #include "TestSupport.h"
 #include "imgutils/DeferredWrites.h"
 #include "imgutils/ImgUtil.h"
@@ -15,12 +17,19 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <fcntl.h>
 #include <future>
-#include <glib.h>
 #include <map>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
+
+// GIO names a member "signals", which Qt defines as a word of its own.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
 
 using imgutils::TImgUtil;
 using imgutils::TSharedThumbCache;
@@ -375,6 +384,119 @@ TEST_F(SharedThumbCacheTest, AFailureIsNotTriedAgainUntilTheFileChanges)
     EXPECT_NE(Load(path), 0);
     // Changed: tried, and this time it works.
     setMTime(path, 1700000100);
+    ASSERT_EQ(Load(path), 0);
+    EXPECT_TRUE(isColour(util.Bitmap(), Qt::red));
+}
+
+// An entry that is no regular file counts as missing and is replaced: a FIFO
+// would block the worker's open until a writer came, a link to a device would
+// be read without end.
+TEST_F(SharedThumbCacheTest, EntriesThatAreNoRegularFilesCountAsMissing)
+{
+    const QString path = Picture("p.bmp");
+    const QString entry = EntryOf(path);
+    const QByteArray name = QFile::encodeName(entry);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(entry).path()));
+    const struct {
+        const char *what;
+        std::function<int()> plant;
+    } cases[] = {
+        {"fifo", [&] { return ::mkfifo(name.constData(), 0600); }},
+        {"link to a device", [&] { return ::symlink("/dev/zero", name.constData()); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.plant(), 0);
+        auto load = std::async(std::launch::async, [&] { return Load(path); });
+        if (load.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+            // A writer lets a blocked open of the FIFO return, so that the
+            // test can end.
+            const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            ADD_FAILURE() << "the entry's read did not return";
+        }
+        EXPECT_EQ(load.get(), 0);
+        EXPECT_TRUE(isColour(util.Bitmap(), Qt::red));
+        EXPECT_TRUE(QFileInfo(entry).isFile() && !QFileInfo(entry).isSymLink());
+        ASSERT_TRUE(QFile::remove(entry));
+    }
+}
+
+// An entry of valid keys followed by compressed text chunks that unpack to
+// 160 MB is used, at the cost of a few megabytes.
+TEST_F(SharedThumbCacheTest, TextBombsInEntriesCostNoMemory)
+{
+    const QString path = Picture("p.bmp");
+    const QString entry = EntryOf(path);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(entry).path()));
+    testsupport::writeFile(
+        entry, testsupport::pngTextBomb(
+                   true, 40, 4 << 20,
+                   {{"Thumb::URI", TSharedThumbCache::UriOf(path)},
+                    {"Thumb::MTime",
+                     QByteArray::number(QFileInfo(path).lastModified().toSecsSinceEpoch())}}));
+    int result = -1;
+    EXPECT_LT(testsupport::peakGrowth([&] { result = Load(path); }), 64 << 20);
+    ASSERT_EQ(result, 0);
+    // The entry's picture (64 x 48), not the file's red.
+    EXPECT_FALSE(isColour(util.Bitmap(), Qt::red));
+    EXPECT_EQ(util.Bitmap().size(), TImgUtil::FittedSize(imgutils::igtPreview, 64, 48, 70, 51));
+}
+
+// GIO's own verdict on the entries written, for names whose URI is short,
+// long, escaped or spaced: GLib reads the keys from tEXt chunks only, and the
+// file managers and file choosers built on it make and write their own entry
+// for every file whose entry it calls invalid.
+TEST(SharedThumbCacheGio, EntriesAreValidToGio)
+{
+    // GLib takes the cache folder from the environment once, at its first
+    // use: this is the only test that makes it.
+    static QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path()));
+    ASSERT_EQ(QFile::decodeName(g_get_user_cache_dir()), home.path());
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString longFolder = files.filePath(QString(120, QLatin1Char('f')));
+    ASSERT_TRUE(QDir().mkpath(longFolder));
+    TImgUtil util;
+    util.SetIconFallback(false);
+    util.SetSharedCache(std::make_shared<TSharedThumbCache>(home.filePath("thumbnails"), "vostrel",
+                                                            "1.0", QStringList{}));
+    for (const QString &path : {files.filePath("a.bmp"), longFolder + "/picture of a long name.bmp",
+                                files.filePath(QString::fromUtf8("Ünïcödé 日本.bmp")),
+                                files.filePath("with space, and more.bmp")}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(solidImage(400, 300, Qt::blue).save(path, "BMP"));
+        ASSERT_EQ(util.LoadImage(path, 70, 51), 0);
+        GFile *file = g_file_new_for_path(QFile::encodeName(path).constData());
+        GFileInfo *info =
+            g_file_query_info(file, "thumbnail::*", G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+        ASSERT_NE(info, nullptr);
+        const char *entry = g_file_info_get_attribute_byte_string(info, "thumbnail::path");
+        EXPECT_EQ(QFile::decodeName(entry ? entry : ""),
+                  home.filePath("thumbnails/normal/") +
+                      TSharedThumbCache::EntryName(TSharedThumbCache::UriOf(path)));
+        EXPECT_TRUE(g_file_info_get_attribute_boolean(info, "thumbnail::is-valid"));
+        g_object_unref(info);
+        g_object_unref(file);
+    }
+}
+
+// A file that could not be read gets no failure record: made readable (which
+// changes neither its time nor its size) it is shown.
+TEST_F(SharedThumbCacheTest, AnUnreadableFileGetsNoFailureRecord)
+{
+    const QString path = Picture("locked.bmp");
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::chmod(name.constData(), 0), 0);
+    {
+        const testsupport::TPermissionsEnforced enforced;
+        EXPECT_NE(Load(path), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(cache->FailPath(TSharedThumbCache::UriOf(path))));
+    ASSERT_EQ(::chmod(name.constData(), 0644), 0);
     ASSERT_EQ(Load(path), 0);
     EXPECT_TRUE(isColour(util.Bitmap(), Qt::red));
 }

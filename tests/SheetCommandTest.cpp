@@ -223,11 +223,51 @@ TEST_F(SheetCommandTest, SheetNamesNeverMeetTheUsersFiles)
     ExpectTiles(Path("IMG_1234.MOV.jpg"), 10);
     ExpectTiles(Path("a/clip.mkv.jpg"), 10);
     ExpectTiles(Path("a/clip.mp4.jpg"), 10, 3);
+    // Names that differ only in case are two files on a disk that tells them
+    // apart (as this one does), and both get their sheet.
+    const QString upper = WriteClip(Path("a/Case.avi"), 50, 10);
+    const QString lower = WriteClip(Path("a/case.avi"), 50, 10, 3);
+    const TRun cased = RunSheet({upper, lower});
+    ASSERT_EQ(cased.status, 0) << qPrintable(cased.out + cased.err);
+    ExpectTiles(Path("a/Case.avi.jpg"), 10);
+    ExpectTiles(Path("a/case.avi.jpg"), 10, 3);
     // Sent into one folder they still do not meet.
     const TRun out = RunSheet({"-o", Path("out"), mkv, mp4});
     ASSERT_EQ(out.status, 0) << qPrintable(out.out + out.err);
     EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files),
               QStringList({"clip.mkv.jpg", "clip.mp4.jpg"}));
+}
+
+// A symbolic link at a sheet's name, leading nowhere yet or to another file,
+// is never written through: the name counts as taken, with or without
+// --force. The writer itself replaces a link at its target, never the file
+// behind it.
+TEST_F(SheetCommandTest, LinksAtASheetsNameAreNeverFollowed)
+{
+    const QString clip = WriteClip(Path("clip.avi"), 50, 10);
+    ASSERT_TRUE(QDir().mkpath(Path("elsewhere")));
+    const QString victim = Path("elsewhere/victim.jpg");
+    ASSERT_TRUE(QFile::link(victim, Path("clip.avi.jpg")));
+    const TRun run = RunSheet({clip});
+    EXPECT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+    EXPECT_TRUE(run.out.contains(clip + ": skipped: " + Path("clip.avi.jpg") + " exists"))
+        << qPrintable(run.out);
+    const TRun forced = RunSheet({"--force", clip});
+    EXPECT_EQ(forced.status, 1) << qPrintable(forced.out + forced.err);
+    EXPECT_TRUE(forced.out.contains(" exists and is no sheet this tool wrote"))
+        << qPrintable(forced.out);
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    EXPECT_TRUE(QFileInfo(Path("clip.avi.jpg")).isSymLink());
+
+    QImage page(60, 115, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    app::TSheetWriter::Write(page, Path("clip.avi.jpg"), app::TSheetWriter::TFormat::Jpeg, 90);
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    EXPECT_FALSE(QFileInfo(Path("clip.avi.jpg")).isSymLink());
+    EXPECT_TRUE(app::TSheetWriter::HasMark(Path("clip.avi.jpg")));
+    // Nothing but the videos, the sheet and the other folder is left.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"clip.avi", "clip.avi.jpg", "elsewhere"}));
 }
 
 TEST_F(SheetCommandTest, DvdFolderGivesEveryTitleLongestFirstAcrossItsFiles)

@@ -11,6 +11,7 @@
 #include "platform/shellui/ShellFileOperation.h"
 #include "platform/shellui/ShellTrash.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/time.h>
 
 using namespace platform;
 
@@ -121,18 +123,25 @@ TEST_F(ShellDropTargetTest, EffectsFollowKeysFileSystemsAndWhatTheSourceAllows)
     EXPECT_TRUE(QFileInfo::exists(a));
 }
 
-TEST_F(ShellDropTargetTest, AcrossFileSystemsTheDefaultIsACopyAndAMoveKeepsNothingBehind)
+// Why `other` (in /dev/shm) is no folder on another file system than
+// `root`; empty when it is one.
+QString NotAnotherFileSystem(const QString &root, const QTemporaryDir &other)
 {
-    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-        GTEST_SKIP() << "no /dev/shm";
-    QTemporaryDir other(QStringLiteral("/dev/shm/vostrel-XXXXXX"));
-    ASSERT_TRUE(other.isValid());
+    if (!other.isValid() || !QFileInfo(other.path()).isWritable())
+        return QStringLiteral("no /dev/shm");
     struct stat a {
     }, b{};
-    ASSERT_EQ(::stat(QFile::encodeName(root).constData(), &a), 0);
-    ASSERT_EQ(::stat(QFile::encodeName(other.path()).constData(), &b), 0);
-    if (a.st_dev == b.st_dev)
-        GTEST_SKIP() << "/dev/shm and the temporary folder share a file system";
+    if (::stat(QFile::encodeName(root).constData(), &a) != 0 ||
+        ::stat(QFile::encodeName(other.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+        return QStringLiteral("/dev/shm and the temporary folder share a file system");
+    return {};
+}
+
+TEST_F(ShellDropTargetTest, AcrossFileSystemsTheDefaultIsACopyAndAMoveKeepsNothingBehind)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/vostrel-XXXXXX"));
+    if (const QString why = NotAnotherFileSystem(root, other); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
 
     const QString sub = root + "/src/sub";
     EXPECT_EQ(TShellDropTarget(other.path()).EffectFor({sub}, Qt::NoModifier, All), Qt::CopyAction);
@@ -140,6 +149,65 @@ TEST_F(ShellDropTargetTest, AcrossFileSystemsTheDefaultIsACopyAndAMoveKeepsNothi
               std::make_pair(Qt::MoveAction, Qt::MoveAction));
     EXPECT_EQ(testsupport::readFile(other.path() + "/sub/inner/c.bmp"), "ccc");
     EXPECT_FALSE(QFileInfo::exists(sub));
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+}
+
+// A move across file systems removes only what it copied, then each folder
+// it emptied: a file that arrives in the source during the copy stays, and so
+// does its folder. What was moved keeps its times and permissions.
+TEST_F(ShellDropTargetTest, AMoveAcrossFileSystemsRemovesOnlyWhatItCopied)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/vostrel-XXXXXX"));
+    if (const QString why = NotAnotherFileSystem(root, other); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    // Big enough for GIO to report progress before it is done.
+    const QByteArray big(8 << 20, 'b');
+    testsupport::writeFile(root + "/src/folder/big.bin", big);
+    const QString small = root + "/src/folder/deep/small.txt";
+    testsupport::writeFile(small, "small");
+    ASSERT_EQ(::chmod(QFile::encodeName(small).constData(), 0640), 0);
+    const QDateTime then = QDateTime::fromSecsSinceEpoch(1'000'000'000);
+    const struct timeval times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(small).constData(), times), 0);
+    ASSERT_EQ(::utimes(QFile::encodeName(root + "/src/folder/deep").constData(), times), 0);
+    const QString arrived = root + "/src/folder/arrived.txt";
+    const TFileProgress::TUpdateHook previous =
+        TFileProgress::SetUpdateHook([&arrived](TFileProgress &) {
+            if (!QFileInfo::exists(arrived))
+                testsupport::writeFile(arrived, "new");
+        });
+    EXPECT_EQ(DragAndDrop(other.path(), {root + "/src/folder"}, Qt::ShiftModifier).second,
+              Qt::MoveAction);
+    TFileProgress::SetUpdateHook(previous);
+
+    EXPECT_EQ(testsupport::readFile(other.path() + "/folder/big.bin"), big);
+    EXPECT_EQ(testsupport::readFile(other.path() + "/folder/deep/small.txt"), "small");
+    EXPECT_EQ(testsupport::readFile(arrived), "new");
+    EXPECT_EQ(QDir(root + "/src/folder").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"arrived.txt"});
+    const QFileInfo moved(other.path() + "/folder/deep/small.txt");
+    EXPECT_EQ(moved.lastModified(), then);
+    EXPECT_EQ(QFileInfo(other.path() + "/folder/deep").lastModified(), then);
+    EXPECT_EQ(moved.permissions() & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                QFileDevice::ReadGroup);
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+}
+
+// The work in progress has a short name of its own: an item whose name takes
+// 247 bytes (81 characters of 3 bytes and an extension) is copied whole.
+TEST_F(ShellDropTargetTest, ItemsOfLongNamesAreCopied)
+{
+    const QString name = QString(81, QChar(0x65E5)) + ".bin";
+    ASSERT_EQ(QFile::encodeName(name).size(), 247);
+    testsupport::writeFile(root + "/src/" + name, "long");
+    testsupport::writeFile(root + "/src/" + name + "-folder/" + name, "inside");
+    EXPECT_EQ(DragAndDrop(root + "/dst", {root + "/src/" + name, root + "/src/" + name + "-folder"},
+                          Qt::ControlModifier)
+                  .second,
+              Qt::CopyAction);
+    EXPECT_EQ(testsupport::readFile(root + "/dst/" + name), "long");
+    EXPECT_EQ(testsupport::readFile(root + "/dst/" + name + "-folder/" + name), "inside");
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
 }
 

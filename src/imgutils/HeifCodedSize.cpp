@@ -130,16 +130,19 @@ QSize sequenceHeaderSize(QByteArrayView payload)
     if (bits.Flag()) {
         bits.Skip(5); // reduced still picture header: the level only
     } else {
+        // The decoder model can only be present with timing info: its flag
+        // is part of that branch, absent (and false) without it.
+        bool decoderModel = false;
+        int delayBits = 0;
         if (bits.Flag()) { // timing info
             bits.Skip(64);
             if (bits.Flag())
                 bits.Uvlc();
-        }
-        const bool decoderModel = bits.Flag();
-        int delayBits = 0;
-        if (decoderModel) {
-            delayBits = int(bits.Bits(5)) + 1;
-            bits.Skip(32 + 5 + 5);
+            decoderModel = bits.Flag();
+            if (decoderModel) {
+                delayBits = int(bits.Bits(5)) + 1;
+                bits.Skip(32 + 5 + 5);
+            }
         }
         const bool displayDelay = bits.Flag();
         const int points = int(bits.Bits(5)) + 1;

@@ -2,6 +2,7 @@
 
 #include "HtmlNesting.h"
 #include "MailBody.h"
+#include "PngMemory.h"
 #include "platform/core/RegularFile.h"
 
 #include <QBuffer>
@@ -41,6 +42,9 @@ constexpr int MaxResources = 64;
 // Images are decoded at most this large along each side (a page is drawn
 // 640 pixels wide).
 constexpr int MaxImageSide = 2048;
+// PNG pictures are decoded whole first: no larger than Qt's own reading limit
+// (256 MB of pixels).
+constexpr qint64 MaxPngPixels = 64 * 1024 * 1024;
 
 // Up to `limit` bytes from the start of `path`, when it is a regular file.
 // The open cannot block (a FIFO or device named like a page is refused).
@@ -65,6 +69,15 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit)
 
 QImage decodeImage(const QByteArray &bytes)
 {
+    // PNG pictures through the program's own reader, which keeps no text
+    // chunk (Qt's plug-in keeps every one, however large).
+    if (bytes.startsWith("\x89PNG")) {
+        const QImage picture = DecodePng(bytes, MaxPngPixels);
+        return picture.width() > MaxImageSide || picture.height() > MaxImageSide
+                   ? picture.scaled(MaxImageSide, MaxImageSide, Qt::KeepAspectRatio,
+                                    Qt::SmoothTransformation)
+                   : picture;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);

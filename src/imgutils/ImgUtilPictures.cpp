@@ -70,18 +70,23 @@ int TImgUtil::ShowPicture(const QImage &picture, QSize natural, int W, int H)
 
 int TImgUtil::LoadPictureKind(const QString &FileName, const QByteArray &Format, int W, int H)
 {
-    // Still WebP pictures scale while decoding, PNG pictures are reduced row
-    // by row while decoding; WebP animations and interlaced PNG pictures go to
-    // the plug-in below (the first frame of an animation).
-    if (Format == "webp" || Format == "png") {
-        const auto sizeFor = [&](QSize size) {
-            return FGetType == igtNormal ? size
-                                         : FittedSize(FGetType, size.width(), size.height(), W, H);
-        };
+    const auto sizeFor = [&](QSize size) {
+        return FGetType == igtNormal ? size
+                                     : FittedSize(FGetType, size.width(), size.height(), W, H);
+    };
+    // PNG pictures, interlaced or not, go through libpng alone, reduced row
+    // by row while decoding: Qt's plug-in keeps every text chunk, however
+    // large.
+    if (Format == "png") {
         QSize natural;
-        const std::optional<QImage> picture =
-            Format == "png" ? LoadPngPicture(FileName, sizeFor, MaxPicturePixels, natural)
-                            : LoadWebpStill(FileName, sizeFor, natural);
+        return ShowPicture(LoadPngPicture(FileName, sizeFor, MaxPicturePixels, natural), natural, W,
+                           H);
+    }
+    // Still WebP pictures scale while decoding; animations go to the plug-in
+    // below (the first frame).
+    if (Format == "webp") {
+        QSize natural;
+        const std::optional<QImage> picture = LoadWebpStill(FileName, sizeFor, natural);
         if (picture)
             return ShowPicture(*picture, natural, W, H);
     }

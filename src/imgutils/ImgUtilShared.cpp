@@ -7,6 +7,7 @@
 #include "DeferredWrites.h"
 #include "SharedThumbCache.h"
 #include "platform/core/Cancel.h"
+#include "platform/core/RegularFile.h"
 
 #include <cmath>
 
@@ -30,6 +31,12 @@ bool TImgUtil::SharedCacheInUse(TImageType Kind) const
 
 int TImgUtil::LoadThroughSharedCache(TImageType Kind, const QString &FileName, int W, int H)
 {
+    // A file that cannot be read is left to the loader, as the standard
+    // says: neither looked up nor recorded as a failure, since a record would
+    // outlive the cause (a change of permissions changes neither the file's
+    // time nor its size).
+    if (!platform::OpenRegularFile(FileName).Valid())
+        return LoadByKind(Kind, FileName, W, H, 0);
     const TSharedThumbCache::TSource source = TSharedThumbCache::Describe(FileName);
     const int pixels = TSharedThumbCache::FolderPixels(int(std::ceil(W * FDevicePixelRatio)),
                                                        int(std::ceil(H * FDevicePixelRatio)));

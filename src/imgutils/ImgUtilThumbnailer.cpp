@@ -7,14 +7,13 @@
 #include "ImgUtil.h"
 
 #include "DesktopThumbnailers.h"
+#include "PngMemory.h"
 #include "SharedThumbCache.h"
 #include "platform/core/ChildProcess.h"
 #include "platform/core/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -30,29 +29,15 @@ constexpr qint64 MaxPicturePixels = 100'000'000;
 // The size asked for when the box gives none (allowed without fitting): the
 // desktop's "large" thumbnails.
 constexpr int UnfittedSize = 256;
-
-bool tooLarge(QSize size)
-{
-    return qint64(size.width()) * size.height() > MaxPicturePixels;
-}
+// No thumbnail's PNG comes near this.
+constexpr qint64 MaxOutputBytes = 64 * 1024 * 1024;
 
 // The PNG the thumbnailer wrote to `path`; null when there is none, it is no
-// regular file, no PNG, damaged or too large.
+// regular file, no PNG, damaged or too large. Its text chunks are not kept.
 QImage readOutput(const QString &path)
 {
-    const platform::TUniqueFd fd = platform::OpenRegularFile(path);
-    QFile file;
-    if (!fd.Valid() || !file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return {};
-    QImageReader reader(&file, "png");
-    reader.setAutoDetectImageFormat(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || tooLarge(size))
-        return {};
-    QImage picture;
-    if (!reader.read(&picture) || picture.isNull() || tooLarge(picture.size()))
-        return {};
-    return picture;
+    const std::optional<QByteArray> data = platform::ReadRegularFile(path, MaxOutputBytes);
+    return data ? DecodePng(*data, MaxPicturePixels) : QImage();
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 #include "SharedThumbCache.h"
 
+#include "PngMemory.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/UniqueFd.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QStandardPaths>
 #include <algorithm>
 #include <array>
@@ -84,6 +83,14 @@ bool sameInteger(const QString &text, std::int64_t value)
     bool ok = false;
     const qlonglong parsed = text.trimmed().toLongLong(&ok);
     return ok && parsed == value;
+}
+
+// The keys that tie an entry to its file.
+TPngTexts keysOf(const TSharedThumbCache::TSource &source)
+{
+    return {{"Thumb::URI", source.Uri},
+            {"Thumb::MTime", QByteArray::number(qlonglong(source.MTime))},
+            {"Thumb::Size", QByteArray::number(qlonglong(source.Size))}};
 }
 
 } // namespace
@@ -192,32 +199,27 @@ bool TSharedThumbCache::MayStore(const QString &path) const
     return true;
 }
 
-QImage TSharedThumbCache::ReadEntry(const QString &file, const TSource &source, int pixels) const
+QImage TSharedThumbCache::ReadEntry(const QString &file, const TSource &source, int pixels,
+                                    TPngKeys &keys) const
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly) || in.size() > MaxEntryBytes)
+    // Read as every other file here is: a regular file only (a FIFO planted
+    // at the entry's name would block the open, a link to a device would be
+    // read for ever), of no more bytes than an entry can hold.
+    const std::optional<QByteArray> data = platform::ReadRegularFile(file, MaxEntryBytes);
+    if (!data)
         return {};
-    QByteArray data = in.readAll();
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    // The keys usually come before the picture data: a stale or foreign entry
-    // is refused before anything is decoded.
-    const QString uriKey = reader.text(QStringLiteral("Thumb::URI"));
-    if (!uriKey.isEmpty() && uriKey.toUtf8() != source.Uri)
+    // Only the keys read here are kept, each small: an entry of many large
+    // or compressed text chunks costs no more than any other.
+    static const QList<QByteArray> wanted{"Thumb::URI", "Thumb::MTime", "Thumb::Size",
+                                          "Thumb::Image::Width", "Thumb::Image::Height"};
+    QImage picture = DecodePng(*data, qint64(pixels) * pixels, wanted, &keys);
+    if (picture.isNull() || picture.width() > pixels || picture.height() > pixels)
         return {};
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > pixels || size.height() > pixels)
+    if (keys.value("Thumb::URI").toUtf8() != source.Uri ||
+        !sameInteger(keys.value("Thumb::MTime"), source.MTime))
         return {};
-    QImage picture;
-    if (!reader.read(&picture) || picture.isNull())
-        return {};
-    if (picture.text(QStringLiteral("Thumb::URI")).toUtf8() != source.Uri)
-        return {};
-    if (!sameInteger(picture.text(QStringLiteral("Thumb::MTime")), source.MTime))
-        return {};
-    const QString size_ = picture.text(QStringLiteral("Thumb::Size"));
-    if (!size_.isEmpty() && !sameInteger(size_, source.Size))
+    const QString size = keys.value("Thumb::Size");
+    if (!size.isEmpty() && !sameInteger(size, source.Size))
         return {};
     return picture;
 }
@@ -228,34 +230,28 @@ TSharedThumbCache::TLookup TSharedThumbCache::Find(const TSource &source, int pi
     if (!source.Valid || !MayRead(source.Path))
         return tlMiss;
     if (pixels > 0) {
-        QImage found = ReadEntry(EntryPath(source.Uri, pixels), source, pixels);
+        TPngKeys keys;
+        QImage found = ReadEntry(EntryPath(source.Uri, pixels), source, pixels, keys);
         if (!found.isNull()) {
             bool okW = false, okH = false;
-            const int w = found.text(QStringLiteral("Thumb::Image::Width")).toInt(&okW);
-            const int h = found.text(QStringLiteral("Thumb::Image::Height")).toInt(&okH);
+            const int w = keys.value("Thumb::Image::Width").toInt(&okW);
+            const int h = keys.value("Thumb::Image::Height").toInt(&okH);
             sourceSize = okW && okH && w > 0 && h > 0 ? QSize(w, h) : QSize();
             picture = std::move(found);
             return tlHit;
         }
     }
     // A failure record is a tiny picture: any size passes.
-    if (!ReadEntry(FailPath(source.Uri), source, FolderSizes.back()).isNull())
+    TPngKeys keys;
+    if (!ReadEntry(FailPath(source.Uri), source, FolderSizes.back(), keys).isNull())
         return tlFailed;
     return tlMiss;
 }
 
 bool TSharedThumbCache::WriteEntry(const QString &folder, const QString &file,
-                                   const QImage &picture) const
+                                   const QByteArray &png) const
 {
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        if (!writer.write(picture))
-            return false;
-    }
-    if (!makeFolders(folder))
+    if (png.isEmpty() || !makeFolders(folder))
         return false;
     const QString target = folder + QLatin1Char('/') + file;
     QByteArray temp = QFile::encodeName(folder + QStringLiteral("/.") + file) + ".XXXXXX";
@@ -277,18 +273,16 @@ bool TSharedThumbCache::Store(const TSource &source, int pixels, const QImage &p
 {
     if (!source.Valid || pixels <= 0 || picture.isNull() || !MayStore(source.Path))
         return false;
-    QImage entry = picture.convertToFormat(QImage::Format_RGB888);
-    entry.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(source.Uri));
-    entry.setText(QStringLiteral("Thumb::MTime"), QString::number(source.MTime));
-    entry.setText(QStringLiteral("Thumb::Size"), QString::number(source.Size));
+    TPngTexts keys = keysOf(source);
     if (!mimeType.isEmpty())
-        entry.setText(QStringLiteral("Thumb::Mimetype"), mimeType);
+        keys.append({"Thumb::Mimetype", mimeType.toLatin1()});
     if (sourceSize.isValid() && !sourceSize.isEmpty()) {
-        entry.setText(QStringLiteral("Thumb::Image::Width"), QString::number(sourceSize.width()));
-        entry.setText(QStringLiteral("Thumb::Image::Height"), QString::number(sourceSize.height()));
+        keys.append({"Thumb::Image::Width", QByteArray::number(sourceSize.width())});
+        keys.append({"Thumb::Image::Height", QByteArray::number(sourceSize.height())});
     }
-    entry.setText(QStringLiteral("Software"), FSoftware);
-    return WriteEntry(FRoot + QLatin1Char('/') + FolderName(pixels), EntryName(source.Uri), entry);
+    keys.append({"Software", FSoftware.toLatin1()});
+    return WriteEntry(FRoot + QLatin1Char('/') + FolderName(pixels), EntryName(source.Uri),
+                      EncodePng(picture.convertToFormat(QImage::Format_RGB888), keys));
 }
 
 bool TSharedThumbCache::StoreFailure(const TSource &source) const
@@ -297,11 +291,9 @@ bool TSharedThumbCache::StoreFailure(const TSource &source) const
         return false;
     QImage mark(1, 1, QImage::Format_ARGB32);
     mark.fill(Qt::transparent);
-    mark.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(source.Uri));
-    mark.setText(QStringLiteral("Thumb::MTime"), QString::number(source.MTime));
-    mark.setText(QStringLiteral("Thumb::Size"), QString::number(source.Size));
-    mark.setText(QStringLiteral("Software"), FSoftware);
-    return WriteEntry(FFailFolder, EntryName(source.Uri), mark);
+    TPngTexts keys = keysOf(source);
+    keys.append({"Software", FSoftware.toLatin1()});
+    return WriteEntry(FFailFolder, EntryName(source.Uri), EncodePng(mark, keys));
 }
 
 } // namespace imgutils

@@ -5,7 +5,8 @@
 // normal (128), large (256), x-large (512) and xx-large (1024) hold one PNG per
 // file, named by the MD5 of the file's file:// URI, whose text keys
 // Thumb::URI and Thumb::MTime (and Thumb::Size when present) must match the
-// file for the picture to be used. Failed renders are recorded under
+// file for the picture to be used; every key is written as an uncompressed
+// tEXt chunk, the only kind some desktop libraries read. Failed renders are recorded under
 // fail/<program>-<version>/ so that a file is not tried again until it changes.
 //
 // Entries are written to a temporary name in their folder and renamed into
@@ -17,6 +18,7 @@
 // one object may serve all worker threads at once. Ownership: plain value.
 #include <QByteArray>
 #include <QImage>
+#include <QMap>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -85,8 +87,11 @@ public:
     bool StoreFailure(const TSource &source) const;
 
 private:
-    bool WriteEntry(const QString &folder, const QString &file, const QImage &picture) const;
-    QImage ReadEntry(const QString &file, const TSource &source, int pixels) const;
+    bool WriteEntry(const QString &folder, const QString &file, const QByteArray &png) const;
+    // The entry's picture when it is valid for `source` and no larger than
+    // `pixels` a side; `keys` gets its keys.
+    QImage ReadEntry(const QString &file, const TSource &source, int pixels,
+                     QMap<QByteArray, QString> &keys) const;
 
     QString FRoot;
     QString FFailFolder;

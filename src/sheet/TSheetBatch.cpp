@@ -11,12 +11,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace app
 {
@@ -24,16 +26,32 @@ namespace app
 namespace
 {
 
-// Why the sheet `output` is not to be written: it exists and --force is not
-// given (skipped), or it is a file this tool did not write (failed).
+// The identity (device, inode) of what is at `path`, a symbolic link itself
+// rather than what it points at; nullopt when nothing is there.
+std::optional<QPair<quint64, quint64>> Identity(const QString &path)
+{
+    struct stat st {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return QPair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino));
+}
+
+// Why the sheet `output` is not to be written: something is at its name and
+// --force is not given (skipped), or it is no regular file that this tool
+// wrote (failed). A symbolic link at the name counts as taken whether or not
+// it leads anywhere, and is never replaced: the sheet would land where it
+// points.
 std::optional<std::pair<TSheetBatch::TOutcome, QString>> Blocked(const QString &output, bool force)
 {
-    if (!QFileInfo::exists(output))
+    struct stat st {
+    };
+    if (::lstat(QFile::encodeName(output).constData(), &st) != 0)
         return std::nullopt;
     if (!force)
         return std::pair(TSheetBatch::TOutcome::Skipped,
                          QStringLiteral("%1 exists already (--force replaces it)").arg(output));
-    if (!TSheetWriter::HasMark(output))
+    if (!S_ISREG(st.st_mode) || !TSheetWriter::HasMark(output))
         return std::pair(TSheetBatch::TOutcome::Failed,
                          QStringLiteral("%1 exists and is no sheet this tool wrote; it is left "
                                         "alone (move it away, or write the sheets elsewhere "
@@ -388,8 +406,10 @@ void TSheetBatch::WriteSheet(TGrabbed &grabbed)
     TResult &result = grabbed.Result;
     const QString output = QFileInfo(grabbed.Unit.Output).absoluteFilePath();
     result.Outcome = TOutcome::Failed;
-    // Names differing only in case are one file on the cards videos come on.
-    if (FWritten.contains(output.toLower())) {
+    // Two names may be one file (names differing only in case on the cards
+    // videos come on): the file system tells.
+    const auto existing = Identity(output);
+    if (existing && FWritten.contains(*existing)) {
         result.Message =
             QStringLiteral("another video of this run has written %1 already").arg(output);
         return;
@@ -409,7 +429,8 @@ void TSheetBatch::WriteSheet(TGrabbed &grabbed)
         return;
     }
     result.WriteMs = clock.elapsed();
-    FWritten.insert(output.toLower());
+    if (const auto written = Identity(output))
+        FWritten.insert(*written);
     result.Message = output;
     result.Output = output;
     if (FOptions.CaptureFolder.isEmpty()) {

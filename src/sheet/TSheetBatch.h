@@ -25,6 +25,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <QStringList>
 #include <QThread>
@@ -109,8 +110,9 @@ private:
     const int FStallLimit;
     std::atomic<int> FNext{0};
     QList<TResult> FResults;
-    QSet<QString> FWritten; // sheets written in this run, in lower case
-    QSet<int> FFinished;    // progress ids with a result
+    // The sheets written in this run, by device and inode.
+    QSet<QPair<quint64, quint64>> FWritten;
+    QSet<int> FFinished; // progress ids with a result
     TContactSheet FSheet;
     std::vector<std::unique_ptr<TWorker>> FWorkers;
     QElapsedTimer FClock;

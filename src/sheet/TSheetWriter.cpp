@@ -1,15 +1,19 @@
 #include "TSheetWriter.h"
 
+#include "imgutils/PngMemory.h"
+#include "platform/core/RegularFile.h"
 #include "platform/jpeg/JpegEncoder.h"
 #include "platform/jpeg/JpegError.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -20,6 +24,9 @@ namespace
 {
 
 using EWriteError = TSheetWriter::EWriteError;
+
+// A sheet's mark is near the start of its file: this much is searched.
+constexpr qint64 MarkSearchBytes = 256 * 1024;
 
 const QByteArray kXmp = QByteArrayLiteral(
     "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
@@ -33,11 +40,35 @@ EWriteError Error(const QString &target, const QString &reason)
     return EWriteError(QStringLiteral("cannot write %1: %2").arg(target, reason).toStdString());
 }
 
+// Writes `bytes` to a new file of a short name beside `target` (mode 0666
+// less the umask, as any new file) and renames it over `target`. The rename
+// replaces whatever is at the name, a symbolic link itself included: a sheet
+// is never written through a link to the file it points at.
 void Save(const QString &target, const QByteArray &bytes)
 {
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(target, file.errorString());
+    const QString folder = QFileInfo(target).absolutePath();
+    QByteArray temp;
+    platform::TUniqueFd fd;
+    for (int attempt = 0; attempt < 100 && !fd.Valid(); ++attempt) {
+        temp = QFile::encodeName(folder) + "/.sheet-" +
+               QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = platform::TUniqueFd(
+            ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!fd.Valid() && errno != EEXIST)
+            break;
+    }
+    if (!fd.Valid())
+        throw Error(target, qt_error_string(errno));
+    QFile file;
+    const bool written = file.open(fd.Get(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
+                         file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || !fd.Close() ||
+        ::rename(temp.constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString reason = written ? qt_error_string(errno) : file.errorString();
+        ::unlink(temp.constData());
+        throw Error(target, reason);
+    }
 }
 
 QByteArray EncodePng(const QImage &page, const QString &target)
@@ -137,14 +168,13 @@ void TSheetWriter::Write(const QImage &page, const QString &target, TFormat form
     case TFormat::Jpeg: {
         platform::JpegEncoder encoder(quality);
         encoder.SetComment(QByteArray(kMark));
+        QByteArray bytes;
         try {
-            encoder.save(page, target);
+            bytes = encoder.encode(page);
         } catch (const platform::JpegError &e) {
             throw Error(target, QString::fromLocal8Bit(e.what()));
-        } catch (const std::runtime_error &e) {
-            throw EWriteError(e.what()); // names the file and the reason
         }
-        return;
+        return Save(target, bytes);
     }
     case TFormat::Png:
         return Save(target, EncodePng(page, target));
@@ -155,17 +185,21 @@ void TSheetWriter::Write(const QImage &page, const QString &target, TFormat form
 
 bool TSheetWriter::HasMark(const QString &path)
 {
-    QFile file(path);
-    // Only a regular file is read: a FIFO of that name would block.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    // Only a regular file is read, never one reached through a link: a FIFO
+    // of that name would block, and a link is no sheet of ours.
+    const platform::TUniqueFd fd = platform::OpenRegularFile(path);
+    QFile file;
+    if (QFileInfo(path).isSymLink() || !fd.Valid() ||
+        !file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return false;
     const QByteArray head = file.read(16);
     if (head.startsWith("\xFF\xD8"))
-        return JpegHasMark(head + file.read(256 * 1024));
-    if (head.startsWith("\x89PNG")) {
-        QImageReader reader(path, "png");
-        return reader.text(QStringLiteral("Software")) == QLatin1String(kMark);
-    }
+        return JpegHasMark(head + file.read(MarkSearchBytes));
+    // The mark comes before the pixels; only that key is read, within small
+    // bounds, whatever text chunks the file holds.
+    if (head.startsWith("\x89PNG"))
+        return imgutils::ReadPngKeys(head + file.read(MarkSearchBytes), {"Software"})
+                   .value("Software") == QLatin1String(kMark);
     if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP" && file.size() < (64 << 20))
         return WebpHasMark(head + file.readAll());
     return false;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -56,16 +57,16 @@ bool Children(const QByteArray &folder, QList<QByteArray> &names, QString &why)
     return !ec;
 }
 
-// A free name beside `dest` for the work in progress: ".NAME.partial",
-// ".NAME.partial-2", ... A copy is written there and renamed into place only
-// once it is whole.
+// A free short name beside `dest` for the work in progress: ".partial-" and
+// a few random letters. A copy is written there and renamed into place only
+// once it is whole. The name does not grow with `dest`'s, so an item whose
+// name takes all the bytes a file system allows is copied like any other.
 QByteArray PartialName(const QByteArray &dest)
 {
-    const qsizetype slash = dest.lastIndexOf('/');
-    const QByteArray folder = dest.left(slash + 1);
-    const QByteArray stem = folder + '.' + dest.mid(slash + 1) + ".partial";
-    for (int n = 1;; ++n) {
-        const QByteArray candidate = n == 1 ? stem : stem + '-' + QByteArray::number(n);
+    const QByteArray folder = dest.left(dest.lastIndexOf('/') + 1);
+    for (;;) {
+        const QByteArray candidate =
+            folder + ".partial-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
         if (KindOf(candidate) == TKind::Missing)
             return candidate;
     }
@@ -363,13 +364,27 @@ bool TShellFileOperation::CopyItem(const QByteArray &src, const QByteArray &dest
 
 bool TShellFileOperation::CopyFileTo(const QByteArray &src, const QByteArray &partial)
 {
+    // What a move copies keeps its times and permissions, as if it had
+    // simply been renamed; the file's state is noted first, so that only
+    // what was copied is removed afterwards.
+    struct stat before {
+    };
+    if (FMoved != nullptr && ::lstat(src.constData(), &before) != 0) {
+        Fail(src, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const int flags =
+        G_FILE_COPY_NOFOLLOW_SYMLINKS | (FMoved != nullptr ? G_FILE_COPY_ALL_METADATA : 0);
     TGErrorOut err;
-    if (!g_file_copy(FileFor(src).get(), FileFor(partial).get(), G_FILE_COPY_NOFOLLOW_SYMLINKS,
+    if (!g_file_copy(FileFor(src).get(), FileFor(partial).get(), GFileCopyFlags(flags),
                      FProgress->Cancellable(), &TFileProgress::Callback, FProgress, err.Out())) {
         if (!err.Matches(G_IO_ERROR_CANCELLED))
             Fail(src, QString::fromUtf8(err.Get()->message));
         return false;
     }
+    if (FMoved != nullptr)
+        FMoved->append({src, false, before.st_dev, before.st_ino, before.st_size,
+                        before.st_mtim.tv_sec, before.st_mtim.tv_nsec});
     FProgress->ItemDone(SizeOf(partial));
     return true;
 }
@@ -382,7 +397,47 @@ bool TShellFileOperation::CopyFolderTo(const QByteArray &src, const QByteArray &
             Fail(src, QString::fromUtf8(err.Get()->message));
         return false;
     }
-    return EachChild(src, partial, &TShellFileOperation::CopyItem);
+    if (!EachChild(src, partial, &TShellFileOperation::CopyItem))
+        return false;
+    if (FMoved == nullptr)
+        return true;
+    // Once its children are in: adding them changed the copy's time.
+    g_file_copy_attributes(FileFor(src).get(), FileFor(partial).get(),
+                           GFileCopyFlags(G_FILE_COPY_NOFOLLOW_SYMLINKS | G_FILE_COPY_ALL_METADATA),
+                           nullptr, nullptr);
+    FMoved->append({src, true});
+    return true;
+}
+
+bool TShellFileOperation::RemoveMoved(const QList<TMovedItem> &moved)
+{
+    // Files first, each only when it is still what was copied (a file written
+    // to during the copy keeps its newer self); then the folders, deepest
+    // first, each only once emptied: what arrived in them during the copy
+    // stays where it is, with its folder.
+    bool removed = true;
+    for (const TMovedItem &item : moved) {
+        if (item.Folder)
+            continue;
+        struct stat now {
+        };
+        if (::lstat(item.Path.constData(), &now) != 0)
+            continue; // gone already
+        if (now.st_dev != item.Device || now.st_ino != item.Inode || now.st_size != item.Size ||
+            now.st_mtim.tv_sec != item.MTimeSec || now.st_mtim.tv_nsec != item.MTimeNsec) {
+            Fail(item.Path, QStringLiteral("changed while it was moved; the original was kept"));
+            removed = false;
+        } else if (::unlink(item.Path.constData()) != 0) {
+            Fail(item.Path, QStringLiteral("copied, but the original could not be removed: %1")
+                                .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            removed = false;
+        }
+    }
+    for (const TMovedItem &item : moved) {
+        if (item.Folder)
+            ::rmdir(item.Path.constData());
+    }
+    return removed;
 }
 
 bool TShellFileOperation::PutInPlace(const QByteArray &src, const QByteArray &partial,
@@ -436,17 +491,13 @@ bool TShellFileOperation::MoveItem(const QByteArray &src, const QByteArray &dest
         return false;
     }
     // Another file system: a whole copy is put in place first, and only then
-    // does the source go. A failure to remove the source keeps both.
-    if (!CopyItem(src, dest, overwrite))
-        return false;
-    std::error_code ec;
-    std::filesystem::remove_all(src.toStdString(), ec);
-    if (ec) {
-        Fail(src, QStringLiteral("copied, but the original could not be removed: %1")
-                      .arg(QString::fromLocal8Bit(ec.message())));
-        return false;
-    }
-    return true;
+    // does the source go, only what was copied of it. A failure to remove
+    // the source keeps both.
+    QList<TMovedItem> moved;
+    FMoved = &moved;
+    const bool copied = CopyItem(src, dest, overwrite);
+    FMoved = nullptr;
+    return copied && RemoveMoved(moved);
 }
 
 bool TShellFileOperation::MoveChildren(const QByteArray &src, const QByteArray &dest)

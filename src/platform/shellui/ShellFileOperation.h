@@ -24,11 +24,15 @@
 // Threading: Run and Start on the user-interface thread; the walk (the
 // private members) runs on the job's worker, on a copy of the operation of its
 // own. All paths are copies.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/types.h>
 
 namespace platform
 {
@@ -91,6 +95,20 @@ private:
     // with `replace`); on failure the copy is removed and the failure reported.
     bool PutInPlace(const QByteArray &src, const QByteArray &partial, const QByteArray &dest,
                     bool replace);
+    // An item a move across file systems copied: a file with its state when
+    // it was copied, or a folder (listed after everything in it).
+    struct TMovedItem {
+        QByteArray Path;
+        bool Folder = false;
+        dev_t Device = 0;
+        ino_t Inode = 0;
+        off_t Size = 0;
+        time_t MTimeSec = 0;
+        long MTimeNsec = 0;
+    };
+    // Removes the sources of a move's copy: the files still as they were
+    // copied, then each folder left empty. False when a file stays.
+    bool RemoveMoved(const QList<TMovedItem> &moved);
     // Cancel was answered or pressed.
     bool Stopped() const;
     bool MoveItem(const QByteArray &src, const QByteArray &dest, bool replace);
@@ -111,6 +129,8 @@ private:
     TFileJob *FJob = nullptr;
     TFileProgress *FProgress = nullptr;
     bool FCancelled = false;
+    // While a move copies across file systems: what it has copied.
+    QList<TMovedItem> *FMoved = nullptr;
     std::optional<TConflictAnswer> FAnswerForAll;
     QStringList FErrors;
 };
