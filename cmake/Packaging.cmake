@@ -100,9 +100,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VOSTREL_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins, shared-mime-info")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic")
+# The synopsis, then the description below it.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "capture still frames from DVDs and videos, make contact sheets")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Vostrel plays a DVD title, a video file or a stream, captures the frame on
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Vostrel plays a DVD title, a video file or a stream, captures the frame on
 screen as a time-stamped bitmap and tiles ten captures into a contact sheet.
 
 Its command line, vostrel sheet, makes the same sheets for whole video
