@@ -18,9 +18,15 @@ set(VOSTREL_APPSTREAM_ID "org.example.vostrel" CACHE STRING "The AppStream compo
 
 install(TARGETS vostrel vostrel-panel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(VOSTREL_SHARED_LIBS)
-  # The project's libraries are the programs' own: they go to lib/vostrel/,
-  # where the programs, and the libraries among themselves, find them.
-  set(private_libdir ${CMAKE_INSTALL_LIBDIR}/vostrel)
+  # The project's libraries are the programs' own: they go to a folder of
+  # their own under the multiarch library folder (lib/x86_64-linux-gnu/vostrel/,
+  # where Debian keeps a program's private libraries, and where the linker's
+  # cache, ldconfig, has nothing to do), and the programs, and the libraries
+  # among themselves, find them there.
+  set(private_libdir lib/vostrel)
+  if(CMAKE_LIBRARY_ARCHITECTURE)
+    set(private_libdir lib/${CMAKE_LIBRARY_ARCHITECTURE}/vostrel)
+  endif()
   set_target_properties(vostrel vostrel-panel PROPERTIES
     INSTALL_RPATH "$ORIGIN/../${private_libdir}")
   set(program_libraries ${vostrel_libraries})

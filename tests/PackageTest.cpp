@@ -24,7 +24,7 @@ struct TRun {
     QString err;
 };
 
-TRun Run(const QString &program, const QStringList &arguments, int timeoutMs = 300000)
+TRun RunTool(const QString &program, const QStringList &arguments, int timeoutMs = 300000)
 {
     QProcess process;
     process.start(program, arguments);
@@ -90,18 +90,18 @@ TEST(PackageTest, TheDebianPackageHoldsEveryFileWhereDebianWantsItAndPassesItsCh
     // folder (and CPack's staging) in the temporary folder. gzip instead of
     // xz only saves time; the contents are the same.
     const TRun cpack =
-        Run(VOSTREL_CPACK_COMMAND, {"--config", VOSTREL_BUILD_DIR "/CPackConfig.cmake", "-B",
-                                    dir.path(), "-D", "CPACK_DEBIAN_COMPRESSION_TYPE=gzip"});
+        RunTool(VOSTREL_CPACK_COMMAND, {"--config", VOSTREL_BUILD_DIR "/CPackConfig.cmake", "-B",
+                                        dir.path(), "-D", "CPACK_DEBIAN_COMPRESSION_TYPE=gzip"});
     ASSERT_TRUE(Succeeded(cpack));
     const QStringList debs = QDir(dir.path()).entryList({"*.deb"}, QDir::Files);
     ASSERT_EQ(debs.size(), 1) << qPrintable(cpack.out);
     const QString deb = dir.filePath(debs.first());
-    const TRun arch = Run("dpkg", {"--print-architecture"});
+    const TRun arch = RunTool("dpkg", {"--print-architecture"});
     ASSERT_TRUE(Succeeded(arch));
     EXPECT_EQ(debs.first(), "vostrel_" VOSTREL_PROJECT_VERSION "_" + arch.out.trimmed() + ".deb");
 
     // The fields: run-time libraries from dpkg-shlibdeps, nothing of the build.
-    const TRun fields = Run("dpkg-deb", {"--field", deb});
+    const TRun fields = RunTool("dpkg-deb", {"--field", deb});
     ASSERT_TRUE(Succeeded(fields));
     const QString depends =
         QRegularExpression("^Depends: (.*)$", QRegularExpression::MultilineOption)
@@ -115,7 +115,7 @@ TEST(PackageTest, TheDebianPackageHoldsEveryFileWhereDebianWantsItAndPassesItsCh
         EXPECT_TRUE(fields.out.contains(field)) << field;
 
     // The files: each one of the list, and none outside /usr.
-    const TRun contents = Run("dpkg-deb", {"--contents", deb});
+    const TRun contents = RunTool("dpkg-deb", {"--contents", deb});
     ASSERT_TRUE(Succeeded(contents));
     QStringList paths;
     for (const QString &line : contents.out.split('\n', Qt::SkipEmptyParts)) {
@@ -130,22 +130,22 @@ TEST(PackageTest, TheDebianPackageHoldsEveryFileWhereDebianWantsItAndPassesItsCh
         EXPECT_TRUE(paths.contains(file)) << qPrintable(file) << " is not in the package";
 
     // lintian: no error (warnings are printed for the record).
-    const TRun lintian = Run("lintian", {"--fail-on", "error", deb});
+    const TRun lintian = RunTool("lintian", {"--fail-on", "error", deb});
     EXPECT_TRUE(Succeeded(lintian));
     if (!lintian.out.isEmpty())
         std::printf("lintian:\n%s", qPrintable(lintian.out));
 
     // The data files as installed.
     const QString root = dir.filePath("root");
-    ASSERT_TRUE(Succeeded(Run("dpkg-deb", {"--extract", deb, root})));
+    ASSERT_TRUE(Succeeded(RunTool("dpkg-deb", {"--extract", deb, root})));
     for (const char *entry : {"vostrel.desktop", "vostrel-panel.desktop"}) {
         const TRun validate =
-            Run("desktop-file-validate", {root + "/usr/share/applications/" + entry});
+            RunTool("desktop-file-validate", {root + "/usr/share/applications/" + entry});
         EXPECT_TRUE(Succeeded(validate)) << entry;
         EXPECT_FALSE(validate.out.contains("error:")) << qPrintable(validate.out);
     }
     const QString metainfo = root + "/usr/share/metainfo/" VOSTREL_APPSTREAM_ID ".metainfo.xml";
-    EXPECT_TRUE(Succeeded(Run("appstreamcli", {"validate", "--no-net", metainfo})));
+    EXPECT_TRUE(Succeeded(RunTool("appstreamcli", {"validate", "--no-net", metainfo})));
 
     // The newest release the AppStream description and the changelog name is
     // the package's version.
@@ -153,7 +153,7 @@ TEST(PackageTest, TheDebianPackageHoldsEveryFileWhereDebianWantsItAndPassesItsCh
     EXPECT_EQ(description.indexOf("<release "),
               description.indexOf("<release version=\"" VOSTREL_PROJECT_VERSION "\""));
     EXPECT_NE(description.indexOf("<release "), -1);
-    const TRun changelog = Run("gzip", {"-dc", root + "/usr/share/doc/vostrel/changelog.gz"});
+    const TRun changelog = RunTool("gzip", {"-dc", root + "/usr/share/doc/vostrel/changelog.gz"});
     ASSERT_TRUE(Succeeded(changelog));
     EXPECT_TRUE(changelog.out.startsWith("vostrel (" VOSTREL_PROJECT_VERSION ") "))
         << qPrintable(changelog.out.section('\n', 0, 0));
