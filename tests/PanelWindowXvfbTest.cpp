@@ -210,6 +210,23 @@ TEST_F(PanelWindowTest, KeysMoveThroughFoldersAndTheTitleFollows)
     EXPECT_TRUE(window->ShowHidden());
 }
 
+// A picture handed over by "Open With": its folder, the picture selected and
+// in view; what is no file is refused and the folder shown stays.
+TEST_F(PanelWindowTest, AFileOpensItsFolderWithTheFileSelected)
+{
+    ASSERT_TRUE(window->ShowFolder(root));
+    ASSERT_TRUE(InFolder(root));
+    ASSERT_TRUE(window->ShowFile(Path("a/n39.bmp")));
+    ASSERT_TRUE(InFolder(Path("a")));
+    ASSERT_NE(Panel().SelectedItem(), nullptr);
+    EXPECT_EQ(Panel().SelectedItem()->DisplayName(), "n39.bmp");
+    EXPECT_GE(IndexOf("n39.bmp"), Panel().TopIndex());
+    EXPECT_LT(IndexOf("n39.bmp"), Panel().TopIndex() + Panel().VisibleCount());
+    EXPECT_FALSE(window->ShowFile(Path("a/sub")));
+    EXPECT_FALSE(window->ShowFile(Path("a/none.bmp")));
+    EXPECT_EQ(window->Folder(), Path("a"));
+}
+
 TEST_F(PanelWindowTest, ShiftAndCtrlSelectWithTheMouseAndTheKeys)
 {
     ASSERT_TRUE(

@@ -529,9 +529,13 @@ TEST_F(SheetCommandTest, MissingLogoIsAUsageErrorBeforeAnyVideo)
 
 TEST(SheetCommandLine, VersionAndUnknownCommands)
 {
-    const TRun version = RunProgram({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(version.out.startsWith("vostrel ")) << qPrintable(version.out);
+    // The program and its sub-command both name the version.
+    for (const QStringList &arguments :
+         {QStringList{"--version"}, QStringList{"sheet", "--version"}}) {
+        const TRun version = RunProgram(arguments);
+        EXPECT_EQ(version.status, 0) << qPrintable(arguments.join(' '));
+        EXPECT_EQ(version.out, "vostrel " VOSTREL_PROJECT_VERSION "\n") << qPrintable(version.out);
+    }
     const TRun typo = RunProgram({"sheets", "x.avi"});
     EXPECT_EQ(typo.status, 2);
     EXPECT_TRUE(typo.err.contains("\"sheets\" is no command")) << qPrintable(typo.err);

@@ -86,6 +86,8 @@ const TOptionText kOptionTexts[] = {
 // Help without Qt's own options, which the sub-command does not take.
 const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")},
                                QStringLiteral("Shows this help."));
+const QCommandLineOption kVersion(QStringLiteral("version"),
+                                  QStringLiteral("Shows the program's version."));
 
 const QString kOutput = QStringLiteral("output"), kTitle = QStringLiteral("title"),
               kLogoText = QStringLiteral("logo-text"), kLogoColor = QStringLiteral("logo-color"),
@@ -121,6 +123,7 @@ void SetUpSheetParser(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(kSheetSummary);
     parser.addOption(kHelp);
+    parser.addOption(kVersion);
     for (const TOptionText &option : kOptionTexts)
         parser.addOption(QCommandLineOption(option.names, QString::fromUtf8(option.help),
                                             QString::fromLatin1(option.value)));
@@ -362,8 +365,7 @@ QString TSheetCommandLine::ProgramHelp()
                        "lists its options.\n\n") +
         kSheetSummary);
     parser.addOption(kHelp);
-    parser.addOption(QCommandLineOption(QStringLiteral("version"),
-                                        QStringLiteral("Shows the program's version.")));
+    parser.addOption(kVersion);
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("\"sheet\", a file or stream address to play, "
                                                 "or nothing for the window."),
@@ -386,6 +388,11 @@ std::optional<TSheetOptions> TSheetCommandLine::Parse(const QStringList &argumen
         // The sub-command's name comes first on its command line.
         message = parser.helpText().replace(QStringLiteral("[options] sheet"),
                                             QStringLiteral("sheet [options]"));
+        return std::nullopt;
+    }
+    if (parser.isSet(kVersion)) {
+        helpAsked = true;
+        message = Version();
         return std::nullopt;
     }
     TSheetOptions options;

@@ -31,8 +31,8 @@ public:
     static qint64 ParseTime(const QString &text);
 
     // Reads "sheet ..." (`arguments` as for IsCommand). Returns the options, or
-    // nothing with `message` set to the help text (`helpAsked` true) or to a
-    // usage error.
+    // nothing with `message` set to the help text or the version (`helpAsked`
+    // true: the answer asked for, on standard output) or to a usage error.
     static std::optional<TSheetOptions> Parse(const QStringList &arguments, QString &message,
                                               bool &helpAsked);
 };

@@ -98,13 +98,27 @@ bool TPanelWindow::GoUp()
     if (!GoTo(QFileInfo(FFolder).absolutePath()))
         return false;
     // The folder we came from is selected, as file managers do.
+    SelectPath(child);
+    return true;
+}
+
+bool TPanelWindow::ShowFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir() || !ShowFolder(info.absolutePath()))
+        return false;
+    SelectPath(QDir::cleanPath(info.absoluteFilePath()));
+    return true;
+}
+
+void TPanelWindow::SelectPath(const QString &path)
+{
     for (int i = 0; i < FPanel->Items().Count(); ++i) {
-        if (FPanel->Items().Item(i)->FullPath() == child) {
+        if (FPanel->Items().Item(i)->FullPath() == path) {
             FPanel->SelectIndex(i, Qt::NoModifier, false);
-            break;
+            return;
         }
     }
-    return true;
 }
 
 bool TPanelWindow::GoBack()

@@ -33,6 +33,9 @@ public:
     imgpanel::TImgPanel &Panel() { return *FPanel; }
     // Shows a folder (a host path); false when it is not one.
     bool ShowFolder(const QString &path);
+    // Shows the folder holding a file with the file selected, as a file
+    // manager's "Open With" hands a picture over; false when it is no file.
+    bool ShowFile(const QString &path);
     // The folder shown now.
     const QString &Folder() const { return FFolder; }
 
@@ -49,6 +52,8 @@ public:
 private:
     void FolderShown();
     bool GoTo(const QString &path);
+    // Selects the item of `path` in the folder shown, if it is there.
+    void SelectPath(const QString &path);
     // Shows the last folder of `ahead` that still exists; the one left goes to `behind`.
     bool Travel(QStringList &ahead, QStringList &behind);
     QAction *AddAction(QMenu *menu, const QString &text, const QList<QKeySequence> &keys);
