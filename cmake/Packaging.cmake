@@ -104,16 +104,22 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VOSTREL_HOMEPAGE}")
 # that names the types of files. The user interface's Japanese texts want the
 # IPA fonts.
 # FFmpeg's libraries, too, are opened by name, at the first video
-# (platform/ffmpeg): the packages of the major versions the build compiled for.
+# (platform/ffmpeg), and so is the player's (platform/player/MpvLibrary.h):
+# the packages of the major versions the build compiled for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins, shared-mime-info")
-foreach(lib avutil swscale avcodec avformat)
+foreach(lib avutil swscale avcodec avformat avfilter)
   string(REGEX MATCH "^[0-9]+" major "${FFMPEG_lib${lib}_VERSION}")
   if(NOT major)
     message(FATAL_ERROR "No version of lib${lib} for the package's dependencies")
   endif()
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", lib${lib}${major}")
 endforeach()
+string(REGEX MATCH "^[0-9]+" mpv_major "${MPV_VERSION}")
+if(NOT mpv_major)
+  message(FATAL_ERROR "No version of libmpv for the package's dependencies")
+endif()
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libmpv${mpv_major}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic")
 # The synopsis, then the description below it.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "capture still frames from DVDs and videos, make contact sheets")

@@ -8,9 +8,9 @@ namespace
 
 bool open(TFfmpegFilterLibrary &table)
 {
-    return VOSTREL_FFMPEG_OPEN_TABLE(table, VOSTREL_FFMPEG_FILTER_FUNCTIONS,
-                                     VOSTREL_FFMPEG_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
-                                     VOSTREL_FFMPEG_SONAME("avfilter", LIBAVFILTER_VERSION_MAJOR));
+    return VOSTREL_OPEN_TABLE(table, VOSTREL_FFMPEG_FILTER_FUNCTIONS,
+                              VOSTREL_FFMPEG_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
+                              VOSTREL_FFMPEG_SONAME("avfilter", LIBAVFILTER_VERSION_MAJOR));
 }
 
 } // namespace

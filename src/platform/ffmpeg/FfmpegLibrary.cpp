@@ -1,8 +1,6 @@
 #include "FfmpegLibrary.h"
 
-#include <dlfcn.h>
 #include <stdexcept>
-#include <vector>
 
 namespace platform
 {
@@ -12,33 +10,14 @@ namespace
 
 bool open(TFfmpegLibrary &table)
 {
-    return VOSTREL_FFMPEG_OPEN_TABLE(table, VOSTREL_FFMPEG_FUNCTIONS,
-                                     VOSTREL_FFMPEG_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
-                                     VOSTREL_FFMPEG_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
-                                     VOSTREL_FFMPEG_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
-                                     VOSTREL_FFMPEG_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR));
+    return VOSTREL_OPEN_TABLE(table, VOSTREL_FFMPEG_FUNCTIONS,
+                              VOSTREL_FFMPEG_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
+                              VOSTREL_FFMPEG_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
+                              VOSTREL_FFMPEG_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
+                              VOSTREL_FFMPEG_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR));
 }
 
 } // namespace
-
-bool OpenFfmpegTable(std::initializer_list<const char *> sonames,
-                     const std::function<bool(const FfmpegLookup &)> &fill)
-{
-    std::vector<void *> handles;
-    for (const char *soname : sonames) {
-        void *handle = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr)
-            return false;
-        handles.push_back(handle);
-    }
-    // Each function from whichever of the libraries defines it.
-    return fill([&handles](const char *name) -> void * {
-        for (void *handle : handles)
-            if (void *function = ::dlsym(handle, name))
-                return function;
-        return nullptr;
-    });
-}
 
 const TFfmpegLibrary *TFfmpegLibrary::Get()
 {

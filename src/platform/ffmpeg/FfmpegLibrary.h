@@ -11,9 +11,7 @@
 // Threading: Get from any thread; the libraries are opened once, by the first
 // caller, while the others wait. Ownership: the table lives as long as the
 // program, the libraries are never closed.
-#include <functional>
-#include <initializer_list>
-#include <mutex>
+#include "platform/core/LibraryTable.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -80,46 +78,8 @@ struct TFfmpegLibrary {
 // (throws std::runtime_error when FFmpeg cannot be opened).
 const TFfmpegLibrary &Ffmpeg();
 
-// Opens the shared libraries `sonames` (never closed) and lets `fill` look up
-// each function of a table in them: `fill` gets a function that returns the
-// address of a name in whichever of the libraries defines it, or nullptr.
-// False when a library is missing or `fill` says a function is.
-using FfmpegLookup = std::function<void *(const char *)>;
-bool OpenFfmpegTable(std::initializer_list<const char *> sonames,
-                     const std::function<bool(const FfmpegLookup &)> &fill);
-
-// Sets `slot` to the function `name` that `find` looks up; false when there is none.
-template <typename Function>
-bool FindFfmpegFunction(const FfmpegLookup &find, const char *name, Function &slot)
-{
-    slot = reinterpret_cast<Function>(find(name));
-    return slot != nullptr;
-}
-
-// The table `Table` as `open` fills it, opened once by the first caller (the
-// others wait); nullptr when that failed.
-template <typename Table> const Table *OpenedOnce(bool (*open)(Table &))
-{
-    static Table table;
-    static bool opened = false;
-    static std::once_flag once;
-    std::call_once(once, [open] { opened = open(table); });
-    return opened ? &table : nullptr;
-}
-
-// Opens `sonames` and fills every function of the X-macro `LIST` into `table`;
-// false when one is missing.
-#define VOSTREL_FFMPEG_OPEN_TABLE(table, LIST, ...)                                                \
-    OpenFfmpegTable({__VA_ARGS__}, [&table](const FfmpegLookup &find) {                            \
-        bool found = true;                                                                         \
-        LIST(VOSTREL_FFMPEG_FIND_ONE)                                                              \
-        return found;                                                                              \
-    })
-#define VOSTREL_FFMPEG_FIND_ONE(name) found = found && FindFfmpegFunction(find, #name, table.name);
-
 // A library by the name its headers were built for ("libavcodec.so.59"), so
 // that a table never meets another major version than its types describe.
-#define VOSTREL_FFMPEG_TEXT(x) #x
-#define VOSTREL_FFMPEG_SONAME(lib, major) "lib" lib ".so." VOSTREL_FFMPEG_TEXT(major)
+#define VOSTREL_FFMPEG_SONAME(lib, major) VOSTREL_SONAME(lib, major)
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "TGlSurface.h"
+#include "platform/player/MpvLibrary.h"
 
 #include <QMetaObject>
 #include <QOffscreenSurface>
@@ -61,14 +62,14 @@ bool TGlSurface::AttachHandle(mpv_handle *handle)
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType},
                                  {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_create(&FContext, handle, params) < 0)
+    if (Mpv().mpv_render_context_create(&FContext, handle, params) < 0)
         FContext = nullptr;
     gl->doneCurrent();
     if (!FContext)
         return false;
     FGl = std::move(gl);
     FOffscreen = std::move(offscreen);
-    mpv_render_context_set_update_callback(FContext, OnUpdate, this);
+    Mpv().mpv_render_context_set_update_callback(FContext, OnUpdate, this);
     return true;
 }
 
@@ -77,8 +78,8 @@ void TGlSurface::DetachHandle()
     if (!FContext)
         return;
     FGl->makeCurrent(FOffscreen.get());
-    mpv_render_context_set_update_callback(FContext, nullptr, nullptr);
-    mpv_render_context_free(FContext);
+    Mpv().mpv_render_context_set_update_callback(FContext, nullptr, nullptr);
+    Mpv().mpv_render_context_free(FContext);
     FContext = nullptr;
     DeleteFence();
     FFbo.reset();
@@ -97,7 +98,7 @@ void TGlSurface::RenderFrame()
     // Rendered on every update, not only when the player flags a new frame: a
     // frame that waited too long (the UI thread was busy) is no longer flagged
     // but is still the one to show.
-    mpv_render_context_update(FContext);
+    Mpv().mpv_render_context_update(FContext);
     if (!FGl->makeCurrent(FOffscreen.get()))
         return;
     const QSize size = (QSizeF(this->size()) * devicePixelRatioF()).toSize().expandedTo({1, 1});
@@ -106,7 +107,7 @@ void TGlSurface::RenderFrame()
     mpv_opengl_fbo fbo{static_cast<int>(FFbo->handle()), size.width(), size.height(), 0};
     mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    mpv_render_context_render(FContext, params);
+    Mpv().mpv_render_context_render(FContext, params);
     // The widget's context reads the texture next; it waits for this fence on
     // the GPU. Without fences (an old context) the texture is finished here.
     DeleteFence();
@@ -137,7 +138,7 @@ void TGlSurface::DeleteFence()
 void TGlSurface::ReportSwap()
 {
     if (FContext && FFrameDrawn)
-        mpv_render_context_report_swap(FContext);
+        Mpv().mpv_render_context_report_swap(FContext);
     FFrameDrawn = false;
 }
 

@@ -1,4 +1,5 @@
 #include "TSoftwareSurface.h"
+#include "platform/player/MpvLibrary.h"
 
 #include <QMetaObject>
 #include <QPainter>
@@ -32,11 +33,11 @@ bool TSoftwareSurface::AttachHandle(mpv_handle *handle)
     char apiType[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_create(&FContext, handle, params) < 0) {
+    if (Mpv().mpv_render_context_create(&FContext, handle, params) < 0) {
         FContext = nullptr;
         return false;
     }
-    mpv_render_context_set_update_callback(FContext, OnUpdate, this);
+    Mpv().mpv_render_context_set_update_callback(FContext, OnUpdate, this);
     return true;
 }
 
@@ -44,8 +45,8 @@ void TSoftwareSurface::DetachHandle()
 {
     if (!FContext)
         return;
-    mpv_render_context_set_update_callback(FContext, nullptr, nullptr);
-    mpv_render_context_free(FContext);
+    Mpv().mpv_render_context_set_update_callback(FContext, nullptr, nullptr);
+    Mpv().mpv_render_context_free(FContext);
     FContext = nullptr;
     FPicture = QImage();
     update();
@@ -60,7 +61,7 @@ void TSoftwareSurface::RenderFrame()
     // Rendered on every update, not only when the player flags a new frame: a
     // frame that waited too long (the UI thread was busy) is no longer flagged
     // but is still the one to show.
-    mpv_render_context_update(FContext);
+    Mpv().mpv_render_context_update(FContext);
     const QSize size = this->size().expandedTo(QSize(1, 1));
     if (FPicture.size() != size)
         FPicture = QImage(size, QImage::Format_RGB32);
@@ -72,8 +73,8 @@ void TSoftwareSurface::RenderFrame()
                                  {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                                  {MPV_RENDER_PARAM_SW_POINTER, FPicture.bits()},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_render(FContext, params) >= 0)
-        mpv_render_context_report_swap(FContext);
+    if (Mpv().mpv_render_context_render(FContext, params) >= 0)
+        Mpv().mpv_render_context_report_swap(FContext);
     update();
 }
 

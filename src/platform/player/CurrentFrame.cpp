@@ -1,4 +1,5 @@
 #include "CurrentFrame.h"
+#include "platform/player/MpvLibrary.h"
 
 #include "BmpFile.h"
 #include "platform/ffmpeg/FfmpegPtr.h"
@@ -19,7 +20,7 @@ struct NodeContents {
     NodeContents() = default;
     NodeContents(const NodeContents &) = delete;
     NodeContents &operator=(const NodeContents &) = delete;
-    ~NodeContents() { mpv_free_node_contents(&node); }
+    ~NodeContents() { Mpv().mpv_free_node_contents(&node); }
 };
 
 // The raw screenshot as the player gives it: bgr0 pixels at the display size.
@@ -55,8 +56,8 @@ RawShot ReadShot(const mpv_node &node)
 QSize CodedSize(mpv_handle *handle)
 {
     int64_t w = 0, h = 0;
-    mpv_get_property(handle, "video-params/w", MPV_FORMAT_INT64, &w);
-    mpv_get_property(handle, "video-params/h", MPV_FORMAT_INT64, &h);
+    Mpv().mpv_get_property(handle, "video-params/w", MPV_FORMAT_INT64, &w);
+    Mpv().mpv_get_property(handle, "video-params/h", MPV_FORMAT_INT64, &h);
     return QSize(static_cast<int>(w), static_cast<int>(h));
 }
 
@@ -65,8 +66,8 @@ QImage Convert(const RawShot &shot, QSize target)
 {
     const int sw = static_cast<int>(shot.w), sh = static_cast<int>(shot.h);
     const int flags = target == QSize(sw, sh) ? SWS_POINT : SWS_BICUBIC;
-    ScalePtr sws(sws_getContext(sw, sh, AV_PIX_FMT_BGR0, target.width(), target.height(),
-                                AV_PIX_FMT_BGR24, flags, nullptr, nullptr, nullptr));
+    ScalePtr sws(Ffmpeg().sws_getContext(sw, sh, AV_PIX_FMT_BGR0, target.width(), target.height(),
+                                         AV_PIX_FMT_BGR24, flags, nullptr, nullptr, nullptr));
     if (!sws)
         return {};
     QImage out(target, QImage::Format_BGR888);
@@ -77,7 +78,7 @@ QImage Convert(const RawShot &shot, QSize target)
     const int srcStride[4] = {static_cast<int>(shot.stride), 0, 0, 0};
     uint8_t *dst[4] = {out.bits(), nullptr, nullptr, nullptr};
     const int dstStride[4] = {static_cast<int>(out.bytesPerLine()), 0, 0, 0};
-    sws_scale(sws.get(), src, srcStride, 0, sh, dst, dstStride);
+    Ffmpeg().sws_scale(sws.get(), src, srcStride, 0, sh, dst, dstStride);
     return out;
 }
 
@@ -92,7 +93,7 @@ bool ReadCurrent(mpv_handle *handle, NodeContents &result, RawShot &shot)
     if (!handle)
         return false;
     const char *args[] = {"screenshot-raw", "video", nullptr};
-    if (mpv_command_ret(handle, args, &result.node) < 0)
+    if (Mpv().mpv_command_ret(handle, args, &result.node) < 0)
         return false;
     shot = ReadShot(result.node);
     return shot.bgr0 && shot.data && shot.w > 0 && shot.h > 0 && shot.stride >= shot.w * 4 &&
@@ -105,7 +106,7 @@ bool ReadCurrent(mpv_handle *handle, NodeContents &result, RawShot &shot)
 int Turn(mpv_handle *handle, const char *property)
 {
     int64_t degrees = 0;
-    mpv_get_property(handle, property, MPV_FORMAT_INT64, &degrees);
+    Mpv().mpv_get_property(handle, property, MPV_FORMAT_INT64, &degrees);
     return static_cast<int>(degrees);
 }
 

@@ -1,4 +1,5 @@
 #include "TFilterGraph.h"
+#include "platform/player/MpvLibrary.h"
 
 #include "EGraphError.h"
 #include "GraphEvents.h"
@@ -59,21 +60,22 @@ constexpr const char *kDefaultOptions[][2] = {
 int GetFlag(mpv_handle *h, const char *name)
 {
     int flag = 0;
-    mpv_get_property(h, name, MPV_FORMAT_FLAG, &flag);
+    Mpv().mpv_get_property(h, name, MPV_FORMAT_FLAG, &flag);
     return flag;
 }
 
 // An option the player refused, with the option's name in the text.
 EGraphError OptionError(const char *name, int rc)
 {
-    return EGraphError(QStringLiteral("%1 for option \"%2\"")
-                           .arg(QString::fromUtf8(mpv_error_string(rc)), QString::fromUtf8(name)),
-                       rc);
+    return EGraphError(
+        QStringLiteral("%1 for option \"%2\"")
+            .arg(QString::fromUtf8(Mpv().mpv_error_string(rc)), QString::fromUtf8(name)),
+        rc);
 }
 
 EGraphError PlayerError(int rc)
 {
-    return EGraphError(QString::fromUtf8(mpv_error_string(rc)), rc);
+    return EGraphError(QString::fromUtf8(Mpv().mpv_error_string(rc)), rc);
 }
 
 // What is left of `deadline` in seconds, as the player's waits take it.
@@ -84,9 +86,9 @@ double SecondsLeft(const QDeadlineTimer &deadline)
 
 QByteArray GetString(mpv_handle *h, const char *name)
 {
-    char *value = mpv_get_property_string(h, name);
+    char *value = Mpv().mpv_get_property_string(h, name);
     const QByteArray text(value);
-    mpv_free(value);
+    Mpv().mpv_free(value);
     return text;
 }
 
@@ -97,7 +99,7 @@ constexpr double kPlayerReferenceWhite = 203;
 qint64 GetMilliseconds(mpv_handle *h, const char *name)
 {
     double seconds = 0;
-    if (!h || mpv_get_property(h, name, MPV_FORMAT_DOUBLE, &seconds) < 0)
+    if (!h || Mpv().mpv_get_property(h, name, MPV_FORMAT_DOUBLE, &seconds) < 0)
         return 0;
     return std::llround(seconds * 1000.0);
 }
@@ -106,7 +108,7 @@ qint64 GetMilliseconds(mpv_handle *h, const char *name)
 
 void TFilterGraph::HandleDeleter::operator()(mpv_handle *h) const
 {
-    mpv_terminate_destroy(h);
+    Mpv().mpv_terminate_destroy(h);
 }
 
 TFilterGraph::TFilterGraph(QObject *parent) : QObject(parent) {}
@@ -138,7 +140,7 @@ void TFilterGraph::SetActive(bool value)
         CreateHandle();
         return;
     }
-    mpv_set_wakeup_callback(FHandle.get(), nullptr, nullptr);
+    Mpv().mpv_set_wakeup_callback(FHandle.get(), nullptr, nullptr);
     emit HandleDestroying();
     FHandle.reset();
     FFilters.clear();
@@ -152,31 +154,35 @@ void TFilterGraph::SetActive(bool value)
 
 void TFilterGraph::CreateHandle()
 {
-    std::unique_ptr<mpv_handle, HandleDeleter> handle(mpv_create());
+    // The player's library is opened with the first player.
+    if (TMpvLibrary::Get() == nullptr)
+        throw EGraphError(QStringLiteral("the player's library (libmpv) cannot be opened"),
+                          MPV_ERROR_GENERIC);
+    std::unique_ptr<mpv_handle, HandleDeleter> handle(Mpv().mpv_create());
     if (!handle)
         throw EGraphError(QStringLiteral("the player could not be created"), MPV_ERROR_GENERIC);
     // A refused option would leave the player on a default we do not rely on.
     for (const auto &option : kDefaultOptions) {
-        const int rc = mpv_set_option_string(handle.get(), option[0], option[1]);
+        const int rc = Mpv().mpv_set_option_string(handle.get(), option[0], option[1]);
         if (rc < 0)
             throw OptionError(option[0], rc);
     }
     for (const auto &[name, value] : FOptions) {
         const QByteArray utf8 = name.toUtf8();
         const int rc =
-            mpv_set_option_string(handle.get(), utf8.constData(), value.toUtf8().constData());
+            Mpv().mpv_set_option_string(handle.get(), utf8.constData(), value.toUtf8().constData());
         if (rc < 0)
             throw OptionError(utf8.constData(), rc);
     }
-    const int rc = mpv_initialize(handle.get());
+    const int rc = Mpv().mpv_initialize(handle.get());
     if (rc < 0)
         throw PlayerError(rc);
-    mpv_observe_property(handle.get(), opPause, "pause", MPV_FORMAT_FLAG);
-    mpv_observe_property(handle.get(), opEof, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(handle.get(), opBuffering, "paused-for-cache", MPV_FORMAT_FLAG);
+    Mpv().mpv_observe_property(handle.get(), opPause, "pause", MPV_FORMAT_FLAG);
+    Mpv().mpv_observe_property(handle.get(), opEof, "eof-reached", MPV_FORMAT_FLAG);
+    Mpv().mpv_observe_property(handle.get(), opBuffering, "paused-for-cache", MPV_FORMAT_FLAG);
     FHandle = std::move(handle);
     FState = gsStopped;
-    mpv_set_wakeup_callback(FHandle.get(), OnWakeup, this);
+    Mpv().mpv_set_wakeup_callback(FHandle.get(), OnWakeup, this);
     emit HandleCreated();
 }
 
@@ -214,7 +220,7 @@ void TFilterGraph::RenderFile(const QString &fileName)
     ClearFilters();
     const QByteArray utf8 = fileName.toUtf8();
     const char *cmd[] = {"loadfile", utf8.constData(), "replace", nullptr};
-    int rc = mpv_command(FHandle.get(), cmd);
+    int rc = Mpv().mpv_command(FHandle.get(), cmd);
     if (rc >= 0)
         rc = WaitForLoad();
     QMetaObject::invokeMethod(this, &TFilterGraph::DeliverPending, Qt::QueuedConnection);
@@ -234,7 +240,7 @@ int TFilterGraph::WaitForLoad()
     int64_t entry = -1;
     bool redirected = false;
     for (;;) {
-        const mpv_event *event = mpv_wait_event(FHandle.get(), SecondsLeft(deadline));
+        const mpv_event *event = Mpv().mpv_wait_event(FHandle.get(), SecondsLeft(deadline));
         if (event->event_id == MPV_EVENT_NONE && deadline.hasExpired()) {
             StopAndWaitIdle();
             return MPV_ERROR_LOADING_FAILED;
@@ -280,15 +286,15 @@ void TFilterGraph::StopAndWaitIdle()
     if (FShutDown)
         return;
     const char *cmd[] = {"stop", nullptr};
-    mpv_command(FHandle.get(), cmd);
+    Mpv().mpv_command(FHandle.get(), cmd);
     const QDeadlineTimer deadline(FOpenTimeout);
     for (;;) {
         int idle = 0;
-        if (mpv_get_property(FHandle.get(), "idle-active", MPV_FORMAT_FLAG, &idle) < 0 || idle ||
-            deadline.hasExpired())
+        if (Mpv().mpv_get_property(FHandle.get(), "idle-active", MPV_FORMAT_FLAG, &idle) < 0 ||
+            idle || deadline.hasExpired())
             return;
         const mpv_event *event =
-            mpv_wait_event(FHandle.get(), std::min(0.05, SecondsLeft(deadline)));
+            Mpv().mpv_wait_event(FHandle.get(), std::min(0.05, SecondsLeft(deadline)));
         TranslateEvent(*event);
         if (FShutDown)
             return;
@@ -329,7 +335,7 @@ bool TFilterGraph::Stop()
 int TFilterGraph::SetPause(bool pause)
 {
     int flag = pause ? 1 : 0;
-    return mpv_set_property(FHandle.get(), "pause", MPV_FORMAT_FLAG, &flag);
+    return Mpv().mpv_set_property(FHandle.get(), "pause", MPV_FORMAT_FLAG, &flag);
 }
 
 qint64 TFilterGraph::Position() const
@@ -361,7 +367,7 @@ void TFilterGraph::SendSeek(const char *target, const char *flags)
 // Sends a command that seeks and follows it as a seek (see FollowSeek).
 void TFilterGraph::SendFollowed(const char **cmd)
 {
-    if (mpv_command_async(FHandle.get(), rpSeek, cmd) < 0)
+    if (Mpv().mpv_command_async(FHandle.get(), rpSeek, cmd) < 0)
         return;
     ++FSeeksUnanswered;
     if (GetFlag(FHandle.get(), "seekable"))
@@ -428,7 +434,8 @@ void TFilterGraph::StepFrame(bool forward)
 double TFilterGraph::PositionSeconds() const
 {
     double seconds = 0;
-    if (!FHasMedia || mpv_get_property(FHandle.get(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0)
+    if (!FHasMedia ||
+        Mpv().mpv_get_property(FHandle.get(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0)
         return 0;
     return seconds;
 }
@@ -436,7 +443,8 @@ double TFilterGraph::PositionSeconds() const
 double TFilterGraph::FrameRate() const
 {
     double fps = 0;
-    if (!FHasMedia || mpv_get_property(FHandle.get(), "container-fps", MPV_FORMAT_DOUBLE, &fps) < 0)
+    if (!FHasMedia ||
+        Mpv().mpv_get_property(FHandle.get(), "container-fps", MPV_FORMAT_DOUBLE, &fps) < 0)
         return 0;
     return fps;
 }
@@ -459,11 +467,12 @@ FramePipeline::Traits TFilterGraph::SourceTraits() const
                       : gamma == "hlg" ? FramePipeline::Light::Hlg
                                        : FramePipeline::Light::Standard;
     double peak = 0;
-    if (mpv_get_property(FHandle.get(), "video-params/sig-peak", MPV_FORMAT_DOUBLE, &peak) >= 0)
+    if (Mpv().mpv_get_property(FHandle.get(), "video-params/sig-peak", MPV_FORMAT_DOUBLE, &peak) >=
+        0)
         traits.PeakNits = peak * kPlayerReferenceWhite;
     int64_t rotation = 0;
-    if (mpv_get_property(FHandle.get(), "current-tracks/video/demux-rotation", MPV_FORMAT_INT64,
-                         &rotation) >= 0)
+    if (Mpv().mpv_get_property(FHandle.get(), "current-tracks/video/demux-rotation",
+                               MPV_FORMAT_INT64, &rotation) >= 0)
         traits.Rotation = static_cast<int>(rotation);
     return traits;
 }
@@ -485,7 +494,7 @@ void TFilterGraph::ApplyPipeline()
     const QByteArray option =
         filters.isEmpty() ? QByteArray()
                           : "lavfi=graph=%" + QByteArray::number(filters.size()) + "%" + filters;
-    if (mpv_set_property_string(FHandle.get(), "vf", option.constData()) < 0)
+    if (Mpv().mpv_set_property_string(FHandle.get(), "vf", option.constData()) < 0)
         return;
     FFilters = filters;
     if (FHasMedia && GetFlag(FHandle.get(), "pause"))
@@ -494,7 +503,7 @@ void TFilterGraph::ApplyPipeline()
 
 void TFilterGraph::ClearFilters()
 {
-    if (!FFilters.isEmpty() && mpv_set_property_string(FHandle.get(), "vf", "") >= 0)
+    if (!FFilters.isEmpty() && Mpv().mpv_set_property_string(FHandle.get(), "vf", "") >= 0)
         FFilters.clear();
 }
 
@@ -520,14 +529,14 @@ void TFilterGraph::ApplyVolume()
         return;
     double volume = LevelToPlayerVolume(FVolume);
     int mute = FVolume == 0 ? 1 : 0;
-    mpv_set_property(FHandle.get(), "volume", MPV_FORMAT_DOUBLE, &volume);
-    mpv_set_property(FHandle.get(), "mute", MPV_FORMAT_FLAG, &mute);
+    Mpv().mpv_set_property(FHandle.get(), "volume", MPV_FORMAT_DOUBLE, &volume);
+    Mpv().mpv_set_property(FHandle.get(), "mute", MPV_FORMAT_FLAG, &mute);
 }
 
 void TFilterGraph::DrainEvents()
 {
     while (FHandle) {
-        const mpv_event *event = mpv_wait_event(FHandle.get(), 0);
+        const mpv_event *event = Mpv().mpv_wait_event(FHandle.get(), 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         TranslateEvent(*event);
@@ -576,8 +585,8 @@ void TFilterGraph::TranslateEvent(const mpv_event &event)
     }
     case MPV_EVENT_VIDEO_RECONFIG: {
         int64_t w = 0, h = 0;
-        mpv_get_property(FHandle.get(), "video-params/w", MPV_FORMAT_INT64, &w);
-        mpv_get_property(FHandle.get(), "video-params/h", MPV_FORMAT_INT64, &h);
+        Mpv().mpv_get_property(FHandle.get(), "video-params/w", MPV_FORMAT_INT64, &w);
+        Mpv().mpv_get_property(FHandle.get(), "video-params/h", MPV_FORMAT_INT64, &h);
         if (w > 0 && h > 0 && (w != FVideoWidth || h != FVideoHeight)) {
             FVideoWidth = static_cast<int>(w);
             FVideoHeight = static_cast<int>(h);

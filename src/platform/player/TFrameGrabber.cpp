@@ -1,4 +1,5 @@
 #include "TFrameGrabber.h"
+#include "platform/player/MpvLibrary.h"
 
 #include "CurrentFrame.h"
 #include "TFilterGraph.h"
@@ -35,16 +36,16 @@ template <typename Done> bool WaitUntil(Done done, const QDeadlineTimer &deadlin
 
 QString StringProperty(mpv_handle *handle, const char *name)
 {
-    char *value = mpv_get_property_string(handle, name);
+    char *value = Mpv().mpv_get_property_string(handle, name);
     const QString text = value ? QString::fromUtf8(value) : QString();
-    mpv_free(value);
+    Mpv().mpv_free(value);
     return text;
 }
 
 bool Flag(mpv_handle *handle, const char *name)
 {
     int flag = 0;
-    return mpv_get_property(handle, name, MPV_FORMAT_FLAG, &flag) >= 0 && flag != 0;
+    return Mpv().mpv_get_property(handle, name, MPV_FORMAT_FLAG, &flag) >= 0 && flag != 0;
 }
 
 std::runtime_error GrabError(const QString &text)
@@ -90,7 +91,7 @@ void TFrameGrabber::Open(const QString &path)
     FDuration = FGraph->Duration();
     if (FDuration <= 0)
         throw GrabError(QStringLiteral("its length is unknown"));
-    mpv_get_property(handle, "container-fps", MPV_FORMAT_DOUBLE, &FFrameRate);
+    Mpv().mpv_get_property(handle, "container-fps", MPV_FORMAT_DOUBLE, &FFrameRate);
     // The pictures' traits are known once the first frame is decoded.
     WaitUntil([this] { return !StringProperty(FGraph->Handle(), "video-params/gamma").isEmpty(); },
               QDeadlineTimer(Timeout));
@@ -105,16 +106,16 @@ bool TFrameGrabber::HdrSource() const
 QSize TFrameGrabber::CodedSize() const
 {
     int64_t w = 0, h = 0;
-    mpv_get_property(FGraph->Handle(), "video-params/w", MPV_FORMAT_INT64, &w);
-    mpv_get_property(FGraph->Handle(), "video-params/h", MPV_FORMAT_INT64, &h);
+    Mpv().mpv_get_property(FGraph->Handle(), "video-params/w", MPV_FORMAT_INT64, &w);
+    Mpv().mpv_get_property(FGraph->Handle(), "video-params/h", MPV_FORMAT_INT64, &h);
     return QSize(static_cast<int>(w), static_cast<int>(h));
 }
 
 int TFrameGrabber::Rotation() const
 {
     int64_t degrees = 0;
-    mpv_get_property(FGraph->Handle(), "current-tracks/video/demux-rotation", MPV_FORMAT_INT64,
-                     &degrees);
+    Mpv().mpv_get_property(FGraph->Handle(), "current-tracks/video/demux-rotation",
+                           MPV_FORMAT_INT64, &degrees);
     return static_cast<int>(degrees);
 }
 
@@ -123,11 +124,11 @@ TFrameGrabber::TInfo TFrameGrabber::Info() const
     mpv_handle *handle = FGraph->Handle();
     TInfo info;
     int64_t value = 0;
-    if (mpv_get_property(handle, "file-size", MPV_FORMAT_INT64, &value) >= 0)
+    if (Mpv().mpv_get_property(handle, "file-size", MPV_FORMAT_INT64, &value) >= 0)
         info.FileSize = value;
-    if (mpv_get_property(handle, "video-params/dw", MPV_FORMAT_INT64, &value) >= 0)
+    if (Mpv().mpv_get_property(handle, "video-params/dw", MPV_FORMAT_INT64, &value) >= 0)
         info.Width = static_cast<int>(value);
-    if (mpv_get_property(handle, "video-params/dh", MPV_FORMAT_INT64, &value) >= 0)
+    if (Mpv().mpv_get_property(handle, "video-params/dh", MPV_FORMAT_INT64, &value) >= 0)
         info.Height = static_cast<int>(value);
     info.VideoCodec = StringProperty(handle, "current-tracks/video/codec");
     info.AudioCodec = StringProperty(handle, "current-tracks/audio/codec");
@@ -141,7 +142,7 @@ qint64 TFrameGrabber::SeekTo(qint64 ms)
     if (!WaitUntil([this] { return !FGraph->Seeking(); }, QDeadlineTimer(Timeout)))
         throw GrabError(QStringLiteral("the seek to %1 ms did not finish").arg(ms));
     double seconds = -1;
-    if (mpv_get_property(FGraph->Handle(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0 ||
+    if (Mpv().mpv_get_property(FGraph->Handle(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0 ||
         seconds < 0)
         throw GrabError(
             QStringLiteral("the player tells no position after the seek to %1 ms").arg(ms));
