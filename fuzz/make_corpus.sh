@@ -61,7 +61,37 @@ convert -size 16x16 xc:red "$tmp/a.icns" 2>/dev/null || true
 convert -size 24x16 gradient:red-blue "$tmp/a.ppm"
 printf '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="24" height="16"><defs><linearGradient id="g"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient></defs><rect width="24" height="16" fill="url(#g)"/><use xlink:href="#g"/><image href="x.png" width="4" height="4"/></svg>' >"$tmp/a.svg"
 gzip -c "$tmp/a.svg" >"$tmp/a.svgz"
+# A PNG carrying every kind of text chunk (plain, compressed, international
+# compressed or not, one of them a small bomb) and a colour profile; SVG
+# drawings whose <use> references nest and fan out, refer to themselves, and
+# nest elements deeply.
+python3 - "$tmp" <<'PY'
+import struct, sys, zlib
+d = sys.argv[1]
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+png = open(d + '/a.png', 'rb').read()
+at = png.index(b'IDAT') - 4
+side = chunk(b'tEXt', b'Thumb::URI\0file:///a.png')
+side += chunk(b'zTXt', b'Comment\0\0' + zlib.compress(b'c' * 200000, 9))
+side += chunk(b'iTXt', b'Title\0\1\0en\0Titel\0' + zlib.compress('Zürich'.encode(), 9))
+side += chunk(b'iTXt', b'XML:com.adobe.xmp\0\0\0\0\0<x:xmpmeta xmlns:x="adobe:ns:meta/"/>')
+side += chunk(b'iCCP', b'Display\0\0' + zlib.compress(bytes(range(256)) * 8, 9))
+open(d + '/text.png', 'wb').write(png[:at] + side + png[at:])
+head = '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="24" height="16">'
+uses = '<defs><rect id="l0" width="2" height="2" fill="red"/>'
+for level in range(1, 5):
+    uses += '<g id="l%d">' % level + ''.join('<use xlink:href="#l%d" x="%d"/>' % (level - 1, i)
+                                               for i in range(3)) + '</g>'
+uses += '</defs><use xlink:href="#l4"/><g id="c"><use href="#c"/></g>'
+open(d + '/use.svg', 'w').write(head + uses + '</svg>')
+open(d + '/deep.svg', 'w').write(head + '<g>' * 300 + '<rect width="2" height="2"/>' + '</g>' * 300 + '</svg>')
+PY
+gzip -c "$tmp/deep.svg" >"$tmp/deep.svgz"
 seed 12 "$tmp/a.png" png
+seed 12 "$tmp/text.png" png_text
+seed 19 "$tmp/use.svg" svg_use
+seed 20 "$tmp/deep.svgz" svgz_deep
 seed 13 "$tmp/a.gif" gif
 seed 14 "$tmp/a.tif" tif
 seed 15 "$tmp/a.webp" webp
@@ -159,6 +189,10 @@ family video mp4 mkv webm mpg ts wmv flv 3gp ogv mov
 family heif heic avif
 family raw dng
 family jxl jxl
+# The text-chunk PNG and the <use> and nesting drawings in their families too.
+{ printf '\x00'; cat "$tmp/text.png"; } >corpus-pictures/png_text
+{ printf '\x00'; cat "$tmp/use.svg"; } >corpus-svg/svg_use
+{ printf '\x01'; cat "$tmp/deep.svgz"; } >corpus-svg/svgz_deep
 mkdir -p corpus-emf corpus-wmf
 cp "$tmp/a.emf" corpus-emf/
 cp "$tmp/a.wmf" corpus-wmf/

@@ -11,17 +11,23 @@
 #include "imgutils/ImgKinds.h"
 #include "imgutils/SharedThumbCache.h"
 #include "imgutils/ThumbnailerEntry.h"
+#include "imgutils/ThumbnailerSandbox.h"
 #include "platform/core/Cancel.h"
+#include "platform/core/ChildProcess.h"
 
 #include <QElapsedTimer>
 #include <QMimeDatabase>
 #include <QPainter>
+#include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -116,8 +122,9 @@ protected:
     QString path(const QString &name) const { return dir.filePath(name); }
     std::shared_ptr<const TDesktopThumbnailers> index(int limitMs) const
     {
+        // The script writes its records beside its input: unconfined.
         return std::make_shared<const TDesktopThumbnailers>(QStringList{path("thumbnailers")},
-                                                            limitMs);
+                                                            limitMs, false);
     }
     // A file whose first line tells the script what to do.
     QString document(const QString &name, const char *action) const
@@ -291,6 +298,94 @@ TEST_F(DesktopThumbnailerTest, ThePictureIsFittedOverTheBackground)
     EXPECT_EQ(readFile(path("mode")), "700\n");
     // The output folder is gone with the load.
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(QFile::decodeName(args[4])).absolutePath()));
+}
+
+// Confined, a thumbnailer reads its input and writes its output, and nothing
+// more: each probe is a shell command that exits 0 when it managed; run
+// unconfined, every probe manages, so each one can tell.
+TEST_F(DesktopThumbnailerTest, TheSandboxLeavesOnlyTheInputAndTheOutput)
+{
+    if (!TThumbnailerSandbox::Available())
+        GTEST_SKIP() << "bwrap is not installed or cannot make its namespaces here";
+    // A server of ours on the loopback: its queue takes connections unasked.
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    const std::unique_ptr<const int, void (*)(const int *)> closer(
+        &server, [](const int *fd) { ::close(*fd); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 8), 0);
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    writeFile(path("secret"), "secret\n");
+    const QString input = document("input.pdf", "copy");
+    const QString output = path("out");
+    ASSERT_TRUE(QDir().mkpath(output));
+    qputenv("VOSTREL_TEST_SECRET", "visible");
+    // A write is judged by the file it leaves here: inside, a write beside
+    // the input lands in the sandbox's own /tmp and is gone with it.
+    const struct {
+        const char *name;
+        QString command;
+        bool confined;
+        QString written;
+    } probes[] = {
+        {"reads its input", QStringLiteral("head -n 1 '%1' | grep -q copy").arg(input), true, {}},
+        {"writes its output", QStringLiteral("printf x > '%1/ok'").arg(output), true,
+         output + QStringLiteral("/ok")},
+        {"writes beside its input", QStringLiteral("printf x > '%1'").arg(path("escaped")), false,
+         path("escaped")},
+        {"reads another file", QStringLiteral("cat '%1'").arg(path("secret")), false, {}},
+        {"reaches the network",
+         QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1").arg(ntohs(address.sin_port)),
+         false,
+         {}},
+        {"sees the environment", QStringLiteral("[ -n \"$VOSTREL_TEST_SECRET\" ]"), false, {}},
+        {"maps unbounded memory", QStringLiteral("[ \"$(ulimit -v)\" = unlimited ]"), false, {}},
+    };
+    for (const auto &probe : probes) {
+        for (const bool confined : {false, true}) {
+            SCOPED_TRACE(std::string(probe.name) + (confined ? ", confined" : ", unconfined"));
+            if (!probe.written.isEmpty())
+                QFile::remove(probe.written);
+            const QList<QByteArray> command{"/bin/bash", "-c", probe.command.toUtf8()};
+            platform::TChildProcess child(
+                confined ? TThumbnailerSandbox::Wrap(command, input, output) : command);
+            ASSERT_EQ(child.Wait(60000), platform::TChildProcess::ceExited);
+            const bool managed =
+                probe.written.isEmpty() ? child.ExitCode() == 0 : QFileInfo::exists(probe.written);
+            EXPECT_EQ(managed, !confined || probe.confined);
+        }
+    }
+    qunsetenv("VOSTREL_TEST_SECRET");
+}
+
+// The loader confines the desktop's thumbnailers: one that also tries to
+// write beside its input still shows its picture, and its write went nowhere.
+TEST_F(DesktopThumbnailerTest, TheLoaderRunsThumbnailersConfined)
+{
+    if (!TThumbnailerSandbox::Available())
+        GTEST_SKIP() << "bwrap is not installed or cannot make its namespaces here";
+    const QString script = path("confined.sh");
+    writeFile(script, QStringLiteral("#!/bin/sh\nhead -n 1 \"$1\" | grep -q copy || exit 4\n"
+                                     "printf x > '%1'\nbase64 -d > \"$2\" <<'END'\n%2\nEND\n")
+                          .arg(path("escaped"),
+                               QString::fromLatin1(readFile(path("fixture.png")).toBase64()))
+                          .toUtf8());
+    ASSERT_TRUE(
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    writeFile(path("confined/test.thumbnailer"),
+              QStringLiteral("[Thumbnailer Entry]\nTryExec=%1\nExec=\"%1\" %i %o\n"
+                             "MimeType=application/pdf;\n")
+                  .arg(script)
+                  .toUtf8());
+    util.SetThumbnailers(
+        std::make_shared<const TDesktopThumbnailers>(QStringList{path("confined")}, 60000, true));
+    ASSERT_EQ(util.LoadImage(document("report.pdf", "copy"), 70, 51), 0);
+    EXPECT_TRUE(near(util.Bitmap().pixelColor(15, 17), Red));
+    EXPECT_FALSE(QFileInfo::exists(path("escaped")));
 }
 
 TEST_F(DesktopThumbnailerTest, AnyFileNameIsOneArgumentAndNothingElseRuns)

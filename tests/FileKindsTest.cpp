@@ -872,6 +872,62 @@ TEST(FileKindsHostileTest, EntitiesAndBombsGiveTheIcon)
     }
 }
 
+// Drawings whose <use> references multiply the work (ten levels of ten
+// uses: 10^10 draws), refer to themselves, or nest deeper than the renderer's
+// recursion can go (in an SVGZ of a few kilobytes) are refused before they
+// are drawn; drawings of real size drawn through the same references are not.
+TEST(FileKindsHostileTest, SvgWorkIsBoundedBeforeDrawing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Level 0 is one small square; level i draws level i - 1 `fan` times.
+    auto fanOut = [](int levels, int fan, const char *href) {
+        QByteArray defs = "<defs><rect id='l0' width='1' height='1' fill='#0000ff'/>";
+        for (int level = 1; level <= levels; ++level) {
+            defs += "<g id='l" + QByteArray::number(level) + "'>";
+            for (int i = 0; i < fan; ++i)
+                defs += "<use " + QByteArray(href) + "='#l" + QByteArray::number(level - 1) +
+                        "' x='" + QByteArray::number(i % 2) + "'/>";
+            defs += "</g>";
+        }
+        return svg(100, 50, Red,
+                   defs + "</defs><use xlink:href='#l" + QByteArray::number(levels) + "'/>");
+    };
+    auto nested = [](int depth) {
+        return svg(100, 50, Red,
+                   QByteArray("<g>").repeated(depth) +
+                       "<rect width='1' height='1' fill='#0000ff'/>" +
+                       QByteArray("</g>").repeated(depth));
+    };
+    const struct {
+        const char *name;
+        QByteArray content;
+        bool drawn;
+    } cases[] = {
+        {"use-bomb.svg", fanOut(10, 10, "xlink:href"), false},
+        {"use-bomb-href.svg", fanOut(10, 10, "href"), false},
+        {"use-cycle.svg", svg(100, 50, Red, "<g id='a'><use href='#a'/></g>"), false},
+        {"use-mutual.svg",
+         svg(100, 50, Red, "<g id='a'><use href='#b'/></g><g id='b'><use href='#a'/></g>"), false},
+        {"deep.svgz", gzipped(nested(200000)), false},
+        {"uses.svg", fanOut(3, 10, "xlink:href"), true},
+        {"nested.svgz", gzipped(nested(100)), true},
+    };
+    TImgUtil util;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Checked before any drawing: refused drawings would take hours.
+        ASSERT_EQ(SelfContainedSvg(c.content).isEmpty(), !c.drawn);
+        writeFile(dir.filePath(QLatin1String(c.name)), c.content);
+        EXPECT_EQ(util.LoadImage(dir.filePath(QLatin1String(c.name)), 70, 51), c.drawn ? 0 : -1);
+        if (c.drawn) {
+            EXPECT_TRUE(near(util.Bitmap().pixelColor(35, 17), Red, 12));
+        } else {
+            EXPECT_EQ(util.Bitmap().size(), QSize(32, 32));
+        }
+    }
+}
+
 namespace
 {
 
@@ -1007,8 +1063,8 @@ TEST(FileKindsHostileTest, HeifStreamsStateTheirFrameSize)
 
     // Sequence headers as encoders write them (a 4000 x 3000 frame through
     // FFmpeg): no timing info, so no decoder model flag either.
-    for (const char *header : {"0a0c00000082efe7eeddcaf90040",       // libaom
-                               "0a0c00000082efe7eedcfbf90040",       // SVT-AV1
+    for (const char *header : {"0a0c00000082efe7eeddcaf90040",        // libaom
+                               "0a0c00000082efe7eedcfbf90040",        // SVT-AV1
                                "0a0f000000faefe7eedc42151020202140"}) // rav1e
         EXPECT_EQ(Av1CodedSize({}, QByteArray::fromHex(header)), QSize(4000, 3000)) << header;
 }

@@ -12,6 +12,8 @@
 #include "platform/widgets/Image.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -93,6 +95,46 @@ TEST_F(ThumbnailsTest, FirstStartWithoutCapturesCountsZero)
     EXPECT_EQ(Panel().Items().Count(), 0);
     EXPECT_EQ(CountLine(), CountOf(0));
     EXPECT_EQ(Panel().GetFolderPath(), captures);
+}
+
+// The capture folder is made at start, with the drive's own folder where that
+// is missing too. Where it cannot be made (a file stands at the working
+// folder's name) the panel lists nothing, never the file system's root, and
+// the error box names the folder.
+TEST_F(ThumbnailsTest, AMissingCaptureFolderIsMadeOrReported)
+{
+    const struct {
+        const char *name;
+        QString drive;
+        bool blocked;
+    } cases[] = {
+        {"drive folder without the working folder", drive.filePath("empty"), false},
+        {"drive folder missing", drive.filePath("not/yet"), false},
+        {"working folder name taken by a file", drive.filePath("blocked"), true},
+    };
+    ASSERT_TRUE(QDir().mkpath(drive.filePath("empty")));
+    ASSERT_TRUE(QDir().mkpath(drive.filePath("blocked")));
+    writeFile(drive.filePath("blocked/qelm"), "not a folder");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("VOSTREL_DRIVE_C", c.drive.toUtf8());
+        errorBoxes().clear();
+        Start();
+        const QString folder = c.drive + QStringLiteral("/qelm/dvdtmp");
+        EXPECT_EQ(QFileInfo(folder).isDir(), !c.blocked);
+        EXPECT_EQ(Panel().Items().Count(), 0);
+        EXPECT_EQ(CountLine(), CountOf(0));
+        if (c.blocked) {
+            EXPECT_EQ(Panel().GetFolderPath(), QString());
+            ASSERT_EQ(errorBoxes().size(), 1);
+            EXPECT_TRUE(errorBoxes().first().contains(folder))
+                << errorBoxes().first().toStdString();
+        } else {
+            EXPECT_EQ(Panel().GetFolderPath(), folder);
+            EXPECT_TRUE(errorBoxes().isEmpty());
+        }
+        forms.reset();
+    }
 }
 
 TEST_F(ThumbnailsTest, ThePanelHasTheCaptureSettings)

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <png.h>
 
 using namespace testsupport;
 using namespace imgutils;
@@ -208,6 +209,44 @@ TEST_F(PngPictureTest, TextBombsCostNoMemory)
     EXPECT_EQ(alone, (TPngKeys{{"Software", "mark"}}));
     // A picture of more pixels than allowed is refused.
     EXPECT_TRUE(DecodePng(bomb, 64 * 48 - 1).isNull());
+}
+
+// Photo editors' exports carry colour profiles of up to a megabyte and XMP
+// blocks of hundreds of kilobytes: every PNG reader still shows the picture,
+// and the keys asked for are read in each form libpng writes (a value that
+// unpacks to more than a key ever needs is dropped).
+TEST_F(PngPictureTest, LargeSideChunksOfRealFilesAreSkipped)
+{
+    const QString plain = dir.filePath("plain.png");
+    writeFile(plain, pngTextBomb(false, 0, 0));
+    ASSERT_EQ(util.LoadImage(plain, 70, 51), 0);
+    const QImage expected = util.Bitmap();
+    const QString title = QString::fromUtf8("Zürich 東京");
+    const QByteArray bytes =
+        pngWithSideChunks(1 << 20, 300 << 10,
+                          {{"Thumb::URI", "file:///photos/a%20b.png", PNG_TEXT_COMPRESSION_zTXt},
+                           {"Title", title.toUtf8(), PNG_ITXT_COMPRESSION_zTXt},
+                           {"Author", "someone", PNG_ITXT_COMPRESSION_NONE},
+                           {"Software", "editor", PNG_TEXT_COMPRESSION_NONE},
+                           {"Comment", QByteArray(100 << 10, 'c'), PNG_TEXT_COMPRESSION_zTXt},
+                           {"Source", QByteArray(100 << 10, 's'), PNG_TEXT_COMPRESSION_NONE}});
+    ASSERT_GT(bytes.size(), 1 << 20);
+    ASSERT_GE(bytes.indexOf("iCCP"), 0);
+    const QString file = dir.filePath("export.png");
+    writeFile(file, bytes);
+    EXPECT_EQ(util.LoadImage(file, 70, 51), 0);
+    EXPECT_EQ(util.Bitmap(), expected);
+    const QList<QByteArray> wanted{"Thumb::URI", "Title",   "Author",
+                                   "Software",   "Comment", "Source"};
+    const TPngKeys keys{{"Thumb::URI", "file:///photos/a%20b.png"},
+                        {"Title", title},
+                        {"Author", "someone"},
+                        {"Software", "editor"}};
+    TPngKeys decoded;
+    EXPECT_EQ(DecodePng(bytes, 64 * 48, wanted, &decoded).size(), QSize(64, 48));
+    EXPECT_EQ(decoded, keys);
+    EXPECT_EQ(DecodePng(bytes, 64 * 48).size(), QSize(64, 48));
+    EXPECT_EQ(ReadPngKeys(bytes, wanted), keys);
 }
 
 TEST_F(PngPictureTest, TheStopRequestEndsTheWork)

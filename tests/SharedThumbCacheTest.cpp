@@ -21,6 +21,7 @@
 #include <future>
 #include <map>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -30,6 +31,16 @@
 #undef signals
 #include <gio/gio.h>
 #pragma pop_macro("signals")
+
+#if defined(__SANITIZE_ADDRESS__)
+// This program runs a load out of memory on purpose: AddressSanitizer's
+// allocator then returns null, as the C library's does, instead of ending the
+// program.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
 
 using imgutils::TImgUtil;
 using imgutils::TSharedThumbCache;
@@ -497,6 +508,34 @@ TEST_F(SharedThumbCacheTest, AnUnreadableFileGetsNoFailureRecord)
     }
     EXPECT_FALSE(QFileInfo::exists(cache->FailPath(TSharedThumbCache::UriOf(path))));
     ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+    ASSERT_EQ(Load(path), 0);
+    EXPECT_TRUE(isColour(util.Bitmap(), Qt::red));
+}
+
+// A load that fails for want of memory says nothing of the file: it gets no
+// failure record, and once there is memory it is shown. The address space is
+// bounded for that one load.
+TEST_F(SharedThumbCacheTest, AWantOfMemoryGetsNoFailureRecord)
+{
+    // 72 MB of pixels; the bound leaves 16 MB above what the process maps now.
+    const QString path = Picture("large.bmp", 6000, 4000);
+    const QByteArray status = testsupport::readFile(QStringLiteral("/proc/self/status"));
+    const qsizetype at = status.indexOf("VmSize:");
+    ASSERT_GE(at, 0);
+    const rlim_t mapped = rlim_t(status.mid(at + 7, status.indexOf('\n', at) - at - 7)
+                                     .trimmed()
+                                     .split(' ')[0]
+                                     .toLongLong()) *
+                          1024;
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit bounded = saved;
+    bounded.rlim_cur = mapped + (16 << 20);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &bounded), 0);
+    const int result = Load(path);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &saved), 0);
+    EXPECT_NE(result, 0);
+    EXPECT_FALSE(QFileInfo::exists(cache->FailPath(TSharedThumbCache::UriOf(path))));
     ASSERT_EQ(Load(path), 0);
     EXPECT_TRUE(isColour(util.Bitmap(), Qt::red));
 }

@@ -19,10 +19,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QTextBrowser>
 #include <QUrl>
+#include <stdexcept>
 
 // Resources of a static library are registered by hand; outside any namespace.
 static void initAppResources()
@@ -78,22 +80,33 @@ void TFormVantor::wireStartUp()
     connect(version4, &QAction::triggered, this, Handler(this, &TFormVantor::version4Click));
 }
 
-// Creates the working folder and the capture folder. Either may exist already
-// or be impossible to make; that is not reported.
+// Creates the working folder and the capture folder (with the drive's own
+// folder where that is missing too). Either may exist already; one that
+// cannot be made is reported when the window shows.
 void TFormVantor::FormCreate()
 {
-    QDir().mkdir(platform::DriveMap::toHost(QStringLiteral("c:\\qelm\\")));
-    QDir().mkdir(platform::DriveMap::toHost(QStringLiteral("c:\\qelm\\dvdtmp")));
+    QDir().mkpath(platform::DriveMap::toHost(QStringLiteral("c:\\qelm\\dvdtmp")));
     ImgPanel1->SetMultiSelect(false);
     ImgPanel1->SetHideSelection(false);
     ImgPanel1->DefaultExec().SetDblClick(false);
 }
 
+// Points the panel at the capture folder. Without that folder the panel
+// lists nothing (it would otherwise stay on the file system's root, where
+// Delete acts on system folders) and the error box says why.
 void TFormVantor::FormShow()
 {
-    ImgPanel1->SetFolder(platform::DriveMap::toHost(QStringLiteral("c:\\qelm\\dvdtmp")));
+    const QString captures = platform::DriveMap::toHost(QStringLiteral("c:\\qelm\\dvdtmp"));
+    const bool present = QFileInfo(captures).isDir();
+    if (present)
+        ImgPanel1->SetFolder(captures);
+    else
+        ImgPanel1->SetViewMode(imgshare::ivmFile);
     WriteCaptureCount();
     WebBrowser->setSource(QUrl(QString::fromLatin1(kStartPage)));
+    if (!present)
+        throw std::runtime_error(
+            QStringLiteral("Cannot create the capture folder \"%1\".").arg(captures).toStdString());
 }
 
 // Clears the media graph, which stops playback; the window may always close.

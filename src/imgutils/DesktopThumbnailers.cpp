@@ -31,8 +31,8 @@ QStringList dataFolders(const char *name, const QStringList &fallback)
 
 } // namespace
 
-TDesktopThumbnailers::TDesktopThumbnailers(const QStringList &folders, int limitMs)
-    : FFolders(folders), FLimitMs(limitMs)
+TDesktopThumbnailers::TDesktopThumbnailers(const QStringList &folders, int limitMs, bool sandboxed)
+    : FFolders(folders), FLimitMs(limitMs), FSandboxed(sandboxed)
 {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty())

@@ -37,9 +37,11 @@ public:
     static constexpr int DefaultLimitMs = 5000;
 
     // The index of the entries in `folders` (each a `thumbnailers` folder,
-    // first one first), whose programs may run `limitMs` per file; the
+    // first one first), whose programs may run `limitMs` per file, confined
+    // (TThumbnailerSandbox) when `sandboxed` and bwrap works here; the
     // folders are read at the first look-up.
-    explicit TDesktopThumbnailers(const QStringList &folders, int limitMs = DefaultLimitMs);
+    explicit TDesktopThumbnailers(const QStringList &folders, int limitMs = DefaultLimitMs,
+                                  bool sandboxed = true);
 
     // The `thumbnailers` folders of the data folders the environment names
     // now, first one first.
@@ -50,6 +52,7 @@ public:
 
     bool Empty() const { return Index().Entries.empty(); }
     int LimitMs() const { return FLimitMs; }
+    bool Sandboxed() const { return FSandboxed; }
     const QString &CacheRoot() const { return FCacheRoot; }
 
     // The entry for the first of `mimeTypes` that has one; null when none has.
@@ -75,6 +78,7 @@ private:
     mutable std::once_flag FIndexed;
     mutable TIndex FIndex;
     int FLimitMs;
+    bool FSandboxed;
     QString FCacheRoot;
 };
 

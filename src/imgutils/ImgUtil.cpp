@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <new>
 #include <stdexcept>
 
 namespace imgutils
@@ -173,11 +174,14 @@ int TImgUtil::LoadImage(const QString &FileName, int Width, int Height, int Icon
 int TImgUtil::LoadByKind(TImageType Kind, const QString &FileName, int W, int H, int IconIndex)
 {
     int result = -1;
+    FOutOfMemory = false;
     try {
         result = RunLoader(Kind, FileName, W, H);
         // A loader that reports success must leave a picture.
         if (result == 0 && FBitmap.isNull())
             result = -1;
+    } catch (const std::bad_alloc &) {
+        FOutOfMemory = true;
     } catch (...) {
         result = -1;
     }

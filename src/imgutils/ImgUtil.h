@@ -220,6 +220,8 @@ private:
     int FAviFramePos = 20;
     TNotifyEvent FOnChange;
     bool FIconFallback = true;
+    // The last LoadByKind failed for want of memory, not for the file.
+    bool FOutOfMemory = false;
 
     QImage FBitmap;
     TImageType FImageType = iitNone;

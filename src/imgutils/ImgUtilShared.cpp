@@ -70,7 +70,9 @@ int TImgUtil::LoadThroughSharedCache(TImageType Kind, const QString &FileName, i
     const int result = LoadByKind(Kind, FileName, pixels, pixels, 0);
     FGetType = mode;
     if (result != 0) {
-        if (!platform::CancelRequested())
+        // Only a file that was read and could not be decoded is recorded: a
+        // stop request or a want of memory says nothing about the file.
+        if (!platform::CancelRequested() && !FOutOfMemory)
             FSharedCache->StoreFailure(source);
         return result;
     }

@@ -2,13 +2,14 @@
 // thumbnailer runs as the desktop's thumbnail factory runs it: one process per
 // file, no shell, its picture written into a fresh private folder of ours,
 // killed when it takes longer than the time limit or the job is asked to
-// stop. Its PNG is fitted to the box like any decoded picture and lies over
-// the background colour where transparent.
+// stop; confined by bubblewrap where that works (TThumbnailerSandbox). Its PNG is fitted to the box
+// like any decoded picture and lies over the background colour where transparent.
 #include "ImgUtil.h"
 
 #include "DesktopThumbnailers.h"
 #include "PngMemory.h"
 #include "SharedThumbCache.h"
+#include "ThumbnailerSandbox.h"
 #include "platform/core/ChildProcess.h"
 #include "platform/core/RegularFile.h"
 
@@ -66,8 +67,11 @@ int TImgUtil::LoadThumbnailerKind(const QString &FileName, int W, int H)
     const QString input = QDir::cleanPath(QFileInfo(FileName).absoluteFilePath());
     const QString output = folder.filePath(QStringLiteral("thumbnail.png"));
     const int size = std::max(W, H) > 0 ? std::max(W, H) : UnfittedSize;
-    platform::TChildProcess thumbnailer(
-        entry->Command(input, TSharedThumbCache::UriOf(input), output, size));
+    QList<QByteArray> command =
+        entry->Command(input, TSharedThumbCache::UriOf(input), output, size);
+    if (FThumbnailers->Sandboxed() && TThumbnailerSandbox::Available())
+        command = TThumbnailerSandbox::Wrap(command, input, folder.path());
+    platform::TChildProcess thumbnailer(command);
     if (thumbnailer.Wait(FThumbnailers->LimitMs()) != platform::TChildProcess::ceExited ||
         thumbnailer.ExitCode() != 0)
         return -1;

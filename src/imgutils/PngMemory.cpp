@@ -3,7 +3,10 @@
 #include "BoxReduce.h"
 #include "PngRead.h"
 
+#include <zlib.h>
+
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace imgutils
@@ -13,10 +16,8 @@ namespace
 {
 
 // No key the program reads is longer (a file's URI is at most a few
-// kilobytes); a text chunk that is, compressed or unpacked, stops the read.
-constexpr png_alloc_size_t MaxChunkBytes = 64 * 1024;
-// Text chunks held at once; those past it are skipped unread.
-constexpr png_uint_32 MaxKeptChunks = 16;
+// kilobytes); a wanted value that is, or that unpacks to more, is dropped.
+constexpr qsizetype MaxTextBytes = 64 * 1024;
 
 struct TMemorySource {
     const QByteArray &data;
@@ -32,28 +33,99 @@ void readBytes(png_structp png, png_bytep out, size_t length)
     source.at += qsizetype(length);
 }
 
-void collectKeys(png_structp png, png_infop info, const QList<QByteArray> &wanted, TPngKeys &keys)
+// The zlib stream `packed` unpacked; false when it is damaged or unpacks to
+// more than MaxTextBytes (unpacking stops there).
+bool unpackText(QByteArrayView packed, QByteArray &text)
 {
-    png_textp text = nullptr;
-    int count = 0;
-    png_get_text(png, info, &text, &count);
-    for (int i = 0; i < count; ++i) {
-        const QByteArray key(text[i].key);
-        if (!wanted.contains(key))
-            continue;
-        // iTXt values are UTF-8; tEXt and zTXt values Latin-1.
-        keys.insert(key, text[i].compression >= PNG_ITXT_COMPRESSION_NONE
-                             ? QString::fromUtf8(text[i].text, qsizetype(text[i].itxt_length))
-                             : QString::fromLatin1(text[i].text, qsizetype(text[i].text_length)));
-    }
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    text.resize(MaxTextBytes + 1);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.data()));
+    stream.avail_in = uInt(packed.size());
+    stream.next_out = reinterpret_cast<Bytef *>(text.data());
+    stream.avail_out = uInt(text.size());
+    const int result = inflate(&stream, Z_FINISH);
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return false;
+    text.truncate(qsizetype(stream.total_out));
+    return true;
 }
 
-bool startRead(TPngRead &read, TMemorySource &source, bool text)
+// The text keys asked for, taken from the text chunks as libpng meets them;
+// a key that comes twice keeps its last value.
+struct TKeyReader {
+    const QList<QByteArray> &wanted;
+    TPngKeys &keys;
+
+    // One tEXt, zTXt or iTXt chunk's data: the key, a zero byte, then the
+    // value (tEXt); a compression method and the packed value (zTXt); or a
+    // compression flag and method, a language tag and a translated key, each
+    // ended by a zero byte, and the value, packed or not (iTXt). Values are
+    // unpacked only for keys asked for.
+    void Take(QByteArrayView type, QByteArrayView data)
+    {
+        const qsizetype keyEnd = data.indexOf('\0');
+        if (keyEnd <= 0 || !wanted.contains(data.first(keyEnd)))
+            return;
+        const QByteArray key = data.first(keyEnd).toByteArray();
+        QByteArrayView rest = data.sliced(keyEnd + 1);
+        bool packed = false, utf8 = false;
+        if (type == "zTXt") {
+            if (rest.isEmpty() || rest[0] != 0)
+                return;
+            rest = rest.sliced(1);
+            packed = true;
+        } else if (type == "iTXt") {
+            if (rest.size() < 2 || rest[1] != 0)
+                return;
+            packed = rest[0] != 0;
+            rest = rest.sliced(2);
+            for (int skip = 0; skip < 2; ++skip) {
+                const qsizetype end = rest.indexOf('\0');
+                if (end < 0)
+                    return;
+                rest = rest.sliced(end + 1);
+            }
+            utf8 = true;
+        }
+        QByteArray value;
+        if (packed) {
+            if (!unpackText(rest, value))
+                return;
+        } else if (rest.size() <= MaxTextBytes) {
+            value = rest.toByteArray();
+        } else {
+            return;
+        }
+        keys.insert(key, utf8 ? QString::fromUtf8(value) : QString::fromLatin1(value));
+    }
+};
+
+// libpng's callback for side chunks: text chunks go to the key reader, and
+// every chunk counts as handled, so that libpng keeps none.
+int readChunk(png_structp png, png_unknown_chunkp chunk)
+{
+    auto *reader = static_cast<TKeyReader *>(png_get_user_chunk_ptr(png));
+    const QByteArrayView type(reinterpret_cast<const char *>(chunk->name), 4);
+    if (reader != nullptr && (type == "tEXt" || type == "zTXt" || type == "iTXt")) {
+        // No exception may cross libpng's frames.
+        try {
+            reader->Take(type, QByteArrayView(reinterpret_cast<const char *>(chunk->data),
+                                              qsizetype(chunk->size)));
+        } catch (const std::bad_alloc &) {
+        }
+    }
+    return 1;
+}
+
+bool startRead(TPngRead &read, TMemorySource &source, TKeyReader *keys)
 {
     if (!read.Valid() || !source.data.startsWith("\x89PNG\r\n\x1a\n"))
         return false;
     png_set_read_fn(read.Png(), &source, readBytes);
-    read.SetLimits(TBoxReduce::MaxSide, MaxChunkBytes, MaxKeptChunks, text);
+    read.SetLimits(TBoxReduce::MaxSide, keys != nullptr ? readChunk : nullptr, keys);
     return PngGuarded(read.Png(), [&] { png_read_info(read.Png(), read.Info()); });
 }
 
@@ -91,8 +163,10 @@ QImage DecodePng(const QByteArray &data, qint64 maxPixels, const QList<QByteArra
 {
     TPngRead read;
     TMemorySource source{data};
+    TPngKeys found;
+    TKeyReader reader{wanted, found};
     const bool text = keys != nullptr && !wanted.isEmpty();
-    if (!startRead(read, source, text))
+    if (!startRead(read, source, text ? &reader : nullptr))
         return {};
     png_structp png = read.Png();
     png_infop info = read.Info();
@@ -123,7 +197,7 @@ QImage DecodePng(const QByteArray &data, qint64 maxPixels, const QList<QByteArra
         }))
         return {};
     if (text)
-        collectKeys(png, info, wanted, *keys);
+        keys->insert(found);
     return picture;
 }
 
@@ -132,11 +206,10 @@ TPngKeys ReadPngKeys(const QByteArray &data, const QList<QByteArray> &wanted)
     TPngRead read;
     TMemorySource source{data};
     TPngKeys keys;
+    TKeyReader reader{wanted, keys};
     // Keys read before the data ends (or goes wrong) count too: `data` may
     // be the start of a file.
-    startRead(read, source, true);
-    if (read.Valid())
-        collectKeys(read.Png(), read.Info(), wanted, keys);
+    startRead(read, source, &reader);
     return keys;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // PNG pictures held in memory, with their text keys. Decoding bounds every
-// side chunk (only small text chunks are read, at most a few of them, and
-// only the keys asked for are kept), so a file of many large or compressed
-// text chunks costs neither memory nor time; pictures larger than the caller
+// side chunk (text chunks are read one at a time, only the keys asked for are
+// unpacked, each to a few kilobytes at most, and only they are kept; other
+// side chunks are skipped), so a file of many large or compressed text
+// chunks costs neither memory nor time; pictures larger than the caller
 // allows are refused before any pixel is decoded. Encoding writes every key
 // as an uncompressed tEXt chunk before the pixels, the one form every reader
 // of the desktop's thumbnail keys takes (some read tEXt chunks only).

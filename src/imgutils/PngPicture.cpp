@@ -18,12 +18,6 @@ namespace
 
 // The file is read through a buffer of this size.
 constexpr size_t ReadBufferBytes = 64 * 1024;
-// The only chunks kept beside the pixels are the palette and the transparent
-// colours, a few hundred bytes; no chunk read may need more. Every other side
-// chunk (text, colour profiles, EXIF blocks) is skipped unread: the picture
-// shown does not depend on them (no PNG is turned by its EXIF block).
-constexpr png_alloc_size_t MaxChunkBytes = 64 * 1024;
-constexpr png_uint_32 MaxCachedChunks = 16;
 
 // The file, read through a buffer of its own.
 struct TFileSource {
@@ -99,7 +93,11 @@ QImage LoadPngPicture(const QString &fileName, const std::function<QSize(QSize)>
     png_infop info = read.Info();
     TFileSource source{fd.Get(), std::vector<std::uint8_t>(ReadBufferBytes)};
     png_set_read_fn(png, &source, readBytes);
-    read.SetLimits(TBoxReduce::MaxSide, MaxChunkBytes, MaxCachedChunks, false);
+    // The only chunks kept beside the pixels are the palette and the
+    // transparent colours, a few hundred bytes. Every other side chunk (text,
+    // colour profiles, EXIF blocks) is skipped unread: the picture shown does
+    // not depend on them (no PNG is turned by its EXIF block).
+    read.SetLimits(TBoxReduce::MaxSide);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colour = 0, interlace = 0;
     if (!PngGuarded(png, [&] {

@@ -25,19 +25,20 @@ TPngRead::~TPngRead()
         png_destroy_read_struct(&FPng, FInfo != nullptr ? &FInfo : nullptr, nullptr);
 }
 
-void TPngRead::SetLimits(png_uint_32 maxSide, png_alloc_size_t chunkBytes, png_uint_32 keptChunks,
-                         bool text)
+void TPngRead::SetLimits(png_uint_32 maxSide, png_user_chunk_ptr text, void *context)
 {
     png_set_user_limits(FPng, maxSide, maxSide);
-    // One more than the chunks kept: libpng counts the limit itself as one.
-    png_set_chunk_cache_max(FPng, keptChunks + 1);
-    // Also the most a compressed text unpacks to: a chunk of a few kilobytes
-    // that inflates to megabytes is cut off there.
-    png_set_chunk_malloc_max(FPng, chunkBytes);
+    // Chunks kept by libpng (none here: every side chunk is skipped or
+    // handled by `text`) are bounded all the same.
+    png_set_chunk_cache_max(FPng, 16);
+    png_set_chunk_malloc_max(FPng, MaxChunkBytes);
     png_set_keep_unknown_chunks(FPng, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    if (text) {
+    if (text != nullptr) {
+        // Chunks given a keep value of their own go to the callback as they
+        // are, instead of libpng's text reader, which unpacks each whole.
         static constexpr png_byte textChunks[] = "tEXt\0zTXt\0iTXt";
-        png_set_keep_unknown_chunks(FPng, PNG_HANDLE_CHUNK_AS_DEFAULT, textChunks, 3);
+        png_set_keep_unknown_chunks(FPng, PNG_HANDLE_CHUNK_ALWAYS, textChunks, 3);
+        png_set_read_user_chunk_fn(FPng, context, text);
     }
 }
 

@@ -17,6 +17,11 @@ namespace imgutils
 class TPngRead
 {
 public:
+    // The longest chunk a file may hold beside its pixels. Side chunks are
+    // skipped unread, so this only refuses files no writer makes: real ones
+    // carry colour profiles of up to a few megabytes, and XMP blocks.
+    static constexpr png_alloc_size_t MaxChunkBytes = 8 << 20;
+
     TPngRead();
     ~TPngRead();
     TPngRead(const TPngRead &) = delete;
@@ -26,13 +31,13 @@ public:
     png_structp Png() const { return FPng; }
     png_infop Info() const { return FInfo; }
 
-    // Bounds every side chunk: none larger than `chunkBytes` (compressed or
-    // unpacked), at most `keptChunks` of them held, sides of at most
-    // `maxSide` pixels. With `text` false every side chunk but the
-    // transparent colours is skipped unread; with `text` true the text chunks
-    // are read too (within the same bounds), the other side chunks skipped.
-    void SetLimits(png_uint_32 maxSide, png_alloc_size_t chunkBytes, png_uint_32 keptChunks,
-                   bool text);
+    // Bounds the read: sides of at most `maxSide` pixels, no chunk longer
+    // than MaxChunkBytes, and every side chunk but the transparent colours
+    // skipped unread (none is kept, so none costs memory). With `text` given,
+    // the text chunks (tEXt, zTXt, iTXt) go to it instead, one at a time and
+    // still compressed, with `context`; libpng neither unpacks nor keeps
+    // them. `text` then also sees the other side chunks, each freed after it.
+    void SetLimits(png_uint_32 maxSide, png_user_chunk_ptr text = nullptr, void *context = nullptr);
 
 private:
     png_structp FPng = nullptr;

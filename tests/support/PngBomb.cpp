@@ -43,7 +43,35 @@ void appendBytes(png_structp png, png_bytep data, size_t length)
 
 void flushNothing(png_structp) {}
 
-QByteArray plainPng(bool interlaced, const QList<QPair<QByteArray, QByteArray>> &keys)
+// An RGB display profile of `size` bytes whose one private tag holds
+// pseudo-random bytes: libpng checks the header and the tag table only.
+QByteArray iccProfile(int size)
+{
+    QByteArray profile(size, '\0');
+    auto put = [&profile](int at, const QByteArray &bytes) { profile.replace(at, 4, bytes); };
+    put(0, bigEndian(quint32(size)));
+    put(8, bigEndian(0x02100000));
+    put(12, "mntr");
+    put(16, "RGB ");
+    put(20, "XYZ ");
+    put(36, "acsp");
+    // The D50 white point of the connection space.
+    put(68, bigEndian(0x0000f6d6));
+    put(72, bigEndian(0x00010000));
+    put(76, bigEndian(0x0000d32d));
+    put(128, bigEndian(1));
+    put(132, "vTst");
+    put(136, bigEndian(144));
+    put(140, bigEndian(quint32(size - 144)));
+    quint32 seed = 77;
+    for (int i = 144; i < size; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        profile[i] = char(seed >> 24);
+    }
+    return profile;
+}
+
+QByteArray plainPng(bool interlaced, const QList<TPngTextKey> &keys, int profileBytes = 0)
 {
     constexpr int W = 64, H = 48;
     QByteArray out;
@@ -52,17 +80,24 @@ QByteArray plainPng(bool interlaced, const QList<QPair<QByteArray, QByteArray>> 
     std::vector<png_text> text(size_t(keys.size()));
     for (qsizetype i = 0; i < keys.size(); ++i) {
         text[size_t(i)] = {};
-        text[size_t(i)].compression = PNG_TEXT_COMPRESSION_NONE;
-        text[size_t(i)].key = const_cast<char *>(keys[i].first.constData());
-        text[size_t(i)].text = const_cast<char *>(keys[i].second.constData());
-        text[size_t(i)].text_length = size_t(keys[i].second.size());
+        text[size_t(i)].compression = keys[i].compression;
+        text[size_t(i)].key = const_cast<char *>(keys[i].key.constData());
+        text[size_t(i)].text = const_cast<char *>(keys[i].value.constData());
+        (keys[i].compression >= PNG_ITXT_COMPRESSION_NONE ? text[size_t(i)].itxt_length
+                                                          : text[size_t(i)].text_length) =
+            size_t(keys[i].value.size());
     }
+    const QByteArray profile = profileBytes > 0 ? iccProfile(profileBytes) : QByteArray();
     std::vector<png_byte> row(W * 3);
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_set_write_fn(png, &out, appendBytes, flushNothing);
         png_set_IHDR(png, info, W, H, 8, PNG_COLOR_TYPE_RGB,
                      interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (!profile.isEmpty())
+            png_set_iCCP(png, info, "Display", PNG_COMPRESSION_TYPE_BASE,
+                         reinterpret_cast<png_const_bytep>(profile.constData()),
+                         png_uint_32(profile.size()));
         if (!text.empty())
             png_set_text(png, info, text.data(), int(text.size()));
         png_write_info(png, info);
@@ -100,7 +135,10 @@ qint64 statusKb(const char *field)
 QByteArray pngTextBomb(bool interlaced, int chunks, int unpacked,
                        const QList<QPair<QByteArray, QByteArray>> &keys)
 {
-    QByteArray png = plainPng(interlaced, keys);
+    QList<TPngTextKey> plainKeys;
+    for (const auto &[key, value] : keys)
+        plainKeys.append({key, value, PNG_TEXT_COMPRESSION_NONE});
+    QByteArray png = plainPng(interlaced, plainKeys);
     // zlib's stream is qCompress's output past its 4-byte length.
     const QByteArray text =
         QByteArray("Comment") + '\0' + '\0' + qCompress(QByteArray(unpacked, 'a'), 9).mid(4);
@@ -113,6 +151,15 @@ QByteArray pngTextBomb(bool interlaced, int chunks, int unpacked,
         return {};
     png.insert(idat - 4, bombs);
     return png;
+}
+
+QByteArray pngWithSideChunks(int profileBytes, int xmpBytes, const QList<TPngTextKey> &keys)
+{
+    QByteArray xmp = "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>";
+    for (int i = 0; xmp.size() < xmpBytes; ++i)
+        xmp += "<rdf:li>" + QByteArray::number(i) + "</rdf:li>";
+    QList<TPngTextKey> all{{"XML:com.adobe.xmp", xmp, PNG_ITXT_COMPRESSION_NONE}};
+    return plainPng(false, all + keys, profileBytes);
 }
 
 qint64 peakGrowth(const std::function<void()> &work)
