@@ -2,7 +2,7 @@
 // pointer and the keyboard): the wheel over the grid, moving through folders
 // by keys, the title, the empty folder, hidden files, dragging files from
 // one vostrel-panel process to another through the X server's drag and drop,
-// and the program's video thumbnails.
+// the program's video thumbnails, and captions and blank slots.
 #include "PanelTestSupport.h"
 #include "support/SampleVideo.h"
 #include "viewer/PanelWindow.h"
@@ -331,4 +331,30 @@ TEST_F(PanelWindowTest, TheProgramShowsAVideoFrame)
     ASSERT_TRUE(PlaceWindow(Path("video"), 0));
     EXPECT_TRUE(ScreenShows(firstCell, platform::SampleVideo::SpanColour(0)));
     EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+// As a file browser: long names cut in the middle keep their end and
+// extension, and no empty cells stand after the last file.
+TEST_F(PanelWindowTest, LongNamesKeepTheirEndAndOnlyFilesGetCells)
+{
+    ASSERT_TRUE(QDir(root).mkpath("photos"));
+    for (int i = 1; i <= 3; ++i)
+        writeBmp(Path(QStringLiteral("photos/20240612_143022_holiday_by_the_lake_%1.bmp").arg(i)),
+                 20, 10, Qt::blue);
+    ASSERT_TRUE(window->ShowFolder(Path("photos")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().Items().Count() == 3; }, 10000));
+    for (int i = 0; i < 3; ++i) {
+        const QString shown = Panel().ShownCaption(i);
+        EXPECT_TRUE(shown.startsWith("20")) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("_%1.bmp").arg(i + 1))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    }
+    const QImage &grid = Panel().OffscreenBitmap();
+    const auto blank = [&](const QRect &rect) {
+        return !anyPixel(grid, rect, [](QRgb c) { return c != qRgb(255, 255, 255); });
+    };
+    EXPECT_FALSE(blank(Panel().Grid().FrameBox(2)));
+    ASSERT_GT(Panel().VisibleCount(), 4);
+    for (int slot = 3; slot < Panel().VisibleCount(); ++slot)
+        EXPECT_TRUE(blank(Panel().Grid().FrameBox(slot))) << slot;
 }

@@ -21,6 +21,10 @@ TPanelWindow::TPanelWindow(QWidget *parent)
     panel.SetMultiSelect(true);
     panel.View().DispTypes().SetHidden(false);
     panel.SetEmptyText(EmptyFolderText);
+    // A browser's look: names cut in the middle keep their end and extension
+    // (photos of one day differ only there), and only files get cells.
+    panel.SetCaptionElision(Qt::ElideMiddle);
+    panel.SetEmptyCells(false);
     panel.OnChangeFolder = [this](platform::TObject *) { FolderShown(); };
     panel.OnMouseWheel = [this](platform::TObject *, Qt::KeyboardModifiers, int delta,
                                 const QPoint &, bool &handled) {

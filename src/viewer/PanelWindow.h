@@ -5,7 +5,8 @@
 // wheel's small steps add up to notches), follows the folder the panel shows
 // (the title is its path) and moves through folders: Backspace or Alt+Up to
 // the parent, Alt+Left and Alt+Right back and forward. An empty folder shows
-// a line of text.
+// a line of text. As a file browser, long names are cut in the middle,
+// keeping their end and extension, and slots after the last file stay blank.
 // Threading: user-interface thread only. Ownership: owns its panel.
 #include "imgpanel/ImgPanel.h"
 
