@@ -2,18 +2,24 @@
 // pointer and the keyboard): the wheel over the grid, moving through folders
 // by keys, the title, the empty folder, hidden files, dragging files from
 // one vostrel-panel process to another through the X server's drag and drop,
-// the program's video thumbnails, and captions and blank slots.
+// the program's video thumbnails, captions and blank slots, an unreadable
+// folder, F2's selection and the keys after a menu.
 #include "PanelTestSupport.h"
+#include "PermissionsEnforced.h"
+#include "imgshare/ImgInplaceEdit.h"
 #include "support/SampleVideo.h"
 #include "viewer/PanelWindow.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace testsupport;
 using viewer::TPanelWindow;
@@ -357,4 +363,65 @@ TEST_F(PanelWindowTest, LongNamesKeepTheirEndAndOnlyFilesGetCells)
     ASSERT_GT(Panel().VisibleCount(), 4);
     for (int slot = 3; slot < Panel().VisibleCount(); ++slot)
         EXPECT_TRUE(blank(Panel().Grid().FrameBox(slot))) << slot;
+}
+
+// A folder whose entries cannot be read says so instead of calling itself
+// empty.
+TEST_F(PanelWindowTest, AnUnreadableFolderSaysPermissionDenied)
+{
+    writeBmp(Path("locked/inside.bmp"), 20, 10, Qt::blue);
+    const QByteArray locked = QFile::encodeName(Path("locked"));
+    ASSERT_EQ(::chmod(locked.constData(), 0311), 0);
+    {
+        const TPermissionsEnforced enforced;
+        ASSERT_TRUE(window->ShowFolder(Path("locked")));
+        EXPECT_TRUE(InFolder(Path("locked")));
+        EXPECT_EQ(Panel().Items().Count(), 0);
+        EXPECT_EQ(Panel().EmptyText(), TPanelWindow::UnreadableFolderText);
+    }
+    ASSERT_EQ(::chmod(locked.constData(), 0755), 0);
+    ASSERT_TRUE(window->ShowFolder(Path("a/sub")));
+    EXPECT_EQ(Panel().EmptyText(), TPanelWindow::EmptyFolderText);
+}
+
+// F2 opens the name of a file with the part before its extension selected;
+// a folder's name is selected whole.
+TEST_F(PanelWindowTest, F2SelectsTheNameWithoutItsExtension)
+{
+    ASSERT_TRUE(QDir(root).mkpath("a/my.folder"));
+    ASSERT_TRUE(window->ShowFolder(Path("a")));
+    const struct {
+        const char *name;
+        const char *selected;
+    } cases[] = {{"n07.bmp", "n07"}, {"my.folder", "my.folder"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return IndexOf(c.name) != -1; }, 10000));
+        Panel().SelectIndex(IndexOf(c.name), Qt::NoModifier, false);
+        ASSERT_TRUE(Key("F2"));
+        imgshare::TImgInplaceEdit &editor = *Panel().Editor();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isVisible(); }, 10000));
+        EXPECT_EQ(editor.textCursor().selectedText(), c.selected);
+        ASSERT_TRUE(Key("Escape"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.isVisible(); }, 10000));
+    }
+}
+
+// A menu opened by a click and closed by Escape gives the keys back to the
+// grid: an arrow key then moves the selection, not the menu bar's highlight.
+TEST_F(PanelWindowTest, AfterAMenuClosesByEscapeKeysGoToTheGrid)
+{
+    Panel().SelectIndex(0, Qt::NoModifier, false);
+    QMenuBar &bar = *window->menuBar();
+    const QPoint go = bar.mapToGlobal(bar.actionGeometry(bar.actions().first()).center());
+    ASSERT_TRUE(Xdo(QStringList{"mousemove", "--sync"} + Point(go) + QStringList{"click", "1"}));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10000));
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10000));
+    ASSERT_TRUE(Key("Right"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Panel().SelectionList() == std::vector<int>{1}; }, 10000));
+    EXPECT_EQ(bar.activeAction(), nullptr);
 }

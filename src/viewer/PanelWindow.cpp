@@ -1,18 +1,42 @@
 #include "viewer/PanelWindow.h"
 
 #include "imgshare/DispTypes.h"
+#include "imgshare/ImgInplaceEdit.h"
 #include "imgshare/PanelItems.h"
 #include "imgshare/View.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenuBar>
+#include <QTimer>
+#include <cerrno>
+#include <dirent.h>
 
 namespace viewer
 {
 
 const QString TPanelWindow::EmptyFolderText = QStringLiteral("This folder is empty.");
+const QString TPanelWindow::UnreadableFolderText =
+    QStringLiteral("This folder cannot be read: permission denied.");
+
+namespace
+{
+
+// Whether the folder's entries can be listed (the folder itself may exist
+// and be entered without that).
+bool folderListable(const QString &path)
+{
+    DIR *dir = ::opendir(QFile::encodeName(path).constData());
+    if (dir == nullptr)
+        return errno != EACCES && errno != EPERM;
+    ::closedir(dir);
+    return true;
+}
+
+} // namespace
 
 TPanelWindow::TPanelWindow(QWidget *parent)
     : QMainWindow(parent), FPanel(std::make_unique<imgpanel::TImgPanel>())
@@ -25,6 +49,8 @@ TPanelWindow::TPanelWindow(QWidget *parent)
     // (photos of one day differ only there), and only files get cells.
     panel.SetCaptionElision(Qt::ElideMiddle);
     panel.SetEmptyCells(false);
+    // F2 selects a file's name without its extension, as file managers do.
+    panel.Editor()->SetSelectsBaseName(true);
     panel.OnChangeFolder = [this](platform::TObject *) { FolderShown(); };
     panel.OnMouseWheel = [this](platform::TObject *, Qt::KeyboardModifiers, int delta,
                                 const QPoint &, bool &handled) {
@@ -46,6 +72,23 @@ TPanelWindow::TPanelWindow(QWidget *parent)
         AddAction(view, QStringLiteral("Show &Hidden Files"), {QKeySequence(Qt::CTRL | Qt::Key_H)});
     FShowHidden->setCheckable(true);
     connect(FShowHidden, &QAction::toggled, this, [this](bool on) { SetShowHidden(on); });
+    // A menu closed by Escape leaves the menu bar holding the keys; they go
+    // back to the grid once the menu is gone (not when another one opened).
+    for (QMenu *menu : {go, view})
+        connect(menu, &QMenu::aboutToHide, this,
+                [this] { QTimer::singleShot(0, this, [this] { LeaveMenuBar(); }); });
+}
+
+void TPanelWindow::LeaveMenuBar()
+{
+    QMenuBar *bar = menuBar();
+    const QAction *active = bar->activeAction();
+    if (active == nullptr || (active->menu() && active->menu()->isVisible()) || !bar->hasFocus())
+        return;
+    // Escape on the bar itself ends its keyboard mode and gives the focus
+    // back to the widget that had it.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &escape);
 }
 
 TPanelWindow::~TPanelWindow()
@@ -76,6 +119,7 @@ bool TPanelWindow::ShowFolder(const QString &path)
 void TPanelWindow::FolderShown()
 {
     const QString now = FPanel->GetFolderPath();
+    FPanel->SetEmptyText(folderListable(now) ? EmptyFolderText : UnreadableFolderText);
     if (now == FFolder)
         return; // a re-read of the same folder
     if (!FHistoryMove && !FFolder.isEmpty()) {

@@ -5,8 +5,10 @@
 // wheel's small steps add up to notches), follows the folder the panel shows
 // (the title is its path) and moves through folders: Backspace or Alt+Up to
 // the parent, Alt+Left and Alt+Right back and forward. An empty folder shows
-// a line of text. As a file browser, long names are cut in the middle,
-// keeping their end and extension, and slots after the last file stay blank.
+// a line of text (an unreadable one says so). As a file browser, long names
+// are cut in the middle, keeping their end and extension, and slots after the
+// last file stay blank; F2 selects a file's name without its extension; a
+// menu closed by Escape gives the keys back to the grid.
 // Threading: user-interface thread only. Ownership: owns its panel.
 #include "imgpanel/ImgPanel.h"
 
@@ -23,8 +25,9 @@ namespace viewer
 class TPanelWindow : public QMainWindow
 {
 public:
-    // The text an empty folder shows.
+    // The text an empty folder shows, and one whose entries cannot be read.
     static const QString EmptyFolderText;
+    static const QString UnreadableFolderText;
     // Wheel units of one notch.
     static constexpr int WheelNotch = 120;
 
@@ -52,6 +55,8 @@ public:
 
 private:
     void FolderShown();
+    // Hands the keys back from the menu bar to the grid after a menu closed.
+    void LeaveMenuBar();
     bool GoTo(const QString &path);
     // Selects the item of `path` in the folder shown, if it is there.
     void SelectPath(const QString &path);
