@@ -3,12 +3,14 @@
 // by keys, the title, the empty folder, hidden files, dragging files from
 // one vostrel-panel process to another through the X server's drag and drop,
 // the program's video thumbnails, captions and blank slots, an unreadable
-// folder, F2's selection and the keys after a menu.
+// folder, F2's selection, the keys after a menu, type-ahead find and the sort
+// orders.
 #include "PanelTestSupport.h"
 #include "PermissionsEnforced.h"
 #include "imgshare/ImgInplaceEdit.h"
 #include "support/SampleVideo.h"
 #include "viewer/PanelWindow.h"
+#include "viewer/TypeAheadFind.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utime.h>
 
 using namespace testsupport;
 using viewer::TPanelWindow;
@@ -34,6 +37,14 @@ bool Xdo(const QStringList &args)
     xdo.start(QStringLiteral("xdotool"), args);
     return xdo.waitForFinished(20000) && xdo.exitStatus() == QProcess::NormalExit &&
            xdo.exitCode() == 0;
+}
+
+void setMTime(const QString &path, std::time_t when)
+{
+    const struct utimbuf times {
+        when, when
+    };
+    ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
 }
 
 QStringList Point(QPoint p)
@@ -424,4 +435,67 @@ TEST_F(PanelWindowTest, AfterAMenuClosesByEscapeKeysGoToTheGrid)
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return Panel().SelectionList() == std::vector<int>{1}; }, 10000));
     EXPECT_EQ(bar.activeAction(), nullptr);
+}
+
+// Typing a name's start selects the first item so named; keys typed in a
+// row extend the name; what matches nothing keeps the selection.
+TEST_F(PanelWindowTest, TypingANamesStartSelectsTheFirstMatch)
+{
+    ASSERT_TRUE(Key("n"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Panel().SelectionList() == std::vector<int>{IndexOf("n00.bmp")}; }, 10000));
+    ASSERT_TRUE(Key("2"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Panel().SelectionList() == std::vector<int>{IndexOf("n20.bmp")}; }, 10000));
+    ASSERT_TRUE(Key("x"));
+    ASSERT_TRUE(Key("Right"));
+    // The unmatched key changed nothing: the arrow moved on from n20.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Panel().SelectionList() == std::vector<int>{IndexOf("n21.bmp")}; }, 10000));
+    // Case does not matter; after a pause typing starts afresh.
+    const viewer::TTypeAheadFind &find = window->TypeAhead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find.Paused(); }, 10000));
+    ASSERT_TRUE(Key("S"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Panel().SelectionList() == std::vector<int>{IndexOf("sub")}; }, 10000));
+    EXPECT_EQ(find.Sought(), "S");
+}
+
+// View > Sort By: by name (natural: 9 before 10), date modified, size and
+// type, either way; the order is remembered by the next window.
+TEST_F(PanelWindowTest, SortOrdersAreAppliedAndRemembered)
+{
+    writeBmp(Path("sort/img10.bmp"), 200, 100, Qt::blue);
+    writeBmp(Path("sort/img9.bmp"), 20, 10, Qt::blue);
+    writeFile(Path("sort/z.txt"), "z");
+    setMTime(Path("sort/img10.bmp"), 1000000000);
+    setMTime(Path("sort/img9.bmp"), 1100000000);
+    setMTime(Path("sort/z.txt"), 1200000000);
+    ASSERT_TRUE(window->ShowFolder(Path("sort")));
+    const auto names = [&] {
+        QStringList shown;
+        for (int i = 0; i < Panel().Items().Count(); ++i)
+            shown << Panel().Items()[i]->DisplayName();
+        return shown.join(' ');
+    };
+    const struct {
+        imgshare::TSortTypeEx type;
+        bool descending;
+        const char *order;
+    } cases[] = {
+        {imgshare::istName, false, "img9.bmp img10.bmp z.txt"},
+        {imgshare::istDate, false, "img10.bmp img9.bmp z.txt"},
+        {imgshare::istSize, false, "z.txt img9.bmp img10.bmp"},
+        {imgshare::istType, false, "img9.bmp img10.bmp z.txt"},
+        {imgshare::istName, true, "z.txt img10.bmp img9.bmp"},
+        {imgshare::istDate, true, "z.txt img9.bmp img10.bmp"},
+    };
+    for (const auto &c : cases) {
+        window->SetSort(c.type, c.descending);
+        EXPECT_EQ(names(), c.order) << c.type << c.descending;
+    }
+    TPanelWindow next;
+    EXPECT_EQ(next.Panel().SortType(), imgshare::istDate);
+    EXPECT_TRUE(next.Panel().Descend());
+    window->SetSort(imgshare::istName, false);
 }

@@ -4,14 +4,19 @@
 #include "imgshare/ImgInplaceEdit.h"
 #include "imgshare/PanelItems.h"
 #include "imgshare/View.h"
+#include "viewer/TypeAheadFind.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 
@@ -24,6 +29,9 @@ const QString TPanelWindow::UnreadableFolderText =
 
 namespace
 {
+
+const QString SortKey = QStringLiteral("View/SortBy");
+const QString DescendingKey = QStringLiteral("View/Descending");
 
 // Whether the folder's entries can be listed (the folder itself may exist
 // and be entered without that).
@@ -72,11 +80,70 @@ TPanelWindow::TPanelWindow(QWidget *parent)
         AddAction(view, QStringLiteral("Show &Hidden Files"), {QKeySequence(Qt::CTRL | Qt::Key_H)});
     FShowHidden->setCheckable(true);
     connect(FShowHidden, &QAction::toggled, this, [this](bool on) { SetShowHidden(on); });
+    AddSortMenu(view);
+    FTypeAhead = new TTypeAheadFind(panel, this);
     // A menu closed by Escape leaves the menu bar holding the keys; they go
     // back to the grid once the menu is gone (not when another one opened).
-    for (QMenu *menu : {go, view})
+    for (QMenu *menu : view->findChildren<QMenu *>() + QList<QMenu *>{go, view})
         connect(menu, &QMenu::aboutToHide, this,
                 [this] { QTimer::singleShot(0, this, [this] { LeaveMenuBar(); }); });
+}
+
+void TPanelWindow::AddSortMenu(QMenu *view)
+{
+    static const struct {
+        const char *text;
+        imgshare::TSortTypeEx type;
+    } orders[] = {{"&Name", imgshare::istName},
+                  {"&Date Modified", imgshare::istDate},
+                  {"&Size", imgshare::istSize},
+                  {"&Type", imgshare::istType}};
+    QMenu *sort = view->addMenu(QStringLiteral("&Sort By"));
+    auto *group = new QActionGroup(sort);
+    for (const auto &order : orders) {
+        QAction *action = sort->addAction(QString::fromLatin1(order.text));
+        action->setCheckable(true);
+        action->setData(int(order.type));
+        group->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, type = order.type] { SetSort(type, FDescending->isChecked()); });
+    }
+    sort->addSeparator();
+    FDescending = sort->addAction(QStringLiteral("D&escending"));
+    FDescending->setCheckable(true);
+    connect(FDescending, &QAction::triggered, this,
+            [this](bool on) { SetSort(FPanel->SortType(), on); });
+    FSortActions = group;
+    // The order chosen last, remembered between runs.
+    const QSettings settings(SettingsFile(), QSettings::IniFormat);
+    const int type = settings.value(SortKey, int(imgshare::istName)).toInt();
+    const bool known = std::any_of(std::begin(orders), std::end(orders),
+                                   [type](const auto &order) { return int(order.type) == type; });
+    ShowSort(known ? imgshare::TSortTypeEx(type) : imgshare::istName,
+             settings.value(DescendingKey, false).toBool());
+}
+
+QString TPanelWindow::SettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/vostrel/vostrel-panel.conf");
+}
+
+void TPanelWindow::ShowSort(imgshare::TSortTypeEx type, bool descending)
+{
+    FPanel->SetSortType(type);
+    FPanel->SetDescend(descending);
+    for (QAction *action : FSortActions->actions())
+        action->setChecked(action->data().toInt() == int(type));
+    FDescending->setChecked(descending);
+}
+
+void TPanelWindow::SetSort(imgshare::TSortTypeEx type, bool descending)
+{
+    ShowSort(type, descending);
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    settings.setValue(SortKey, int(type));
+    settings.setValue(DescendingKey, descending);
 }
 
 void TPanelWindow::LeaveMenuBar()

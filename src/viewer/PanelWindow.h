@@ -8,7 +8,10 @@
 // a line of text (an unreadable one says so). As a file browser, long names
 // are cut in the middle, keeping their end and extension, and slots after the
 // last file stay blank; F2 selects a file's name without its extension; a
-// menu closed by Escape gives the keys back to the grid.
+// menu closed by Escape gives the keys back to the grid. Typing a name's
+// start selects the first item so named (TTypeAheadFind); View > Sort By
+// orders the items by name (natural), date, size or type, either way,
+// remembered.
 // Threading: user-interface thread only. Ownership: owns its panel.
 #include "imgpanel/ImgPanel.h"
 
@@ -18,9 +21,12 @@
 #include <memory>
 
 class QAction;
+class QActionGroup;
 
 namespace viewer
 {
+
+class TTypeAheadFind;
 
 class TPanelWindow : public QMainWindow
 {
@@ -50,11 +56,20 @@ public:
     bool ShowHidden() const;
     void SetShowHidden(bool show);
 
+    // The order of the items (View > Sort By), remembered between runs in
+    // SettingsFile().
+    void SetSort(imgshare::TSortTypeEx type, bool descending);
+    static QString SettingsFile();
+    TTypeAheadFind &TypeAhead() { return *FTypeAhead; }
+
     // Scrolls for a wheel turn of `delta` units (120 a notch, up positive).
     void Wheel(int delta);
 
 private:
     void FolderShown();
+    void AddSortMenu(QMenu *view);
+    // Sorts and checks the menu's entries, without remembering.
+    void ShowSort(imgshare::TSortTypeEx type, bool descending);
     // Hands the keys back from the menu bar to the grid after a menu closed.
     void LeaveMenuBar();
     bool GoTo(const QString &path);
@@ -73,6 +88,9 @@ private:
     // Wheel units not yet turned into rows.
     int FWheelRest = 0;
     QAction *FShowHidden = nullptr;
+    QActionGroup *FSortActions = nullptr;
+    QAction *FDescending = nullptr;
+    TTypeAheadFind *FTypeAhead = nullptr; // a child of the window
 };
 
 } // namespace viewer
