@@ -440,6 +440,15 @@ private:
     void ClearList();
     void ShowEmptyGrid();
     bool ShowsEmptyText() const;
+    // Sets a field that changes how the cells look, repainting them.
+    template <typename T> void SetRepainting(T &field, const T &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        if (FWindowCreated)
+            SetTopIndex(FGrid.TopIndex());
+    }
     void PaintEmptyText();
     // A re-read that keeps the position: the item being renamed keeps its
     // editor (moved with its caption) while its file is still there.

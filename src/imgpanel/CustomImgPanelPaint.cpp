@@ -258,20 +258,12 @@ void TCustomImgPanel::SetEmptyText(const QString &text)
 
 void TCustomImgPanel::SetCaptionElision(Qt::TextElideMode value)
 {
-    if (value == FCaptionElision)
-        return;
-    FCaptionElision = value;
-    if (FWindowCreated)
-        SetTopIndex(FGrid.TopIndex());
+    SetRepainting(FCaptionElision, value);
 }
 
 void TCustomImgPanel::SetEmptyCells(bool value)
 {
-    if (value == FEmptyCells)
-        return;
-    FEmptyCells = value;
-    if (FWindowCreated)
-        SetTopIndex(FGrid.TopIndex());
+    SetRepainting(FEmptyCells, value);
 }
 
 void TCustomImgPanel::PaintEmptyText()
