@@ -123,25 +123,39 @@ TEST_F(PaintTest, FrameBandsFollowSelectionFocusAndHideSelection)
     EXPECT_EQ(Pixel(box.right() - 2, box.bottom() - 2), select);
 }
 
-TEST_F(PaintTest, SlotsPastTheLastItemShowEmptyFramedCells)
+// Slots past the last item show empty framed cells, or (as vostrel-panel
+// asks) nothing at all.
+TEST_F(PaintTest, SlotsPastTheLastItemShowEmptyFramedCellsOrNothing)
 {
     Show();
     AddPictures(3);
     ASSERT_TRUE(waitForIdle(*panel));
     const QColor white = Sys(platform::clWhite);
-    for (int slot = 3; slot < 8; ++slot) {
-        const QRect box = Box(slot);
-        EXPECT_EQ(Pixel(box.left() + 2, box.top() + 10), Sys(platform::clInactiveBorder)) << slot;
-        EXPECT_FALSE(anyPixel(panel->OffscreenBitmap(), Image(slot), [&](QRgb c) {
-            return c != white.rgb();
-        })) << slot;
-        EXPECT_FALSE(anyPixel(panel->OffscreenBitmap(), panel->Grid().CaptionBand(slot),
-                              [&](QRgb c) { return c != white.rgb(); }))
-            << slot;
+    const auto blank = [&](const QRect &rect) {
+        return !anyPixel(panel->OffscreenBitmap(), rect, [&](QRgb c) { return c != white.rgb(); });
+    };
+    for (const bool emptyCells : {true, false}) {
+        SCOPED_TRACE(emptyCells ? "empty cells" : "no empty cells");
+        panel->SetEmptyCells(emptyCells);
+        for (int slot = 3; slot < 8; ++slot) {
+            const QRect box = Box(slot);
+            EXPECT_EQ(Pixel(box.left() + 2, box.top() + 10) == Sys(platform::clInactiveBorder),
+                      emptyCells)
+                << slot;
+            EXPECT_EQ(blank(box), !emptyCells) << slot;
+            EXPECT_TRUE(blank(Image(slot))) << slot;
+            EXPECT_TRUE(blank(panel->Grid().CaptionBand(slot))) << slot;
+        }
+        // The items' cells keep their frames, and their caption bands show their names.
+        EXPECT_EQ(Pixel(Box(2).left() + 2, Box(2).top() + 10), Sys(platform::clInactiveBorder));
+        EXPECT_FALSE(blank(panel->Grid().CaptionBand(0)));
     }
-    // An item's caption band does show its name.
-    EXPECT_TRUE(anyPixel(panel->OffscreenBitmap(), panel->Grid().CaptionBand(0),
-                         [&](QRgb c) { return c != white.rgb(); }));
+    // An item added later gets its frame.
+    const QString later = dir.filePath(QStringLiteral("later.bmp"));
+    writeBmp(later, 70, 51, Qt::red);
+    ASSERT_NE(panel->AddFile(later), nullptr);
+    ASSERT_TRUE(waitForIdle(*panel));
+    EXPECT_EQ(Pixel(Box(3).left() + 2, Box(3).top() + 10), Sys(platform::clInactiveBorder));
 }
 
 TEST_F(PaintTest, ASmallThumbnailIsCentredAtTheFitOffset)
@@ -222,6 +236,20 @@ TEST_F(PaintTest, CaptionsAreCentredAndEllipsised)
     const QRect between(band1.left() - 2, band1.top(), 2, band1.height());
     EXPECT_FALSE(anyPixel(panel->OffscreenBitmap(), between,
                           [](QRgb p) { return p != QColor(Qt::white).rgb(); }));
+    // Cut at the end, or in the middle keeping the extension and more of the
+    // end than of the start; the short name is whole either way.
+    const QString ellipsis(QChar(0x2026));
+    EXPECT_EQ(panel->ShownCaption(0), "a.bmp");
+    EXPECT_TRUE(panel->ShownCaption(1).startsWith("a rather"));
+    EXPECT_TRUE(panel->ShownCaption(1).endsWith(ellipsis)) << panel->ShownCaption(1).toStdString();
+    panel->SetCaptionElision(Qt::ElideMiddle);
+    EXPECT_EQ(panel->ShownCaption(0), "a.bmp");
+    const QString middle = panel->ShownCaption(1);
+    EXPECT_TRUE(middle.startsWith("a")) << middle.toStdString();
+    EXPECT_TRUE(middle.endsWith("fit.bmp")) << middle.toStdString();
+    EXPECT_TRUE(middle.contains(ellipsis)) << middle.toStdString();
+    EXPECT_GT(middle.size() - middle.indexOf(ellipsis), middle.indexOf(ellipsis));
+    EXPECT_LE(panel->Items()[1]->CaptionRect().width(), band1.width());
 }
 
 TEST_F(PaintTest, HiddenCaptionsCloseUpTheRowsAndKeepTheLastCaptionRect)

@@ -2,18 +2,27 @@
 // pointer and the keyboard): the wheel over the grid, moving through folders
 // by keys, the title, the empty folder, hidden files, dragging files from
 // one vostrel-panel process to another through the X server's drag and drop,
-// and the program's video thumbnails.
+// the program's video thumbnails, captions and blank slots, an unreadable
+// folder, F2's selection, the keys after a menu, type-ahead find and the sort
+// orders.
 #include "PanelTestSupport.h"
+#include "PermissionsEnforced.h"
+#include "imgshare/ImgInplaceEdit.h"
 #include "support/SampleVideo.h"
 #include "viewer/PanelWindow.h"
+#include "viewer/TypeAheadFind.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
 
 using namespace testsupport;
 using viewer::TPanelWindow;
@@ -28,6 +37,14 @@ bool Xdo(const QStringList &args)
     xdo.start(QStringLiteral("xdotool"), args);
     return xdo.waitForFinished(20000) && xdo.exitStatus() == QProcess::NormalExit &&
            xdo.exitCode() == 0;
+}
+
+void setMTime(const QString &path, std::time_t when)
+{
+    const struct utimbuf times {
+        when, when
+    };
+    ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
 }
 
 QStringList Point(QPoint p)
@@ -331,4 +348,154 @@ TEST_F(PanelWindowTest, TheProgramShowsAVideoFrame)
     ASSERT_TRUE(PlaceWindow(Path("video"), 0));
     EXPECT_TRUE(ScreenShows(firstCell, platform::SampleVideo::SpanColour(0)));
     EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+// As a file browser: long names cut in the middle keep their end and
+// extension, and no empty cells stand after the last file.
+TEST_F(PanelWindowTest, LongNamesKeepTheirEndAndOnlyFilesGetCells)
+{
+    ASSERT_TRUE(QDir(root).mkpath("photos"));
+    for (int i = 1; i <= 3; ++i)
+        writeBmp(Path(QStringLiteral("photos/20240612_143022_holiday_by_the_lake_%1.bmp").arg(i)),
+                 20, 10, Qt::blue);
+    ASSERT_TRUE(window->ShowFolder(Path("photos")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().Items().Count() == 3; }, 10000));
+    for (int i = 0; i < 3; ++i) {
+        const QString shown = Panel().ShownCaption(i);
+        EXPECT_TRUE(shown.startsWith("20")) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("_%1.bmp").arg(i + 1))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    }
+    const QImage &grid = Panel().OffscreenBitmap();
+    const auto blank = [&](const QRect &rect) {
+        return !anyPixel(grid, rect, [](QRgb c) { return c != qRgb(255, 255, 255); });
+    };
+    EXPECT_FALSE(blank(Panel().Grid().FrameBox(2)));
+    ASSERT_GT(Panel().VisibleCount(), 4);
+    for (int slot = 3; slot < Panel().VisibleCount(); ++slot)
+        EXPECT_TRUE(blank(Panel().Grid().FrameBox(slot))) << slot;
+}
+
+// A folder whose entries cannot be read says so instead of calling itself
+// empty.
+TEST_F(PanelWindowTest, AnUnreadableFolderSaysPermissionDenied)
+{
+    writeBmp(Path("locked/inside.bmp"), 20, 10, Qt::blue);
+    const QByteArray locked = QFile::encodeName(Path("locked"));
+    ASSERT_EQ(::chmod(locked.constData(), 0311), 0);
+    {
+        const TPermissionsEnforced enforced;
+        ASSERT_TRUE(window->ShowFolder(Path("locked")));
+        EXPECT_TRUE(InFolder(Path("locked")));
+        EXPECT_EQ(Panel().Items().Count(), 0);
+        EXPECT_EQ(Panel().EmptyText(), TPanelWindow::UnreadableFolderText);
+    }
+    ASSERT_EQ(::chmod(locked.constData(), 0755), 0);
+    ASSERT_TRUE(window->ShowFolder(Path("a/sub")));
+    EXPECT_EQ(Panel().EmptyText(), TPanelWindow::EmptyFolderText);
+}
+
+// F2 opens the name of a file with the part before its extension selected;
+// a folder's name is selected whole.
+TEST_F(PanelWindowTest, F2SelectsTheNameWithoutItsExtension)
+{
+    ASSERT_TRUE(QDir(root).mkpath("a/my.folder"));
+    ASSERT_TRUE(window->ShowFolder(Path("a")));
+    const struct {
+        const char *name;
+        const char *selected;
+    } cases[] = {{"n07.bmp", "n07"}, {"my.folder", "my.folder"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return IndexOf(c.name) != -1; }, 10000));
+        Panel().SelectIndex(IndexOf(c.name), Qt::NoModifier, false);
+        ASSERT_TRUE(Key("F2"));
+        imgshare::TImgInplaceEdit &editor = *Panel().Editor();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isVisible(); }, 10000));
+        EXPECT_EQ(editor.textCursor().selectedText(), c.selected);
+        ASSERT_TRUE(Key("Escape"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.isVisible(); }, 10000));
+    }
+}
+
+// A menu opened by a click and closed by Escape gives the keys back to the
+// grid: an arrow key then moves the selection, not the menu bar's highlight.
+TEST_F(PanelWindowTest, AfterAMenuClosesByEscapeKeysGoToTheGrid)
+{
+    Panel().SelectIndex(0, Qt::NoModifier, false);
+    QMenuBar &bar = *window->menuBar();
+    const QPoint go = bar.mapToGlobal(bar.actionGeometry(bar.actions().first()).center());
+    ASSERT_TRUE(Xdo(QStringList{"mousemove", "--sync"} + Point(go) + QStringList{"click", "1"}));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10000));
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10000));
+    ASSERT_TRUE(Key("Right"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Panel().SelectionList() == std::vector<int>{1}; }, 10000));
+    EXPECT_EQ(bar.activeAction(), nullptr);
+}
+
+// Typing a name's start selects the first item so named; keys typed in a
+// row extend the name; what matches nothing keeps the selection.
+TEST_F(PanelWindowTest, TypingANamesStartSelectsTheFirstMatch)
+{
+    ASSERT_TRUE(Key("n"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Panel().SelectionList() == std::vector<int>{IndexOf("n00.bmp")}; }, 10000));
+    ASSERT_TRUE(Key("2"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Panel().SelectionList() == std::vector<int>{IndexOf("n20.bmp")}; }, 10000));
+    ASSERT_TRUE(Key("x"));
+    ASSERT_TRUE(Key("Right"));
+    // The unmatched key changed nothing: the arrow moved on from n20.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Panel().SelectionList() == std::vector<int>{IndexOf("n21.bmp")}; }, 10000));
+    // Case does not matter; after a pause typing starts afresh.
+    const viewer::TTypeAheadFind &find = window->TypeAhead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find.Paused(); }, 10000));
+    ASSERT_TRUE(Key("S"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Panel().SelectionList() == std::vector<int>{IndexOf("sub")}; }, 10000));
+    EXPECT_EQ(find.Sought(), "S");
+}
+
+// View > Sort By: by name (natural: 9 before 10), date modified, size and
+// type, either way; the order is remembered by the next window.
+TEST_F(PanelWindowTest, SortOrdersAreAppliedAndRemembered)
+{
+    writeBmp(Path("sort/img10.bmp"), 200, 100, Qt::blue);
+    writeBmp(Path("sort/img9.bmp"), 20, 10, Qt::blue);
+    writeFile(Path("sort/z.txt"), "z");
+    setMTime(Path("sort/img10.bmp"), 1000000000);
+    setMTime(Path("sort/img9.bmp"), 1100000000);
+    setMTime(Path("sort/z.txt"), 1200000000);
+    ASSERT_TRUE(window->ShowFolder(Path("sort")));
+    const auto names = [&] {
+        QStringList shown;
+        for (int i = 0; i < Panel().Items().Count(); ++i)
+            shown << Panel().Items()[i]->DisplayName();
+        return shown.join(' ');
+    };
+    const struct {
+        imgshare::TSortTypeEx type;
+        bool descending;
+        const char *order;
+    } cases[] = {
+        {imgshare::istName, false, "img9.bmp img10.bmp z.txt"},
+        {imgshare::istDate, false, "img10.bmp img9.bmp z.txt"},
+        {imgshare::istSize, false, "z.txt img9.bmp img10.bmp"},
+        {imgshare::istType, false, "img9.bmp img10.bmp z.txt"},
+        {imgshare::istName, true, "z.txt img10.bmp img9.bmp"},
+        {imgshare::istDate, true, "z.txt img9.bmp img10.bmp"},
+    };
+    for (const auto &c : cases) {
+        window->SetSort(c.type, c.descending);
+        EXPECT_EQ(names(), c.order) << c.type << c.descending;
+    }
+    TPanelWindow next;
+    EXPECT_EQ(next.Panel().SortType(), imgshare::istDate);
+    EXPECT_TRUE(next.Panel().Descend());
+    window->SetSort(imgshare::istName, false);
 }

@@ -154,6 +154,19 @@ public:
     // (none by default: an empty list shows its empty cells).
     const QString &EmptyText() const { return FEmptyText; }
     void SetEmptyText(const QString &text);
+    // Where a caption too long for its cell is cut: at the end (the default)
+    // or, with Qt::ElideMiddle, as a file browser does: in the middle, keeping
+    // the extension and more of the name's end (ElideFileName). A cut caption
+    // shows the whole name as its tool tip.
+    Qt::TextElideMode CaptionElision() const { return FCaptionElision; }
+    void SetCaptionElision(Qt::TextElideMode value);
+    // Whether the slots after the last item are drawn as empty cells (the
+    // default) or left blank.
+    bool EmptyCells() const { return FEmptyCells; }
+    void SetEmptyCells(bool value);
+    // The caption of a visible item as drawn (cut to its cell); empty for
+    // items out of view and while captions are hidden.
+    QString ShownCaption(int index) const;
 
     // ---- Public operations ----
     TPanelItem *AddFile(const QString &path);
@@ -297,6 +310,8 @@ public:
     void PaintCaption(int index);
     // Whether the caption of the item at `index` was cut to fit its cell.
     bool CaptionCut(int index) const;
+    // Whether the item at `index` exists, is in view and captions are shown.
+    bool CaptionInView(int index) const;
     // Part 0: the whole cell; part 1: its inner area.
     void InvalidateCell(int index, int part);
     // Follows a change of the client's device pixel ratio at once: what a
@@ -425,6 +440,15 @@ private:
     void ClearList();
     void ShowEmptyGrid();
     bool ShowsEmptyText() const;
+    // Sets a field that changes how the cells look, repainting them.
+    template <typename T> void SetRepainting(T &field, const T &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        if (FWindowCreated)
+            SetTopIndex(FGrid.TopIndex());
+    }
     void PaintEmptyText();
     // A re-read that keeps the position: the item being renamed keeps its
     // editor (moved with its caption) while its file is still there.
@@ -493,6 +517,8 @@ private:
     bool FWindowCreated = false;
     QPainter *FCanvas = nullptr;
     QString FEmptyText;
+    Qt::TextElideMode FCaptionElision = Qt::ElideRight;
+    bool FEmptyCells = true;
     // Set while a re-read runs that keeps the open editor.
     bool FKeepEditor = false;
     // The paths the shown folder held before a paste, while its files may

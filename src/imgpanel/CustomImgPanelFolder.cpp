@@ -284,6 +284,11 @@ TPanelItem *TCustomImgPanel::InsertFile(const QString &path)
         FGrid.SetTopIndex(0);
     if (FWindowCreated) {
         const int index = FItems->Count() - 1;
+        // Without empty cells the slot was blank: the item's cell is drawn.
+        if (!FEmptyCells) {
+            PaintFrame(index);
+            PaintCellBorder(index);
+        }
         PaintImage(index);
         PaintCaption(index);
         InvalidateCell(index, 0);

@@ -1,6 +1,7 @@
 // TCustomImgPanel: grid layout, scrolling, cell painting and thumbnail arrival.
 #include "imgpanel/CustomImgPanel.h"
 
+#include "imgpanel/CaptionElision.h"
 #include "imgpanel/ImageCopy.h"
 #include "imgshare/DrawRoutines.h"
 #include "imgshare/FileImage.h"
@@ -255,6 +256,16 @@ void TCustomImgPanel::SetEmptyText(const QString &text)
         SetTopIndex(FGrid.TopIndex());
 }
 
+void TCustomImgPanel::SetCaptionElision(Qt::TextElideMode value)
+{
+    SetRepainting(FCaptionElision, value);
+}
+
+void TCustomImgPanel::SetEmptyCells(bool value)
+{
+    SetRepainting(FEmptyCells, value);
+}
+
 void TCustomImgPanel::PaintEmptyText()
 {
     QPainter painter(&FBitmap);
@@ -281,6 +292,12 @@ void TCustomImgPanel::PaintBackground()
     const QRect box = FGrid.FrameBox(0);
     for (int slot = 1; slot < FGrid.VisibleCount(); ++slot)
         CopyRect(FBitmap, DeviceRect(box), DevicePoint(FGrid.SlotOrigin(slot)));
+    if (FEmptyCells)
+        return;
+    // The slots after the last item stay blank.
+    const int first = std::max(FGrid.TopIndex(), 0);
+    for (int slot = std::max(FItems->Count() - first, 0); slot < FGrid.VisibleCount(); ++slot)
+        FillOffscreen(FGrid.FrameBox(slot), PanelColor());
 }
 
 void TCustomImgPanel::DrawBand(const QRect &rect, int width, const QColor &color)
@@ -326,7 +343,7 @@ void TCustomImgPanel::PaintFrame(int index)
     if (isHidden() || FGrid.VisibleCount() == 0 || (!frame.Visible() && !selectFrame.Visible()))
         return;
     const int slot = index == -1 ? 0 : FGrid.VisibleSlot(index);
-    if (slot == -1)
+    if (slot == -1 || (!FEmptyCells && index >= FItems->Count()))
         return;
     const bool selected = index != -1 && ShownSelected(index);
     const QRect box = FGrid.FrameBox(slot);
@@ -412,13 +429,27 @@ void TCustomImgPanel::PaintImage(int index)
     }
 }
 
+bool TCustomImgPanel::CaptionInView(int index) const
+{
+    return FView->ShowCaptions() && index >= 0 && index < FItems->Count() &&
+           FGrid.VisibleSlot(index) != -1;
+}
+
+QString TCustomImgPanel::ShownCaption(int index) const
+{
+    if (!CaptionInView(index))
+        return {};
+    const int room =
+        std::max(FGrid.CaptionBand(FGrid.VisibleSlot(index)).width() - 2 * CaptionMargin, 0);
+    const QFontMetrics metrics(font());
+    const QString &name = FItems->Item(index)->DisplayName();
+    return FCaptionElision == Qt::ElideMiddle ? ElideFileName(metrics, name, room)
+                                              : metrics.elidedText(name, FCaptionElision, room);
+}
+
 bool TCustomImgPanel::CaptionCut(int index) const
 {
-    const int slot = FGrid.VisibleSlot(index);
-    if (!FView->ShowCaptions() || slot == -1 || index < 0 || index >= FItems->Count())
-        return false;
-    const int room = std::max(FGrid.CaptionBand(slot).width() - 2 * CaptionMargin, 0);
-    return QFontMetrics(font()).horizontalAdvance(FItems->Item(index)->DisplayName()) > room;
+    return CaptionInView(index) && ShownCaption(index) != FItems->Item(index)->DisplayName();
 }
 
 void TCustomImgPanel::PaintCaption(int index)
@@ -435,10 +466,8 @@ void TCustomImgPanel::PaintCaption(int index)
     if (index >= FItems->Count())
         return;
     TPanelItem &item = *FItems->Item(index);
-    const QString text = item.DisplayName();
     const QFontMetrics metrics(font());
-    const int room = std::max(band.width() - 2 * CaptionMargin, 0);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, room);
+    const QString shown = ShownCaption(index);
     const int width = metrics.horizontalAdvance(shown) + 2 * CaptionMargin;
     const QRect textRect(cx - width / 2, band.top(), width, band.height());
     QColor textColor = platform::ToQColor(FFontColor);

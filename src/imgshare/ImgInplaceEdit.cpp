@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,19 @@ void TImgInplaceEdit::Open(int itemIndex, const QRect &bounds, const QString &te
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
+}
+
+void TImgInplaceEdit::SelectBaseName()
+{
+    const QString text = Text();
+    const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0) {
+        selectAll();
+        return;
+    }
+    QTextCursor cursor(document());
+    cursor.setPosition(int(dot), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
 }
 
 void TImgInplaceEdit::Accept()

@@ -31,6 +31,13 @@ public:
     // Editing was already ended by Enter or Escape.
     bool Finished() const { return FFinished; }
     void SetFinished(bool finished) { FFinished = finished; }
+    // Whether a file's name opens with only the part before its extension
+    // selected, as file managers open it (off: the whole name).
+    bool SelectsBaseName() const { return FSelectsBaseName; }
+    void SetSelectsBaseName(bool value) { FSelectsBaseName = value; }
+    // Selects the text before its last dot (a leading dot starts no
+    // extension); the whole text when there is no extension.
+    void SelectBaseName();
     // Called once editing ended by Enter or by a focus loss (Sender = the editor).
     platform::TNotifyEvent OnDone;
 
@@ -77,6 +84,7 @@ private:
     IPanelHost &FPanel;
     int FItemIndex = -1;
     bool FFinished = false;
+    bool FSelectsBaseName = false;
 };
 
 } // namespace imgshare

@@ -147,6 +147,8 @@ bool TPanelItem::BeginEdit()
     const QString name =
         folder ? GetItemName(*folder, Pidl(), platform::SHGDN_FOREDITING) : QString();
     editor->Open(index, rect.adjusted(-2, -2, 2, 2), name);
+    if (editor->SelectsBaseName() && !HasAttributes(platform::SFGAO_FOLDER))
+        editor->SelectBaseName();
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "ImgUtil.h"
 
 #include "Resize.h"
+#include "platform/jpeg/ExifOrientation.h"
 #include "platform/jpeg/JpegDecoder.h"
 
 namespace imgutils
@@ -96,12 +97,20 @@ void TImgUtil::FitToSourceBox(int W, int H)
 
 void TImgUtil::FitJpeg(platform::JpegDecoder &Jpeg, int W, int H)
 {
+    // The reduction is chosen for the picture as stored against the box
+    // turned the same way; the decoded picture is then turned upright.
     const bool fast = FPerformance == jpBestSpeed;
-    if (Jpeg.Width() == W && Jpeg.Height() == H) {
-        FBitmap = Jpeg.Decode(1, fast);
+    const int orientation = Jpeg.Orientation();
+    const bool transposed = platform::OrientationTransposes(orientation);
+    const int storedW = transposed ? H : W;
+    const int storedH = transposed ? W : H;
+    if (Jpeg.Width() == storedW && Jpeg.Height() == storedH) {
+        FBitmap = platform::OrientedImage(Jpeg.Decode(1, fast), orientation);
         return;
     }
-    FBitmap = Jpeg.Decode(reductionFor(Jpeg.Width(), Jpeg.Height(), W, H), fast);
+    FBitmap = platform::OrientedImage(
+        Jpeg.Decode(reductionFor(Jpeg.Width(), Jpeg.Height(), storedW, storedH), fast),
+        orientation);
     FitToBox(W, H);
 }
 

@@ -9,6 +9,7 @@
 #include "Metafile.h"
 #include "Resize.h"
 #include "TextRender.h"
+#include "platform/jpeg/ExifOrientation.h"
 #include "platform/jpeg/JpegDecoder.h"
 
 #include <stdexcept>
@@ -34,10 +35,13 @@ int TImgUtil::LoadBitmapFile(const QString &FileName, int W, int H)
 int TImgUtil::LoadJpegFile(const QString &FileName, int W, int H)
 {
     platform::JpegDecoder jpeg = platform::JpegDecoder::FromFile(FileName);
-    FSourceWidth = jpeg.Width();
-    FSourceHeight = jpeg.Height();
+    // The size reported is the upright picture's, as shown.
+    const bool transposed = platform::OrientationTransposes(jpeg.Orientation());
+    FSourceWidth = transposed ? jpeg.Height() : jpeg.Width();
+    FSourceHeight = transposed ? jpeg.Width() : jpeg.Height();
     if (FGetType == igtNormal)
-        FBitmap = jpeg.Decode(1, FPerformance == jpBestSpeed);
+        FBitmap = platform::OrientedImage(jpeg.Decode(1, FPerformance == jpBestSpeed),
+                                          jpeg.Orientation());
     else
         FitJpeg(jpeg, W, H);
     return 0;

@@ -29,6 +29,13 @@ constexpr const char *FolderNames[] = {"normal", "large", "x-large", "xx-large"}
 // No thumbnail PNG of up to 1024 x 1024 comes near this; a bigger file is no
 // entry of ours to decode.
 constexpr qint64 MaxEntryBytes = 16 * 1024 * 1024;
+// Written into every entry of ours since entries are stored upright (turned
+// by the picture's EXIF orientation, as the desktop's other writers store
+// them). An entry whose Software key names this program but which lacks the
+// key was written by an earlier version, possibly sideways: it is rendered
+// again and replaced, once. (The standard leaves keys starting "X-" to
+// programs of their own.)
+constexpr const char *UprightKey = "X-Vostrel::Upright";
 
 // Whether the path byte `c` is written as it is in a file:// URI; every other
 // byte is escaped as %XX (upper-case hex), as the desktop's libraries do.
@@ -100,6 +107,7 @@ TSharedThumbCache::TSharedThumbCache(QString root, QString program, QString vers
     : FRoot(QDir::cleanPath(std::move(root))), FNoStore(std::move(noStoreFolders))
 {
     FFailFolder = FRoot + QStringLiteral("/fail/") + program + QLatin1Char('-') + version;
+    FProgram = program;
     FSoftware = program + QLatin1Char(' ') + version;
     for (QString &folder : FNoStore)
         folder = QDir::cleanPath(folder);
@@ -210,8 +218,9 @@ QImage TSharedThumbCache::ReadEntry(const QString &file, const TSource &source, 
         return {};
     // Only the keys read here are kept, each small: an entry of many large
     // or compressed text chunks costs no more than any other.
-    static const QList<QByteArray> wanted{"Thumb::URI", "Thumb::MTime", "Thumb::Size",
-                                          "Thumb::Image::Width", "Thumb::Image::Height"};
+    static const QList<QByteArray> wanted{
+        "Thumb::URI",           "Thumb::MTime", "Thumb::Size", "Thumb::Image::Width",
+        "Thumb::Image::Height", "Software",     UprightKey};
     QImage picture = DecodePng(*data, qint64(pixels) * pixels, wanted, &keys);
     if (picture.isNull() || picture.width() > pixels || picture.height() > pixels)
         return {};
@@ -232,7 +241,7 @@ TSharedThumbCache::TLookup TSharedThumbCache::Find(const TSource &source, int pi
     if (pixels > 0) {
         TPngKeys keys;
         QImage found = ReadEntry(EntryPath(source.Uri, pixels), source, pixels, keys);
-        if (!found.isNull()) {
+        if (!found.isNull() && !EarlierOwnEntry(keys)) {
             bool okW = false, okH = false;
             const int w = keys.value("Thumb::Image::Width").toInt(&okW);
             const int h = keys.value("Thumb::Image::Height").toInt(&okH);
@@ -246,6 +255,12 @@ TSharedThumbCache::TLookup TSharedThumbCache::Find(const TSource &source, int pi
     if (!ReadEntry(FailPath(source.Uri), source, FolderSizes.back(), keys).isNull())
         return tlFailed;
     return tlMiss;
+}
+
+bool TSharedThumbCache::EarlierOwnEntry(const TPngKeys &keys) const
+{
+    return keys.value("Software").startsWith(FProgram + QLatin1Char(' ')) &&
+           keys.value(UprightKey) != QLatin1String("1");
 }
 
 bool TSharedThumbCache::WriteEntry(const QString &folder, const QString &file,
@@ -281,6 +296,7 @@ bool TSharedThumbCache::Store(const TSource &source, int pixels, const QImage &p
         keys.append({"Thumb::Image::Height", QByteArray::number(sourceSize.height())});
     }
     keys.append({"Software", FSoftware.toLatin1()});
+    keys.append({QByteArray(UprightKey), QByteArray("1")});
     return WriteEntry(FRoot + QLatin1Char('/') + FolderName(pixels), EntryName(source.Uri),
                       EncodePng(picture.convertToFormat(QImage::Format_RGB888), keys));
 }

@@ -6,7 +6,10 @@
 // file, named by the MD5 of the file's file:// URI, whose text keys
 // Thumb::URI and Thumb::MTime (and Thumb::Size when present) must match the
 // file for the picture to be used; every key is written as an uncompressed
-// tEXt chunk, the only kind some desktop libraries read. Failed renders are recorded under
+// tEXt chunk, the only kind some desktop libraries read. Pictures are stored
+// upright (turned by their EXIF orientation), as the desktop's other writers
+// store them; entries an earlier version of this program wrote, which may lie
+// sideways, count as missing and are replaced. Failed renders are recorded under
 // fail/<program>-<version>/ so that a file is not tried again until it changes.
 //
 // Entries are written to a temporary name in their folder and renamed into
@@ -92,9 +95,13 @@ private:
     // `pixels` a side; `keys` gets its keys.
     QImage ReadEntry(const QString &file, const TSource &source, int pixels,
                      QMap<QByteArray, QString> &keys) const;
+    // Whether an entry's keys show an earlier version of this program wrote
+    // it, before entries were stored upright.
+    bool EarlierOwnEntry(const QMap<QByteArray, QString> &keys) const;
 
     QString FRoot;
     QString FFailFolder;
+    QString FProgram;
     QString FSoftware;
     QStringList FNoStore;
 };

@@ -1,18 +1,50 @@
 #include "viewer/PanelWindow.h"
 
 #include "imgshare/DispTypes.h"
+#include "imgshare/ImgInplaceEdit.h"
 #include "imgshare/PanelItems.h"
 #include "imgshare/View.h"
+#include "viewer/TypeAheadFind.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenuBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
 
 namespace viewer
 {
 
 const QString TPanelWindow::EmptyFolderText = QStringLiteral("This folder is empty.");
+const QString TPanelWindow::UnreadableFolderText =
+    QStringLiteral("This folder cannot be read: permission denied.");
+
+namespace
+{
+
+const QString SortKey = QStringLiteral("View/SortBy");
+const QString DescendingKey = QStringLiteral("View/Descending");
+
+// Whether the folder's entries can be listed (the folder itself may exist
+// and be entered without that).
+bool folderListable(const QString &path)
+{
+    DIR *dir = ::opendir(QFile::encodeName(path).constData());
+    if (dir == nullptr)
+        return errno != EACCES && errno != EPERM;
+    ::closedir(dir);
+    return true;
+}
+
+} // namespace
 
 TPanelWindow::TPanelWindow(QWidget *parent)
     : QMainWindow(parent), FPanel(std::make_unique<imgpanel::TImgPanel>())
@@ -21,6 +53,12 @@ TPanelWindow::TPanelWindow(QWidget *parent)
     panel.SetMultiSelect(true);
     panel.View().DispTypes().SetHidden(false);
     panel.SetEmptyText(EmptyFolderText);
+    // A browser's look: names cut in the middle keep their end and extension
+    // (photos of one day differ only there), and only files get cells.
+    panel.SetCaptionElision(Qt::ElideMiddle);
+    panel.SetEmptyCells(false);
+    // F2 selects a file's name without its extension, as file managers do.
+    panel.Editor()->SetSelectsBaseName(true);
     panel.OnChangeFolder = [this](platform::TObject *) { FolderShown(); };
     panel.OnMouseWheel = [this](platform::TObject *, Qt::KeyboardModifiers, int delta,
                                 const QPoint &, bool &handled) {
@@ -42,6 +80,82 @@ TPanelWindow::TPanelWindow(QWidget *parent)
         AddAction(view, QStringLiteral("Show &Hidden Files"), {QKeySequence(Qt::CTRL | Qt::Key_H)});
     FShowHidden->setCheckable(true);
     connect(FShowHidden, &QAction::toggled, this, [this](bool on) { SetShowHidden(on); });
+    AddSortMenu(view);
+    FTypeAhead = new TTypeAheadFind(panel, this);
+    // A menu closed by Escape leaves the menu bar holding the keys; they go
+    // back to the grid once the menu is gone (not when another one opened).
+    for (QMenu *menu : view->findChildren<QMenu *>() + QList<QMenu *>{go, view})
+        connect(menu, &QMenu::aboutToHide, this,
+                [this] { QTimer::singleShot(0, this, [this] { LeaveMenuBar(); }); });
+}
+
+void TPanelWindow::AddSortMenu(QMenu *view)
+{
+    static const struct {
+        const char *text;
+        imgshare::TSortTypeEx type;
+    } orders[] = {{"&Name", imgshare::istName},
+                  {"&Date Modified", imgshare::istDate},
+                  {"&Size", imgshare::istSize},
+                  {"&Type", imgshare::istType}};
+    QMenu *sort = view->addMenu(QStringLiteral("&Sort By"));
+    auto *group = new QActionGroup(sort);
+    for (const auto &order : orders) {
+        QAction *action = sort->addAction(QString::fromLatin1(order.text));
+        action->setCheckable(true);
+        action->setData(int(order.type));
+        group->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, type = order.type] { SetSort(type, FDescending->isChecked()); });
+    }
+    sort->addSeparator();
+    FDescending = sort->addAction(QStringLiteral("D&escending"));
+    FDescending->setCheckable(true);
+    connect(FDescending, &QAction::triggered, this,
+            [this](bool on) { SetSort(FPanel->SortType(), on); });
+    FSortActions = group;
+    // The order chosen last, remembered between runs.
+    const QSettings settings(SettingsFile(), QSettings::IniFormat);
+    const int type = settings.value(SortKey, int(imgshare::istName)).toInt();
+    const bool known = std::any_of(std::begin(orders), std::end(orders),
+                                   [type](const auto &order) { return int(order.type) == type; });
+    ShowSort(known ? imgshare::TSortTypeEx(type) : imgshare::istName,
+             settings.value(DescendingKey, false).toBool());
+}
+
+QString TPanelWindow::SettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/vostrel/vostrel-panel.conf");
+}
+
+void TPanelWindow::ShowSort(imgshare::TSortTypeEx type, bool descending)
+{
+    FPanel->SetSortType(type);
+    FPanel->SetDescend(descending);
+    for (QAction *action : FSortActions->actions())
+        action->setChecked(action->data().toInt() == int(type));
+    FDescending->setChecked(descending);
+}
+
+void TPanelWindow::SetSort(imgshare::TSortTypeEx type, bool descending)
+{
+    ShowSort(type, descending);
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    settings.setValue(SortKey, int(type));
+    settings.setValue(DescendingKey, descending);
+}
+
+void TPanelWindow::LeaveMenuBar()
+{
+    QMenuBar *bar = menuBar();
+    const QAction *active = bar->activeAction();
+    if (active == nullptr || (active->menu() && active->menu()->isVisible()) || !bar->hasFocus())
+        return;
+    // Escape on the bar itself ends its keyboard mode and gives the focus
+    // back to the widget that had it.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &escape);
 }
 
 TPanelWindow::~TPanelWindow()
@@ -72,6 +186,7 @@ bool TPanelWindow::ShowFolder(const QString &path)
 void TPanelWindow::FolderShown()
 {
     const QString now = FPanel->GetFolderPath();
+    FPanel->SetEmptyText(folderListable(now) ? EmptyFolderText : UnreadableFolderText);
     if (now == FFolder)
         return; // a re-read of the same folder
     if (!FHistoryMove && !FFolder.isEmpty()) {

@@ -5,7 +5,13 @@
 // wheel's small steps add up to notches), follows the folder the panel shows
 // (the title is its path) and moves through folders: Backspace or Alt+Up to
 // the parent, Alt+Left and Alt+Right back and forward. An empty folder shows
-// a line of text.
+// a line of text (an unreadable one says so). As a file browser, long names
+// are cut in the middle, keeping their end and extension, and slots after the
+// last file stay blank; F2 selects a file's name without its extension; a
+// menu closed by Escape gives the keys back to the grid. Typing a name's
+// start selects the first item so named (TTypeAheadFind); View > Sort By
+// orders the items by name (natural), date, size or type, either way,
+// remembered.
 // Threading: user-interface thread only. Ownership: owns its panel.
 #include "imgpanel/ImgPanel.h"
 
@@ -15,15 +21,19 @@
 #include <memory>
 
 class QAction;
+class QActionGroup;
 
 namespace viewer
 {
 
+class TTypeAheadFind;
+
 class TPanelWindow : public QMainWindow
 {
 public:
-    // The text an empty folder shows.
+    // The text an empty folder shows, and one whose entries cannot be read.
     static const QString EmptyFolderText;
+    static const QString UnreadableFolderText;
     // Wheel units of one notch.
     static constexpr int WheelNotch = 120;
 
@@ -46,11 +56,22 @@ public:
     bool ShowHidden() const;
     void SetShowHidden(bool show);
 
+    // The order of the items (View > Sort By), remembered between runs in
+    // SettingsFile().
+    void SetSort(imgshare::TSortTypeEx type, bool descending);
+    static QString SettingsFile();
+    TTypeAheadFind &TypeAhead() { return *FTypeAhead; }
+
     // Scrolls for a wheel turn of `delta` units (120 a notch, up positive).
     void Wheel(int delta);
 
 private:
     void FolderShown();
+    void AddSortMenu(QMenu *view);
+    // Sorts and checks the menu's entries, without remembering.
+    void ShowSort(imgshare::TSortTypeEx type, bool descending);
+    // Hands the keys back from the menu bar to the grid after a menu closed.
+    void LeaveMenuBar();
     bool GoTo(const QString &path);
     // Selects the item of `path` in the folder shown, if it is there.
     void SelectPath(const QString &path);
@@ -67,6 +88,9 @@ private:
     // Wheel units not yet turned into rows.
     int FWheelRest = 0;
     QAction *FShowHidden = nullptr;
+    QActionGroup *FSortActions = nullptr;
+    QAction *FDescending = nullptr;
+    TTypeAheadFind *FTypeAhead = nullptr; // a child of the window
 };
 
 } // namespace viewer

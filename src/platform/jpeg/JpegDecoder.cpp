@@ -1,11 +1,13 @@
 #include "JpegDecoder.h"
 
+#include "ExifOrientation.h"
 #include "JpegError.h"
 #include "platform/core/Cancel.h"
 #include "platform/core/RegularFile.h"
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <jerror.h>
 #include <sys/stat.h>
 #include <vector>
@@ -145,6 +147,7 @@ struct JpegDecoder::State {
     jpeg_decompress_struct cinfo{};
     bool created = false;
     bool decoded = false;
+    int orientation = 1;
 
     explicit State(QByteArray bytes) : data(std::move(bytes)) {}
     explicit State(std::unique_ptr<FileSource> source) : file(std::move(source)) {}
@@ -169,8 +172,19 @@ struct JpegDecoder::State {
             else
                 jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
                              static_cast<unsigned long>(data.size()));
+            // The APP1 segments are kept for the EXIF orientation, wherever
+            // they stand among the other APP segments.
+            jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
             jpeg_read_header(&cinfo, TRUE);
         });
+        // The first EXIF block states the orientation (an XMP block is an
+        // APP1 segment too).
+        for (jpeg_saved_marker_ptr m = cinfo.marker_list; m != nullptr; m = m->next) {
+            if (m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {
+                orientation = ExifOrientationOf(m->data, m->data_length);
+                break;
+            }
+        }
     }
 
     // Sets the decoding parameters and checks the output size.
@@ -262,6 +276,10 @@ int JpegDecoder::Width() const
 int JpegDecoder::Height() const
 {
     return int(FState->cinfo.image_height);
+}
+int JpegDecoder::Orientation() const
+{
+    return FState->orientation;
 }
 
 QImage JpegDecoder::Decode(int scaleDenom, bool bestSpeed)

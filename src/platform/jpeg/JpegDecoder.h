@@ -35,9 +35,15 @@ public:
     JpegDecoder &operator=(JpegDecoder &&) noexcept;
     ~JpegDecoder();
 
-    // The picture's full size as its header states it.
+    // The picture's full size as its header states it (as stored, before
+    // any orientation).
     int Width() const;
     int Height() const;
+    // The orientation its first EXIF block states (1 to 8, see
+    // ExifOrientation.h); 1 without one. Decode returns the picture as
+    // stored: turning it is the caller's choice (a camera RAW file's preview
+    // is turned by the RAW file's own tag instead).
+    int Orientation() const;
 
     // Decodes the picture reduced by 1/scaleDenom (1, 2, 4 or 8; other values
     // are rounded to the next of these). `bestSpeed` picks the fast integer
