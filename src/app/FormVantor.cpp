@@ -93,7 +93,7 @@ void TFormVantor::FormShow()
 {
     ImgPanel1->SetFolder(platform::DriveMap::toHost(QStringLiteral("c:\\qelm\\dvdtmp")));
     WriteCaptureCount();
-    WebBrowser->setSource(QUrl(QString::fromLatin1(kStartPage)));
+    WebBrowser->setSource(QUrl(tr(kStartPage)));
 }
 
 // Clears the media graph, which stops playback; the window may always close.

@@ -5,14 +5,19 @@
 #include "imgshare/View.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenuBar>
 
 namespace viewer
 {
 
-const QString TPanelWindow::EmptyFolderText = QStringLiteral("This folder is empty.");
+QString TPanelWindow::EmptyFolderText()
+{
+    return tr("This folder is empty.");
+}
 
 TPanelWindow::TPanelWindow(QWidget *parent)
     : QMainWindow(parent), FPanel(std::make_unique<imgpanel::TImgPanel>())
@@ -20,7 +25,7 @@ TPanelWindow::TPanelWindow(QWidget *parent)
     imgpanel::TImgPanel &panel = *FPanel;
     panel.SetMultiSelect(true);
     panel.View().DispTypes().SetHidden(false);
-    panel.SetEmptyText(EmptyFolderText);
+    panel.SetEmptyText(EmptyFolderText());
     panel.OnChangeFolder = [this](platform::TObject *) { FolderShown(); };
     panel.OnMouseWheel = [this](platform::TObject *, Qt::KeyboardModifiers, int delta,
                                 const QPoint &, bool &handled) {
@@ -28,20 +33,40 @@ TPanelWindow::TPanelWindow(QWidget *parent)
         handled = true;
     };
     setCentralWidget(FPanel.get());
+    panel.setAccessibleName(tr("Files"));
+    // The grid has the keys from the start.
+    panel.setFocus(Qt::OtherFocusReason);
 
-    QMenu *go = menuBar()->addMenu(QStringLiteral("&Go"));
-    connect(AddAction(go, QStringLiteral("&Back"), {QKeySequence(Qt::ALT | Qt::Key_Left)}),
-            &QAction::triggered, this, [this] { GoBack(); });
-    connect(AddAction(go, QStringLiteral("&Forward"), {QKeySequence(Qt::ALT | Qt::Key_Right)}),
+    QMenu *go = menuBar()->addMenu(tr("&Go"));
+    connect(AddAction(go, tr("&Back"), {QKeySequence(Qt::ALT | Qt::Key_Left)}), &QAction::triggered,
+            this, [this] { GoBack(); });
+    connect(AddAction(go, tr("&Forward"), {QKeySequence(Qt::ALT | Qt::Key_Right)}),
             &QAction::triggered, this, [this] { GoForward(); });
-    connect(AddAction(go, QStringLiteral("&Up"),
+    connect(AddAction(go, tr("&Up"),
                       {QKeySequence(Qt::ALT | Qt::Key_Up), QKeySequence(Qt::Key_Backspace)}),
             &QAction::triggered, this, [this] { GoUp(); });
-    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
-    FShowHidden =
-        AddAction(view, QStringLiteral("Show &Hidden Files"), {QKeySequence(Qt::CTRL | Qt::Key_H)});
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    FShowHidden = AddAction(view, tr("Show &Hidden Files"), {QKeySequence(Qt::CTRL | Qt::Key_H)});
     FShowHidden->setCheckable(true);
     connect(FShowHidden, &QAction::toggled, this, [this](bool on) { SetShowHidden(on); });
+    for (QMenu *menu : {go, view})
+        connect(
+            menu, &QMenu::aboutToHide, this, [this] { GiveKeysBackToGrid(); },
+            Qt::QueuedConnection);
+}
+
+// A menu closed with Escape leaves the menu bar in its keyboard mode, holding
+// the keys until Tab; a further Escape ends that mode and the grid takes the
+// keys again, whichever way the menu closed.
+void TPanelWindow::GiveKeysBackToGrid()
+{
+    if (QApplication::activePopupWidget())
+        return; // the user went on to the next menu
+    if (menuBar()->hasFocus()) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(menuBar(), &escape);
+    }
+    FPanel->setFocus(Qt::PopupFocusReason);
 }
 
 TPanelWindow::~TPanelWindow()

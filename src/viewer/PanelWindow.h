@@ -9,6 +9,7 @@
 // Threading: user-interface thread only. Ownership: owns its panel.
 #include "imgpanel/ImgPanel.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -21,9 +22,11 @@ namespace viewer
 
 class TPanelWindow : public QMainWindow
 {
+    Q_DECLARE_TR_FUNCTIONS(TPanelWindow)
+
 public:
-    // The text an empty folder shows.
-    static const QString EmptyFolderText;
+    // The text an empty folder shows, in the window's language.
+    static QString EmptyFolderText();
     // Wheel units of one notch.
     static constexpr int WheelNotch = 120;
 
@@ -51,6 +54,7 @@ public:
 
 private:
     void FolderShown();
+    void GiveKeysBackToGrid();
     bool GoTo(const QString &path);
     // Selects the item of `path` in the folder shown, if it is there.
     void SelectPath(const QString &path);
