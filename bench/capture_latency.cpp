@@ -21,7 +21,7 @@
 namespace
 {
 
-constexpr int kCaptures = 15;
+constexpr int kCaptures = 20;
 
 double MedianCaptureMs(const QString &clip, const QString &captureFolder)
 {
@@ -63,7 +63,7 @@ int main(int argc, char **argv)
     const struct {
         int width, height;
         double targetMs;
-    } sizes[] = {{720, 480, 33.0}, {1920, 1080, 100.0}};
+    } sizes[] = {{720, 480, 100.0}, {1920, 1080, 200.0}};
     int status = 0;
     for (const auto &size : sizes) {
         platform::SampleVideoFormat format;

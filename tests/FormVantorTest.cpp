@@ -154,6 +154,13 @@ TEST_F(FormVantorTest, ToolBarHoldsItsControlsLeftToRight)
     EXPECT_EQ(form.Label1->text(), QStringLiteral("Status"));
     EXPECT_TRUE(form.btFullScreen->isCheckable());
     EXPECT_EQ(form.ImageList.size(), 10);
+    // The frame steps at the bar's right end, clear of its controls.
+    form.resize(891, 673);
+    form.show();
+    EXPECT_EQ(form.btFrameBack->parentWidget(), form.ToolBar);
+    EXPECT_GT(form.btFrameBack->geometry().left(), form.Label1->geometry().right());
+    EXPECT_LT(form.btFrameBack->geometry().right(), form.btFrameForward->geometry().left());
+    EXPECT_LE(form.btFrameForward->geometry().right(), form.ToolBar->width());
 }
 
 // The icon-only controls say what they do when the pointer rests on them, in
@@ -216,7 +223,10 @@ TEST_F(FormVantorTest, MenusCarryTheirItemsInOrder)
     EXPECT_FALSE(form.CaptureAsShown->isChecked());
     EXPECT_EQ(itemTexts(form.TextMenu), QStringList({"文字入力"}));
     EXPECT_EQ(itemTexts(form.HelpMenu), QStringList({"Version", "ホームページ"}));
-    EXPECT_EQ(itemTexts(form.PopupMenu), QStringList({"&Play", "P&ause", "&Stop", "&FullScreen"}));
+    // The design's four items, then the exact stills'.
+    EXPECT_EQ(itemTexts(form.PopupMenu),
+              QStringList({"&Play", "P&ause", "&Stop", "&FullScreen", "", "Frame &Back",
+                           "Frame For&ward", "&Go To...", "&Copy Frame", "Capture &Every..."}));
     EXPECT_EQ(itemTexts(form.PopupMenu1), QStringList({"Preview", "Delete"}));
     EXPECT_EQ(form.findChild<QAction *>(QStringLiteral("Save1")), form.Save1);
     EXPECT_EQ(form.findChild<QAction *>(QStringLiteral("N3")), form.N3);

@@ -426,6 +426,24 @@ TEST_F(FramePipelineTest, HdrClipsAreToneMappedEverywhere)
     }
 }
 
+// A sheet of an HDR video takes its frames through the reader of single
+// frames: each tile still stands at its time.
+TEST_F(FramePipelineTest, HdrSheetTilesStandAtTheirTimes)
+{
+    app::TSheetFrames frames;
+    app::TSheetFrames::TGrabOptions options;
+    options.Coded = true;
+    const QString clip = Pq();
+    const auto tiles = frames.Grab({clip}, options, [](int) {});
+    ASSERT_EQ(tiles.size(), 10);
+    const QList<qint64> wanted =
+        app::TSheetFrames::Positions(0, frames.Duration({clip}), 25, options.Count);
+    for (int i = 0; i < tiles.size(); ++i) {
+        EXPECT_NEAR(tiles[i].At, wanted[i], 40) << i;
+        EXPECT_EQ(tiles[i].Coded.size(), QSize(640, 360));
+    }
+}
+
 // HDR metadata that lies, or a PQ mark on 8-bit video: a sane picture, neither
 // black nor blown out.
 TEST_F(FramePipelineTest, LyingHdrMetadataStillGivesASanePicture)

@@ -212,19 +212,14 @@ void TFormVantor::buildToolBar()
                        static_cast<QWidget *>(btFullScreen), static_cast<QWidget *>(ToolButton2),
                        static_cast<QWidget *>(SoundLevel), static_cast<QWidget *>(Label1)})
         ToolBar->addWidget(w);
-    // The frame steps stand at the bar's right end, so the design's controls
-    // keep their places.
-    auto *spring = Named(new QWidget(ToolBar), "ToolBarSpring");
-    spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ToolBar->addWidget(spring);
+    // The frame steps stand on the bar at its right end, outside the bar's
+    // own row of controls, so the design's controls keep their places and order.
     btFrameBack =
         makeToolButton(ToolBar, "btFrameBack", style()->standardIcon(QStyle::SP_MediaSeekBackward),
                        tr("コマ戻し (,)"));
     btFrameForward =
         makeToolButton(ToolBar, "btFrameForward",
                        style()->standardIcon(QStyle::SP_MediaSeekForward), tr("コマ送り (.)"));
-    ToolBar->addWidget(btFrameBack);
-    ToolBar->addWidget(btFrameForward);
 }
 
 // The bottom-aligned bars span the client width and stack from the bottom edge up.
@@ -240,6 +235,9 @@ void TFormVantor::layoutBottomBars()
         bottom -= height;
         widget->setGeometry(0, bottom, width, height);
     }
+    const QSize step(kToolBarHeight - 4, kToolBarHeight - 4);
+    btFrameForward->setGeometry(QRect(QPoint(width - step.width() - 2, 2), step));
+    btFrameBack->setGeometry(QRect(QPoint(width - 2 * step.width() - 4, 2), step));
 }
 
 void TFormVantor::buildMenus()

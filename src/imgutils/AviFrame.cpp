@@ -402,7 +402,14 @@ bool rewind(AVFormatContext *format, int index)
                                   AVSEEK_FLAG_BACKWARD) >= 0;
 }
 
-int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadRule &rule,
+// The frame wanted: at a percentage of the stream's frames, or at a time.
+struct Wanted {
+    int framePos = 0;
+    std::optional<qint64> ms;
+    qint64 *at = nullptr; // receives the time of the frame found, in ms
+};
+
+int grabFrame(const QString &fileName, const Wanted &wanted, QImage &bitmap, const ReadRule &rule,
               QSize *natural = nullptr)
 {
     // The demuxer opens the name itself: a FIFO named like a video would block it.
@@ -422,10 +429,14 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
         return -1;
     qint64 target = AV_NOPTS_VALUE;
     bool skipUnshown = false;
-    if (framePos > 0) {
+    const qint64 start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    if (wanted.framePos > 0 || wanted.ms) {
         const qint64 count = frameCount(stream);
-        const qint64 frame = framePos * count / 100;
-        target = frameTimestamp(stream, frame);
+        const qint64 frame =
+            wanted.ms ? Ffmpeg().av_rescale_q(*wanted.ms, {1, 1000}, av_inv_q(frameRate(stream)))
+                      : wanted.framePos * count / 100;
+        target = wanted.ms ? start + Ffmpeg().av_rescale_q(*wanted.ms, {1, 1000}, stream->time_base)
+                           : frameTimestamp(stream, frame);
         Ffmpeg().av_seek_frame(format.get(), index, target, AVSEEK_FLAG_BACKWARD);
         skipUnshown = rule.skipUnreferenced && frame + SkipMarginFrames < count;
     }
@@ -445,6 +456,9 @@ int grabFrame(const QString &fileName, int framePos, QImage &bitmap, const ReadR
     }
     if (frame == nullptr)
         return -1;
+    if (wanted.at != nullptr && frame->best_effort_timestamp != AV_NOPTS_VALUE)
+        *wanted.at = Ffmpeg().av_rescale_q(frame->best_effort_timestamp - start, stream->time_base,
+                                           {1, 1000});
     // Deinterlaced (between its neighbours) and tone-mapped as the player
     // shows it; the frame as decoded where the filters cannot run.
     const bool woven = frame->interlaced_frame != 0;
@@ -489,7 +503,8 @@ int GrabAviFrame(const QString &fileName, int framePos, QImage &bitmap)
     if (platform::TFfmpegLibrary::Get() == nullptr)
         return -1;
     // The AVI kind decodes every frame, as it always has.
-    return grabFrame(fileName, framePos, bitmap, {"avi", false, false, false, 0, QSize()});
+    return grabFrame(fileName, {framePos, std::nullopt, nullptr}, bitmap,
+                     {"avi", false, false, false, 0, QSize()});
 }
 
 int GrabVideoFrame(const QString &fileName, const QByteArray &demuxer, int framePos, QImage &bitmap,
@@ -497,8 +512,16 @@ int GrabVideoFrame(const QString &fileName, const QByteArray &demuxer, int frame
 {
     if (platform::TFfmpegLibrary::Get() == nullptr)
         return -1;
-    return grabFrame(fileName, framePos, bitmap,
+    return grabFrame(fileName, {framePos, std::nullopt, nullptr}, bitmap,
                      {demuxer.constData(), true, true, true, VideoReadLimitMs, cover}, natural);
+}
+
+int GrabVideoFrameAt(const QString &fileName, qint64 ms, int limitMs, QImage &bitmap, qint64 &at)
+{
+    if (platform::TFfmpegLibrary::Get() == nullptr)
+        return -1;
+    at = ms;
+    return grabFrame(fileName, {0, ms, &at}, bitmap, {"", true, true, true, limitMs, QSize()});
 }
 
 } // namespace imgutils

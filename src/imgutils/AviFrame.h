@@ -39,6 +39,13 @@ inline constexpr int VideoReadLimitMs = 5000;
 int GrabVideoFrame(const QString &fileName, const QByteArray &demuxer, int framePos, QImage &bitmap,
                    QSize cover = QSize(), QSize *natural = nullptr);
 
+// The frame shown at `ms` (the first frame at or after it; the last one of a
+// stream that ends first) of a video in any container FFmpeg reads, as
+// GrabVideoFrame shows it, reading for at most `limitMs` (0: no limit but the
+// thread's stop request); `at` receives the frame's time in milliseconds.
+// Returns 0 or -1 as GrabAviFrame does.
+int GrabVideoFrameAt(const QString &fileName, qint64 ms, int limitMs, QImage &bitmap, qint64 &at);
+
 // The complete BMP file image of a bottom-up 24-bit picture whose rows are
 // `pixels` (`stride` bytes apart, top row first): file header with "BM",
 // bfOffBits = 54, bfSize = row bytes x height + 54, then the 40-byte

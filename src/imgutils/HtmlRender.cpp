@@ -112,13 +112,19 @@ private:
     // document does not fall back to opening the name itself.
     QVariant resolve(int type, const QUrl &url)
     {
-        std::optional<QByteArray> bytes;
-        if (url.isLocalFile() && FResolved.size() < MaxResources)
-            bytes = readRegularFile(url.toLocalFile(), MaxResourceBytes + 1);
-        if (bytes && bytes->size() > MaxResourceBytes)
-            bytes.reset();
+        // A plain array and a flag rather than an optional one: GCC's -O2
+        // warns (wrongly) that an optional array may be read uninitialised.
+        QByteArray bytes;
+        bool have = false;
+        if (url.isLocalFile() && FResolved.size() < MaxResources) {
+            if (std::optional<QByteArray> read =
+                    readRegularFile(url.toLocalFile(), MaxResourceBytes + 1)) {
+                bytes = std::move(*read);
+                have = bytes.size() <= MaxResourceBytes;
+            }
+        }
         if (type == ImageResource) {
-            QImage image = bytes ? decodeImage(*bytes) : QImage();
+            QImage image = have ? decodeImage(bytes) : QImage();
             if (image.isNull()) {
                 image = QImage(1, 1, QImage::Format_ARGB32);
                 image.fill(Qt::transparent);
@@ -126,8 +132,8 @@ private:
             return image;
         }
         if (type == StyleSheetResource)
-            return bytes ? QString::fromUtf8(*bytes) : QString(QLatin1String(""));
-        return bytes ? *bytes : QByteArray("");
+            return have ? QString::fromUtf8(bytes) : QString(QLatin1String(""));
+        return have ? bytes : QByteArray("");
     }
 
     QHash<QUrl, QVariant> FResolved;

@@ -1,5 +1,7 @@
 #include "TSheetFrames.h"
 
+#include "imgutils/AviFrame.h"
+
 #include "TFrameLook.h"
 #include "TSheetAnnotation.h"
 
@@ -83,7 +85,9 @@ bool TSheetFrames::GrabOne(const QStringList &segments, qint64 at, bool coded, T
         ++s;
     }
     OpenSegment(segments[s]);
-    platform::TFrameGrabber::TFrame frame = FGrabber.GrabAt(at - start, coded);
+    platform::TFrameGrabber::TFrame frame = FGrabber.HdrSource()
+                                                ? GrabDecoded(segments[s], at - start, coded)
+                                                : FGrabber.GrabAt(at - start, coded);
     if (frame.PastEnd) {
         // The file really ends with the frame reached: one frame more.
         TMeasure &measure = FMeasured[segments[s]];
@@ -93,6 +97,33 @@ bool TSheetFrames::GrabOne(const QStringList &segments, qint64 at, bool coded, T
     }
     tile = {std::move(frame.Shown), std::move(frame.Coded), start + frame.At};
     return true;
+}
+
+// The frame at `ms` of `path` read by the panel's reader of single frames,
+// which runs the frame pipeline on that frame alone (the player would tone-map
+// every frame on the way to it); its coded picture is the shown one brought
+// back to the coded size, upright.
+platform::TFrameGrabber::TFrame TSheetFrames::GrabDecoded(const QString &path, qint64 ms,
+                                                          bool coded)
+{
+    platform::TFrameGrabber::TFrame frame;
+    if (imgutils::GrabVideoFrameAt(path, ms, platform::TFrameGrabber::Timeout, frame.Shown,
+                                   frame.At) != 0)
+        throw std::runtime_error(QStringLiteral("no frame at %1 ms").arg(ms).toStdString());
+    const double frameRate = FGrabber.FrameRate();
+    const qint64 slack =
+        std::max<qint64>(3 * (frameRate > 0 ? std::llround(1000 / frameRate) : 40), 250);
+    frame.PastEnd = frame.At < ms - slack;
+    if (coded) {
+        QSize size = FGrabber.CodedSize();
+        if (platform::FramePipeline::QuarterTurns(FGrabber.Rotation()) % 2 != 0)
+            size.transpose();
+        frame.Coded =
+            size.isEmpty() || size == frame.Shown.size()
+                ? frame.Shown
+                : frame.Shown.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return frame;
 }
 
 bool TSheetFrames::GrabTelling(const QStringList &segments, qint64 centre, qint64 half, bool coded,

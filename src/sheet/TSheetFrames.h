@@ -77,6 +77,7 @@ private:
     // length recorded) when that segment ends before its stated length.
     bool GrabOne(const QStringList &segments, qint64 at, bool coded, TTile &tile);
     // A telling frame of the span around `centre` (`half` either side).
+    platform::TFrameGrabber::TFrame GrabDecoded(const QString &path, qint64 ms, bool coded);
     bool GrabTelling(const QStringList &segments, qint64 centre, qint64 half, bool coded,
                      const QImage &previous, TTile &tile);
 };

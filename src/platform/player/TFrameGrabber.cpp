@@ -91,6 +91,31 @@ void TFrameGrabber::Open(const QString &path)
     if (FDuration <= 0)
         throw GrabError(QStringLiteral("its length is unknown"));
     mpv_get_property(handle, "container-fps", MPV_FORMAT_DOUBLE, &FFrameRate);
+    // The pictures' traits are known once the first frame is decoded.
+    WaitUntil([this] { return !StringProperty(FGraph->Handle(), "video-params/gamma").isEmpty(); },
+              QDeadlineTimer(Timeout));
+}
+
+bool TFrameGrabber::HdrSource() const
+{
+    const QString gamma = StringProperty(FGraph->Handle(), "video-params/gamma");
+    return gamma == QLatin1String("pq") || gamma == QLatin1String("hlg");
+}
+
+QSize TFrameGrabber::CodedSize() const
+{
+    int64_t w = 0, h = 0;
+    mpv_get_property(FGraph->Handle(), "video-params/w", MPV_FORMAT_INT64, &w);
+    mpv_get_property(FGraph->Handle(), "video-params/h", MPV_FORMAT_INT64, &h);
+    return QSize(static_cast<int>(w), static_cast<int>(h));
+}
+
+int TFrameGrabber::Rotation() const
+{
+    int64_t degrees = 0;
+    mpv_get_property(FGraph->Handle(), "current-tracks/video/demux-rotation", MPV_FORMAT_INT64,
+                     &degrees);
+    return static_cast<int>(degrees);
 }
 
 TFrameGrabber::TInfo TFrameGrabber::Info() const

@@ -45,6 +45,15 @@ public:
     qint64 Duration() const { return FDuration; }
     double FrameRate() const { return FFrameRate; }
 
+    // Whether the open video is HDR (PQ or HLG). The player's filters would
+    // tone-map every frame its exact seeks decode on their way to the target,
+    // so a reader of single frames serves such a video faster (the sheets do).
+    bool HdrSource() const;
+    // The coded size of the open video's pictures and the clockwise turn that
+    // shows them upright.
+    QSize CodedSize() const;
+    int Rotation() const;
+
     // What the open file is, as a sheet's header names it.
     struct TInfo {
         qint64 FileSize = 0;
