@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -155,6 +156,17 @@ protected:
                     &every,
                     &panel};
         }
+        // Shows each window in turn and hands it and each of its widgets to `visit`.
+        void EachShownWidget(const std::function<void(QWidget *window, QWidget *w)> &visit)
+        {
+            for (QWidget *window : All()) {
+                window->show();
+                QCoreApplication::processEvents();
+                for (QWidget *w : window->findChildren<QWidget *>())
+                    visit(window, w);
+                window->hide();
+            }
+        }
     };
 
     // Checks that every control of every window is named for screen
@@ -196,22 +208,17 @@ int DesignWindows::CheckNames(bool english)
 {
     Windows windows;
     int named = 0;
-    for (QWidget *window : windows.All()) {
-        window->show();
-        QCoreApplication::processEvents();
-        for (QWidget *w : window->findChildren<QWidget *>()) {
-            if (!IsControl(w))
-                continue;
-            const QString name = AccessibleName(w);
-            EXPECT_FALSE(name.isEmpty())
-                << qPrintable(window->objectName()) << '.' << qPrintable(w->objectName()) << " ("
-                << w->metaObject()->className() << ')';
-            EXPECT_FALSE(english && HasJapanese(name))
-                << qPrintable(w->objectName()) << ": " << qPrintable(name);
-            named += !name.isEmpty();
-        }
-        window->hide();
-    }
+    windows.EachShownWidget([&](QWidget *window, QWidget *w) {
+        if (!IsControl(w))
+            return;
+        const QString name = AccessibleName(w);
+        EXPECT_FALSE(name.isEmpty())
+            << qPrintable(window->objectName()) << '.' << qPrintable(w->objectName()) << " ("
+            << w->metaObject()->className() << ')';
+        EXPECT_FALSE(english && HasJapanese(name))
+            << qPrintable(w->objectName()) << ": " << qPrintable(name);
+        named += !name.isEmpty();
+    });
     // The icon buttons speak the window's language.
     app::TFormVantor &form = *windows.forms.FormVantor;
     const std::pair<QWidget *, const char *> icons[] = {
@@ -309,25 +316,20 @@ TEST_F(EnglishWindows, TextsFitTheirControls)
 {
     Windows windows;
     int measured = 0;
-    for (QWidget *window : windows.All()) {
-        window->show();
-        QCoreApplication::processEvents();
-        for (QWidget *w : window->findChildren<QWidget *>()) {
-            QString caption;
-            const int room = w->isVisible() ? CaptionRoom(w, &caption) : -1;
-            if (room < 0)
-                continue;
-            ++measured;
-            // Lines of a label each; the mnemonic's '&' takes no room.
-            int needed = 0;
-            for (const QString &line : caption.split(QLatin1Char('\n')))
-                needed = std::max(needed,
-                                  QFontMetrics(w->font()).size(Qt::TextShowMnemonic, line).width());
-            EXPECT_LE(needed, room) << qPrintable(window->objectName()) << '.'
-                                    << qPrintable(w->objectName()) << ": " << qPrintable(caption);
-        }
-        window->hide();
-    }
+    windows.EachShownWidget([&](QWidget *window, QWidget *w) {
+        QString caption;
+        const int room = w->isVisible() ? CaptionRoom(w, &caption) : -1;
+        if (room < 0)
+            return;
+        ++measured;
+        // Lines of a label each; the mnemonic's '&' takes no room.
+        int needed = 0;
+        for (const QString &line : caption.split(QLatin1Char('\n')))
+            needed =
+                std::max(needed, QFontMetrics(w->font()).size(Qt::TextShowMnemonic, line).width());
+        EXPECT_LE(needed, room) << qPrintable(window->objectName()) << '.'
+                                << qPrintable(w->objectName()) << ": " << qPrintable(caption);
+    });
     EXPECT_GT(measured, 20);
 }
 
