@@ -3,7 +3,7 @@
 // bus the AT-SPI reader (python3-pyatspi, tests/atspi/dump_tree.py) walks.
 // English under LANG=en_US.UTF-8, the design's Japanese under
 // LANG=ja_JP.UTF-8; the panel's cells named by file, the focus moving with
-// the Right key.
+// the Right key, and the focus change heard as a screen reader hears it.
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -20,9 +20,10 @@ namespace
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
 
-QString Reader()
+// The AT-SPI scripts of the tests (tests/atspi).
+QString Script(const char *name)
 {
-    return QStringLiteral(VOSTREL_TEST_DATA "/../atspi/dump_tree.py");
+    return QStringLiteral(VOSTREL_TEST_DATA "/../atspi/") + QString::fromLatin1(name);
 }
 
 struct Node {
@@ -117,7 +118,7 @@ protected:
     {
         QProcess reader;
         reader.setProcessEnvironment(Environment(lang));
-        reader.start(kPython, {Reader(), name, QStringLiteral("60")});
+        reader.start(kPython, {Script("dump_tree.py"), name, QStringLiteral("60")});
         std::vector<Node> nodes;
         if (!reader.waitForFinished(120000)) {
             reader.kill();
@@ -225,7 +226,18 @@ TEST_F(AtSpi, ThePanelIsAListOfItsFilesAndTheFocusFollowsTheKeys)
     };
     QString focused;
     EXPECT_EQ(listItems(&focused), files);
-    // The grid has the keys from the start: Right moves the focused cell on.
+    // A screen reader listening for focus changes...
+    QProcess watcher;
+    watcher.setProcessEnvironment(Environment(lang));
+    watcher.start(
+        kPython, {Script("watch_focus.py"), QStringLiteral("vostrel-panel"), QStringLiteral("60")});
+    QByteArray heard;
+    const auto hears = [&](const QByteArray &line) {
+        heard += watcher.readAllStandardOutput();
+        return heard.split('\n').contains(line);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hears("ready"); }, 30000));
+    // ...while the grid, which has the keys from the start, is moved on by Right.
     QProcess xdo;
     xdo.start(QStringLiteral("xdotool"),
               {"search", "--sync", "--name", QDir(folder.path()).dirName(), "windowfocus", "--sync",
@@ -239,6 +251,10 @@ TEST_F(AtSpi, ThePanelIsAListOfItsFilesAndTheFocusFollowsTheKeys)
         },
         20000))
         << "focused: " << qPrintable(after);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hears(files[1].toUtf8()); }, 20000))
+        << "heard: " << heard.constData();
+    watcher.kill();
+    watcher.waitForFinished();
 }
 
 } // namespace
