@@ -4,6 +4,7 @@
 #include "app/AppForms.h"
 #include "app/Application.h"
 #include "app/Handler.h"
+#include "platform/core/UiLanguage.h"
 #include "platform/drives/DriveMap.h"
 #include "sheet/TSheetCommand.h"
 #include "sheet/TSheetCommandLine.h"
@@ -25,6 +26,9 @@ int main(int argc, char **argv)
     // The video window's OpenGL drawing shares textures between contexts.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     app::TApplication application(argc, argv);
+    // The windows speak the user's language (the design's texts for Japanese
+    // and for no locale at all).
+    platform::TUiLanguage::Install(application);
     // libmpv refuses to start under any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");
     application.setApplicationName(QStringLiteral("Vostrel"));
@@ -33,7 +37,8 @@ int main(int argc, char **argv)
     // The working folder c:\qelm\ lies in the home folder. Without one the
     // program would write its files into the file-system root, so it stops.
     if (!platform::DriveMap::hasHomeDrive()) {
-        const QString text = QStringLiteral(
+        const QString text = QCoreApplication::translate(
+            "main",
             "Vostrel cannot start: no home folder is known for this user (HOME is not set and "
             "the password database has no home folder for the user), so there is no place "
             "for the working folder c:\\qelm\\.");

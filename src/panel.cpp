@@ -12,6 +12,7 @@
 #include "imgutils/DesktopThumbnailers.h"
 #include "imgutils/ImgUtil.h"
 #include "imgutils/SharedThumbCache.h"
+#include "platform/core/UiLanguage.h"
 #include "viewer/PanelWindow.h"
 
 #include <QApplication>
@@ -74,6 +75,7 @@ int main(int argc, char **argv)
     if (AnsweredWithoutDisplay(argc, argv))
         return 0;
     QApplication app(argc, argv);
+    platform::TUiLanguage::Install(app);
     QApplication::setApplicationName(QStringLiteral("vostrel-panel"));
     QApplication::setApplicationVersion(QStringLiteral(VOSTREL_VERSION));
     const imgshare::TIconProviderScope icons;

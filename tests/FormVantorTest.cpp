@@ -380,3 +380,26 @@ TEST_F(FormVantorTest, TheCaptureButtonStaysOverTheVideoAfterFullScreen)
     QTest::mouseClick(form.ClientArea->childAt(centre), Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
 }
+
+TEST_F(FormVantorTest, TabGoesThroughTheControlsInVisualOrder)
+{
+    TFormVantor form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QStringList expected = {"BitBtn1",        "SpeedButton0", "SpeedButton1", "SpeedButton2",
+                                  "SpeedButton3",   "SpeedButton4", "SpeedButton5", "BitBtn2",
+                                  "BitBtn4",        "BitBtn5",      "ImgPanel1",    "WebBrowser",
+                                  "TrackBar",       "btPlay",       "btPause",      "btStop",
+                                  "btFullScreen",   "ToolButton2",  "SoundLevel",   "btFrameBack",
+                                  "btFrameForward", "log"};
+    // The controls Tab stops at, from the capture button on.
+    QStringList chain;
+    QWidget *w = form.BitBtn1;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+            !w->focusProxy())
+            chain << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != form.BitBtn1 && chain.size() < expected.size());
+    EXPECT_EQ(chain, expected);
+}

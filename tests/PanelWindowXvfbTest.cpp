@@ -388,11 +388,11 @@ TEST_F(PanelWindowTest, AnUnreadableFolderSaysPermissionDenied)
         ASSERT_TRUE(window->ShowFolder(Path("locked")));
         EXPECT_TRUE(InFolder(Path("locked")));
         EXPECT_EQ(Panel().Items().Count(), 0);
-        EXPECT_EQ(Panel().EmptyText(), TPanelWindow::UnreadableFolderText);
+        EXPECT_EQ(Panel().EmptyText(), TPanelWindow::UnreadableFolderText());
     }
     ASSERT_EQ(::chmod(locked.constData(), 0755), 0);
     ASSERT_TRUE(window->ShowFolder(Path("a/sub")));
-    EXPECT_EQ(Panel().EmptyText(), TPanelWindow::EmptyFolderText);
+    EXPECT_EQ(Panel().EmptyText(), TPanelWindow::EmptyFolderText());
 }
 
 // F2 opens the name of a file with the part before its extension selected;

@@ -60,7 +60,7 @@ QString ExceptionText(const std::exception_ptr &error)
         return QString::fromUtf8(e.what());
     } catch (...) {
     }
-    return QStringLiteral("An unknown error occurred.");
+    return QCoreApplication::translate("app::TApplication", "An unknown error occurred.");
 }
 
 } // namespace app

@@ -14,16 +14,18 @@ namespace app
 Tcapviw::Tcapviw(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("capviw"));
-    setWindowTitle(QStringLiteral("Preview"));
+    setWindowTitle(tr("Preview"));
     setFont(PGothic(12));
 
     ScrollBox = Named(new QScrollArea(this), "ScrollBox");
     ScrollBox->setFrameShape(QFrame::NoFrame);
     ScrollBox->setWidgetResizable(false);
     ScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ScrollBox->setAccessibleName(windowTitle());
 
     Image1 = Named(new platform::TImage, "Image1");
     Image1->SetStretch(false);
+    Image1->setAccessibleName(tr("キャプチャー"));
     ScrollBox->setWidget(Image1); // the scroll area owns the control from here
 
     auto *layout = new QVBoxLayout(this);

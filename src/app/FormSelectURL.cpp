@@ -14,7 +14,7 @@ namespace app
 TFormSelectURL::TFormSelectURL(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormSelectURL"));
-    setWindowTitle(QStringLiteral("Open URL"));
+    setWindowTitle(tr("Open URL"));
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(kClientSize);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -25,10 +25,11 @@ TFormSelectURL::TFormSelectURL(QWidget *parent) : QDialog(parent)
 
     URL = Named(new QLineEdit(QStringLiteral("mms://"), this), "URL");
     URL->setGeometry(0, 2, 297, 21);
-    btOK = Named(new QPushButton(QStringLiteral("&OK"), this), "btOK");
+    URL->setAccessibleName(tr("URL"));
+    btOK = Named(new QPushButton(tr("&OK"), this), "btOK");
     btOK->setGeometry(0, 34, 75, 25);
     btOK->setDefault(true);
-    btCancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), "btCancel");
+    btCancel = Named(new QPushButton(tr("&Cancel"), this), "btCancel");
     btCancel->setGeometry(224, 34, 75, 25);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -103,10 +103,10 @@ void TFormVantor::FormShow()
     else
         ImgPanel1->SetViewMode(imgshare::ivmFile);
     WriteCaptureCount();
-    WebBrowser->setSource(QUrl(QString::fromLatin1(kStartPage)));
+    WebBrowser->setSource(QUrl(tr(kStartPage)));
     if (!present)
         throw std::runtime_error(
-            QStringLiteral("Cannot create the capture folder \"%1\".").arg(captures).toStdString());
+            tr("Cannot create the capture folder \"%1\".").arg(captures).toStdString());
 }
 
 // Clears the media graph, which stops playback; the window may always close.

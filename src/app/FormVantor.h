@@ -294,6 +294,8 @@ private:
     void buildSheetArea();
     void buildBottomBars();
     void buildToolBar();
+    // Tab goes through the controls as they stand on screen.
+    void setTabOrderByPlace();
     void buildMenus();
     void buildPopupMenus();
     void layoutBottomBars();
@@ -320,6 +322,8 @@ private:
     // letter + ":\VIDEO_TS\*.VOB" on them.
     void ListTitles(const QString &letter);
     void ClearTitles();
+    // What a screen reader calls an empty title button (a listed one: its caption).
+    static QString TitleButtonName(int index);
 
     TCompanions FCompanions;
     TContactSheet FContactSheet;

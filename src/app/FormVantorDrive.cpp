@@ -23,10 +23,17 @@ void TFormVantor::setupDrive()
             Handler(this, &TFormVantor::DefaultdriveClick));
 }
 
+QString TFormVantor::TitleButtonName(int index)
+{
+    return tr("タイトル %1").arg(index + 1);
+}
+
 void TFormVantor::ClearTitles()
 {
-    for (QToolButton *button : SpeedButtons)
-        button->setText(QString());
+    for (std::size_t n = 0; n < SpeedButtons.size(); ++n) {
+        SpeedButtons[n]->setText(QString());
+        SpeedButtons[n]->setAccessibleName(TitleButtonName(int(n)));
+    }
 }
 
 // Lists letter + ":\VIDEO_TS\*.VOB" on the title buttons in enumeration order;
@@ -38,6 +45,7 @@ void TFormVantor::ListTitles(const QString &letter)
         platform::DriveMap::list(letter + QStringLiteral(":\\VIDEO_TS\\*.VOB"));
     for (qsizetype n = 0; n < names.size() && n < qsizetype(SpeedButtons.size()); ++n) {
         SpeedButtons[std::size_t(n)]->setText(names[n]);
+        SpeedButtons[std::size_t(n)]->setAccessibleName(QString()); // its caption
         SpeedButtons[std::size_t(n)]->repaint();
     }
 }

@@ -182,8 +182,8 @@ void TFormVantor::SoundLevelChange()
 
 void TFormVantor::TrackBarTimer(QObject *, qint64 CurrentPos, qint64 StopPos)
 {
-    StatusBar->showMessage(QStringLiteral("Position: %1 Duration: %2")
-                               .arg(LongTimeText(CurrentPos), LongTimeText(StopPos)));
+    StatusBar->showMessage(
+        tr("Position: %1 Duration: %2").arg(LongTimeText(CurrentPos), LongTimeText(StopPos)));
 }
 
 void TFormVantor::FilterGraphDSEvent(int Event, qint64, qint64)

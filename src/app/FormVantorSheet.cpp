@@ -42,7 +42,7 @@ bool loadSheetOrBeep(platform::TImage *image)
 
 void TFormVantor::wireContactSheet()
 {
-    SavePictureDialog1.Filter = QStringLiteral("JPEGファイル (*.jpg)|*.jpg");
+    SavePictureDialog1.Filter = tr("JPEGファイル (*.jpg)|*.jpg");
     SavePictureDialog1.DefaultExt = QStringLiteral("*.jpg");
     connect(BitBtn5, &QPushButton::clicked, this, Handler(this, &TFormVantor::BitBtn5Click));
     connect(Image2, &platform::TImage::DblClick, this, Handler(this, &TFormVantor::Image2DblClick));

@@ -118,8 +118,8 @@ void TFormVantor::GoTo(qint64 ms)
     const qint64 duration = FilterGraph->Duration();
     FilterGraph->SetPosition(std::clamp<qint64>(ms, 0, duration > 0 ? duration : ms));
     if (!FilterGraph->Seeking())
-        StatusBar->showMessage(QStringLiteral(
-            "This stream cannot seek exactly: it went to the nearest point it can."));
+        StatusBar->showMessage(
+            tr("This stream cannot seek exactly: it went to the nearest point it can."));
 }
 
 void TFormVantor::GoToClick()
@@ -165,12 +165,11 @@ QString TFormVantor::ExactPositionText(double seconds, double frameRate, qint64 
             .arg(t / 60000 % 60, 2, 10, QLatin1Char('0'))
             .arg(t / 1000 % 60, 2, 10, QLatin1Char('0'));
     };
-    QString text =
-        QStringLiteral("Position: %1.%2").arg(clock(ms)).arg(ms % 1000, 3, 10, QLatin1Char('0'));
+    QString text = tr("Position: %1.%2").arg(clock(ms)).arg(ms % 1000, 3, 10, QLatin1Char('0'));
     if (frameRate > 0)
         text += QStringLiteral(" (#%1)").arg(std::llround(std::max(0.0, seconds) * frameRate));
     // The length to the nearest second (a DVD title's 7.96 s reads 0:00:08).
-    return text + QStringLiteral(" Duration: %1").arg(clock((durationMs + 500) / 1000 * 1000));
+    return text + tr(" Duration: %1").arg(clock((durationMs + 500) / 1000 * 1000));
 }
 
 void TFormVantor::CaptureEveryClick()
@@ -189,7 +188,7 @@ void TFormVantor::StartCaptureSeries(qint64 intervalMs, int count)
     FilterGraph->Pause();
     FSeries = {FilterGraph->Position(), intervalMs, count == 0 ? -1 : count, 0, count};
     if (!CancelSeriesButton) {
-        CancelSeriesButton = new QPushButton(QStringLiteral("Cancel"), StatusBar);
+        CancelSeriesButton = new QPushButton(tr("Cancel"), StatusBar);
         CancelSeriesButton->setObjectName(QStringLiteral("CancelCaptureSeries"));
         connect(CancelSeriesButton, &QPushButton::clicked, this,
                 Handler(this, &TFormVantor::CancelCaptureSeries));
@@ -199,7 +198,7 @@ void TFormVantor::StartCaptureSeries(qint64 intervalMs, int count)
     FilterGraph->SetPosition(FSeries.Next);
     if (!FilterGraph->Seeking()) {
         CancelCaptureSeries();
-        StatusBar->showMessage(QStringLiteral("This stream cannot seek: no captures taken."));
+        StatusBar->showMessage(tr("This stream cannot seek: no captures taken."));
     }
 }
 
@@ -213,13 +212,13 @@ void TFormVantor::CaptureSeriesStep()
         --FSeries.Remaining;
     FSeries.Next += FSeries.Interval;
     const bool atEnd = FilterGraph->Ended() || FSeries.Next > FilterGraph->Duration();
-    StatusBar->showMessage(FSeries.Total > 0 ? QStringLiteral("Capturing every %1 s: %2 of %3")
-                                                   .arg(FSeries.Interval / 1000.0)
-                                                   .arg(FSeries.Done)
-                                                   .arg(FSeries.Total)
-                                             : QStringLiteral("Capturing every %1 s: %2")
-                                                   .arg(FSeries.Interval / 1000.0)
-                                                   .arg(FSeries.Done));
+    StatusBar->showMessage(
+        FSeries.Total > 0
+            ? tr("Capturing every %1 s: %2 of %3")
+                  .arg(FSeries.Interval / 1000.0)
+                  .arg(FSeries.Done)
+                  .arg(FSeries.Total)
+            : tr("Capturing every %1 s: %2").arg(FSeries.Interval / 1000.0).arg(FSeries.Done));
     if (FSeries.Remaining == 0 || atEnd) {
         CancelCaptureSeries();
         return;
@@ -233,7 +232,7 @@ void TFormVantor::CancelCaptureSeries()
     FSeries = {};
     if (CancelSeriesButton)
         CancelSeriesButton->hide();
-    StatusBar->showMessage(QStringLiteral("%1 captures taken.").arg(done));
+    StatusBar->showMessage(tr("%1 captures taken.").arg(done));
 }
 
 } // namespace app

@@ -61,8 +61,7 @@ void TFormVantor::setupThumbnails()
 
 void TFormVantor::WriteCaptureCount()
 {
-    Label1->setText(QStringLiteral("上記キャプチャーは、") +
-                    QString::number(ImgPanel1->Items().Count()) + QStringLiteral(" 個あります。"));
+    Label1->setText(tr("上記キャプチャーは、%1 個あります。").arg(ImgPanel1->Items().Count()));
 }
 
 // Shows the selected capture in the preview window: at its own size when it

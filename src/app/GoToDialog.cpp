@@ -14,10 +14,9 @@ namespace app
 GoToDialog::GoToDialog(double frameRate, QWidget *parent) : QDialog(parent), FFrameRate(frameRate)
 {
     setObjectName(QStringLiteral("GoToDialog"));
-    setWindowTitle(QStringLiteral("Go To"));
+    setWindowTitle(tr("Go To"));
     auto *layout = new QVBoxLayout(this);
-    auto *prompt =
-        new QLabel(QStringLiteral("Time (HH:MM:SS.mmm or seconds) or frame (#1234):"), this);
+    auto *prompt = new QLabel(tr("Time (HH:MM:SS.mmm or seconds) or frame (#1234):"), this);
     TargetEdit = new QLineEdit(this);
     TargetEdit->setObjectName(QStringLiteral("GoToEdit"));
     prompt->setBuddy(TargetEdit);
@@ -40,22 +39,22 @@ std::variant<qint64, QString> GoToDialog::Parse(const QString &text, double fram
     static const QRegularExpression frame(QStringLiteral("^#(\\d{1,9})$"));
     if (const auto match = frame.match(entry); match.hasMatch()) {
         if (frameRate <= 0)
-            return QStringLiteral("This video states no frame rate: give a time instead.");
+            return tr("This video states no frame rate: give a time instead.");
         return qint64(std::llround(match.captured(1).toLongLong() * 1000.0 / frameRate));
     }
     static const QRegularExpression clock(QStringLiteral(
         "^(?:(?:(\\d{1,3}):)?(\\d{1,2}):)?(\\d{1,2}|\\d{1,7}(?=$|\\.))(?:\\.(\\d{1,3}))?$"));
     const auto match = clock.match(entry);
     if (entry.isEmpty() || !match.hasMatch())
-        return QStringLiteral("\"%1\" is no time (HH:MM:SS.mmm or seconds) and no frame "
-                              "number (#1234).")
+        return tr("\"%1\" is no time (HH:MM:SS.mmm or seconds) and no frame "
+                  "number (#1234).")
             .arg(entry);
     const bool hasMinutes = !match.captured(2).isEmpty();
     const qint64 hours = match.captured(1).toLongLong();
     const qint64 minutes = match.captured(2).toLongLong();
     const qint64 seconds = match.captured(3).toLongLong();
     if (hasMinutes && (seconds > 59 || (!match.captured(1).isEmpty() && minutes > 59)))
-        return QStringLiteral("\"%1\": minutes and seconds run from 0 to 59.").arg(entry);
+        return tr("\"%1\": minutes and seconds run from 0 to 59.").arg(entry);
     const qint64 fraction = match.captured(4).leftJustified(3, QLatin1Char('0')).toLongLong();
     return ((hours * 60 + minutes) * 60 + seconds) * 1000 + fraction;
 }

@@ -34,7 +34,7 @@ bool isSameFile(const QString &a, const QString &b)
 TTxtForm::TTxtForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TxtForm"));
-    setWindowTitle(QStringLiteral("TxtForm"));
+    setWindowTitle(tr("TxtForm"));
     setFont(PGothic(12));
     setFixedSize(kClientSize);
     move(kPosition);
@@ -49,30 +49,33 @@ void TTxtForm::buildControls()
     Image1 = Named(new platform::TImage(this), "Image1");
     Image1->setGeometry(8, 8, 600, 225);
     Image1->SetStretch(true);
+    Image1->setAccessibleName(tr("ロゴ"));
 
     Edit1 = Named(new QLineEdit(QString::fromLatin1(kInitialLogoText), this), "Edit1");
     Edit1->setGeometry(24, 168, 569, 55);
     Edit1->setFont(PGothic(47));
+    Edit1->setAccessibleName(tr("ロゴの文字"));
     SetEdit1FontColor(platform::clWindowText);
 
-    RadioGroup1 = Named(new platform::TRadioGroup(QStringLiteral("Logo"), this), "RadioGroup1");
+    RadioGroup1 = Named(new platform::TRadioGroup(tr("Logo"), this), "RadioGroup1");
     RadioGroup1->setGeometry(432, 248, 177, 33);
     RadioGroup1->SetColumns(2);
-    RadioGroup1->SetItems({QStringLiteral("BitMap"), QStringLiteral("Text")});
+    RadioGroup1->SetItems({tr("BitMap"), tr("Text")});
     RadioGroup1->SetItemIndex(kText);
 
     ColorBox1 = Named(new platform::TColorBox(this), "ColorBox1");
     ColorBox1->setGeometry(16, 248, 145, 22);
+    ColorBox1->setAccessibleName(tr("文字色"));
 
-    BitBtn1 = Named(new QPushButton(QStringLiteral("Bmp読込"), this), "BitBtn1");
+    BitBtn1 = Named(new QPushButton(tr("Bmp読込"), this), "BitBtn1");
     BitBtn1->setAutoDefault(false); // Enter in an edit or radio control presses nothing
     BitBtn1->setGeometry(456, 288, 75, 25);
-    BitBtn2 = Named(new QPushButton(QStringLiteral("閉じる"), this), "BitBtn2");
+    BitBtn2 = Named(new QPushButton(tr("閉じる"), this), "BitBtn2");
     BitBtn2->setAutoDefault(false); // Enter in an edit or radio control presses nothing
     BitBtn2->setGeometry(536, 288, 75, 25);
 
     OpenPictureDialog1.DefaultExt = QStringLiteral("*.bmp");
-    OpenPictureDialog1.Filter = QStringLiteral("ビートマップファイル (*.bmp)|*.bmp");
+    OpenPictureDialog1.Filter = tr("ビートマップファイル (*.bmp)|*.bmp");
 }
 
 void TTxtForm::wireHandlers()
@@ -178,9 +181,8 @@ void TTxtForm::replaceLogo(const QString &chosen, const QString &logo)
     platform::TImage::ReadPicture(chosen, bytes, "bmp");
     QSaveFile file(logo);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Cannot write file \"%1\". %2")
-                                     .arg(logo, file.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            tr("Cannot write file \"%1\". %2").arg(logo, file.errorString()).toStdString());
 }
 
 } // namespace app

@@ -35,7 +35,7 @@ QLabel *whiteLabel(QWidget *parent, const char *name, const QString &text, const
 TVersionform::TVersionform(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Versionform"));
-    setWindowTitle(QStringLiteral("Version 1.6"));
+    setWindowTitle(tr("Version 1.6"));
     setFont(PGothic(12));
     setFixedSize(kClientSize);
 
@@ -44,6 +44,7 @@ TVersionform::TVersionform(QWidget *parent) : QDialog(parent)
 
     Image1 = Named(new platform::TImage(this), "Image1");
     Image1->move(32, 48);
+    Image1->setAccessibleName(tr("ロゴ"));
     Image1->SetAutoSize(true);
     Image1->SetPicture(Emblem());
 
@@ -51,7 +52,7 @@ TVersionform::TVersionform(QWidget *parent) : QDialog(parent)
     Label2 = whiteLabel(this, "Label2", QStringLiteral("Vostrel"), {96, 64}, 12);
     Label4 = whiteLabel(this, "Label4", QStringLiteral("internetVersion V1.6"), {72, 88}, 16);
 
-    BitBtn1 = Named(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
+    BitBtn1 = Named(new QPushButton(tr("OK"), this), "BitBtn1");
     BitBtn1->setGeometry(16, 176, 217, 25);
     connect(BitBtn1, &QPushButton::clicked, this, Handler(this, &TVersionform::BitBtn1Click));
 }

@@ -1,6 +1,7 @@
 // TCustomImgPanel: creation, destruction, properties, option changes, the
 // window and the Qt event plumbing.
 #include "imgpanel/CustomImgPanel.h"
+#include "imgpanel/PanelAccessible.h"
 
 #include "imgshare/DefaultExec.h"
 #include "imgshare/FileImage.h"
@@ -39,6 +40,8 @@ constexpr int PlainBorderWidth = 1;
 
 TCustomImgPanel::TCustomImgPanel(QWidget *parent) : QWidget(parent)
 {
+    // Screen readers see the panel as a list of its cells.
+    TPanelAccessible::InstallFactory();
     setFocusPolicy(Qt::StrongFocus);
     FItems = std::make_unique<imgshare::TPanelItems>(*this);
     FView = std::make_unique<imgshare::TView>(this);

@@ -1,6 +1,7 @@
 // TCustomImgPanel: hit testing, the selection, the key tables, the mouse
 // buttons, focus marks and the end of an in-place edit.
 #include "imgpanel/CustomImgPanel.h"
+#include "imgpanel/PanelAccessible.h"
 
 #include "imgshare/DefaultExec.h"
 #include "imgshare/ImgInplaceEdit.h"
@@ -159,9 +160,11 @@ void TCustomImgPanel::SelectIndex(int index, Qt::KeyboardModifiers shift, bool f
     if (focusOnly && withCtrl && !withShift) {
         PaintCaption(index);
         InvalidateCell(index, 0);
+        TPanelAccessible::AnnounceFocus(this, index);
         return;
     }
     FSelection.SetSelectedIndex(index);
+    TPanelAccessible::AnnounceFocus(this, index);
     if (OnSelectItem)
         OnSelectItem(this, FItems->Item(index));
 }

@@ -9,6 +9,7 @@
 #include "platform/shellui/FileJob.h"
 #include "platform/shellui/ShellPrompts.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace imgshare
@@ -149,7 +150,8 @@ bool TShellItem::Rename(const QString &newName, QString *why)
     const auto folder = ParentFolder();
     if (!folder || !FPidl) {
         if (why)
-            *why = QStringLiteral("The item cannot be renamed.");
+            *why =
+                QCoreApplication::translate("imgshare::TShellItem", "The item cannot be renamed.");
         return false;
     }
     // A file that a running file job works on (or the name it would take

@@ -8,7 +8,7 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -23,9 +23,15 @@
 namespace viewer
 {
 
-const QString TPanelWindow::EmptyFolderText = QStringLiteral("This folder is empty.");
-const QString TPanelWindow::UnreadableFolderText =
-    QStringLiteral("This folder cannot be read: permission denied.");
+QString TPanelWindow::EmptyFolderText()
+{
+    return tr("This folder is empty.");
+}
+
+QString TPanelWindow::UnreadableFolderText()
+{
+    return tr("This folder cannot be read: permission denied.");
+}
 
 namespace
 {
@@ -52,7 +58,7 @@ TPanelWindow::TPanelWindow(QWidget *parent)
     imgpanel::TImgPanel &panel = *FPanel;
     panel.SetMultiSelect(true);
     panel.View().DispTypes().SetHidden(false);
-    panel.SetEmptyText(EmptyFolderText);
+    panel.SetEmptyText(EmptyFolderText());
     // A browser's look: names cut in the middle keep their end and extension
     // (photos of one day differ only there), and only files get cells.
     panel.SetCaptionElision(Qt::ElideMiddle);
@@ -66,27 +72,28 @@ TPanelWindow::TPanelWindow(QWidget *parent)
         handled = true;
     };
     setCentralWidget(FPanel.get());
+    panel.setAccessibleName(tr("Files"));
+    // The grid has the keys from the start.
+    panel.setFocus(Qt::OtherFocusReason);
 
-    QMenu *go = menuBar()->addMenu(QStringLiteral("&Go"));
-    connect(AddAction(go, QStringLiteral("&Back"), {QKeySequence(Qt::ALT | Qt::Key_Left)}),
-            &QAction::triggered, this, [this] { GoBack(); });
-    connect(AddAction(go, QStringLiteral("&Forward"), {QKeySequence(Qt::ALT | Qt::Key_Right)}),
+    QMenu *go = menuBar()->addMenu(tr("&Go"));
+    connect(AddAction(go, tr("&Back"), {QKeySequence(Qt::ALT | Qt::Key_Left)}), &QAction::triggered,
+            this, [this] { GoBack(); });
+    connect(AddAction(go, tr("&Forward"), {QKeySequence(Qt::ALT | Qt::Key_Right)}),
             &QAction::triggered, this, [this] { GoForward(); });
-    connect(AddAction(go, QStringLiteral("&Up"),
+    connect(AddAction(go, tr("&Up"),
                       {QKeySequence(Qt::ALT | Qt::Key_Up), QKeySequence(Qt::Key_Backspace)}),
             &QAction::triggered, this, [this] { GoUp(); });
-    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
-    FShowHidden =
-        AddAction(view, QStringLiteral("Show &Hidden Files"), {QKeySequence(Qt::CTRL | Qt::Key_H)});
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    FShowHidden = AddAction(view, tr("Show &Hidden Files"), {QKeySequence(Qt::CTRL | Qt::Key_H)});
     FShowHidden->setCheckable(true);
     connect(FShowHidden, &QAction::toggled, this, [this](bool on) { SetShowHidden(on); });
     AddSortMenu(view);
     FTypeAhead = new TTypeAheadFind(panel, this);
-    // A menu closed by Escape leaves the menu bar holding the keys; they go
-    // back to the grid once the menu is gone (not when another one opened).
     for (QMenu *menu : view->findChildren<QMenu *>() + QList<QMenu *>{go, view})
-        connect(menu, &QMenu::aboutToHide, this,
-                [this] { QTimer::singleShot(0, this, [this] { LeaveMenuBar(); }); });
+        connect(
+            menu, &QMenu::aboutToHide, this, [this] { GiveKeysBackToGrid(); },
+            Qt::QueuedConnection);
 }
 
 void TPanelWindow::AddSortMenu(QMenu *view)
@@ -94,14 +101,14 @@ void TPanelWindow::AddSortMenu(QMenu *view)
     static const struct {
         const char *text;
         imgshare::TSortTypeEx type;
-    } orders[] = {{"&Name", imgshare::istName},
-                  {"&Date Modified", imgshare::istDate},
-                  {"&Size", imgshare::istSize},
-                  {"&Type", imgshare::istType}};
-    QMenu *sort = view->addMenu(QStringLiteral("&Sort By"));
+    } orders[] = {{QT_TR_NOOP("&Name"), imgshare::istName},
+                  {QT_TR_NOOP("&Date Modified"), imgshare::istDate},
+                  {QT_TR_NOOP("&Size"), imgshare::istSize},
+                  {QT_TR_NOOP("&Type"), imgshare::istType}};
+    QMenu *sort = view->addMenu(tr("&Sort By"));
     auto *group = new QActionGroup(sort);
     for (const auto &order : orders) {
-        QAction *action = sort->addAction(QString::fromLatin1(order.text));
+        QAction *action = sort->addAction(tr(order.text));
         action->setCheckable(true);
         action->setData(int(order.type));
         group->addAction(action);
@@ -109,7 +116,7 @@ void TPanelWindow::AddSortMenu(QMenu *view)
                 [this, type = order.type] { SetSort(type, FDescending->isChecked()); });
     }
     sort->addSeparator();
-    FDescending = sort->addAction(QStringLiteral("D&escending"));
+    FDescending = sort->addAction(tr("D&escending"));
     FDescending->setCheckable(true);
     connect(FDescending, &QAction::triggered, this,
             [this](bool on) { SetSort(FPanel->SortType(), on); });
@@ -146,16 +153,18 @@ void TPanelWindow::SetSort(imgshare::TSortTypeEx type, bool descending)
     settings.setValue(DescendingKey, descending);
 }
 
-void TPanelWindow::LeaveMenuBar()
+// A menu closed with Escape leaves the menu bar in its keyboard mode, holding
+// the keys until Tab; a further Escape ends that mode and the grid takes the
+// keys again, whichever way the menu closed.
+void TPanelWindow::GiveKeysBackToGrid()
 {
-    QMenuBar *bar = menuBar();
-    const QAction *active = bar->activeAction();
-    if (active == nullptr || (active->menu() && active->menu()->isVisible()) || !bar->hasFocus())
-        return;
-    // Escape on the bar itself ends its keyboard mode and gives the focus
-    // back to the widget that had it.
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(bar, &escape);
+    if (QApplication::activePopupWidget())
+        return; // the user went on to the next menu
+    if (menuBar()->hasFocus()) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(menuBar(), &escape);
+    }
+    FPanel->setFocus(Qt::PopupFocusReason);
 }
 
 TPanelWindow::~TPanelWindow()
@@ -186,7 +195,7 @@ bool TPanelWindow::ShowFolder(const QString &path)
 void TPanelWindow::FolderShown()
 {
     const QString now = FPanel->GetFolderPath();
-    FPanel->SetEmptyText(folderListable(now) ? EmptyFolderText : UnreadableFolderText);
+    FPanel->SetEmptyText(folderListable(now) ? EmptyFolderText() : UnreadableFolderText());
     if (now == FFolder)
         return; // a re-read of the same folder
     if (!FHistoryMove && !FFolder.isEmpty()) {

@@ -15,6 +15,7 @@
 // Threading: user-interface thread only. Ownership: owns its panel.
 #include "imgpanel/ImgPanel.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -30,10 +31,13 @@ class TTypeAheadFind;
 
 class TPanelWindow : public QMainWindow
 {
+    Q_DECLARE_TR_FUNCTIONS(TPanelWindow)
+
 public:
-    // The text an empty folder shows, and one whose entries cannot be read.
-    static const QString EmptyFolderText;
-    static const QString UnreadableFolderText;
+    // The text an empty folder shows, and one whose entries cannot be read,
+    // in the window's language.
+    static QString EmptyFolderText();
+    static QString UnreadableFolderText();
     // Wheel units of one notch.
     static constexpr int WheelNotch = 120;
 
@@ -70,8 +74,7 @@ private:
     void AddSortMenu(QMenu *view);
     // Sorts and checks the menu's entries, without remembering.
     void ShowSort(imgshare::TSortTypeEx type, bool descending);
-    // Hands the keys back from the menu bar to the grid after a menu closed.
-    void LeaveMenuBar();
+    void GiveKeysBackToGrid();
     bool GoTo(const QString &path);
     // Selects the item of `path` in the folder shown, if it is there.
     void SelectPath(const QString &path);

@@ -30,28 +30,28 @@ bool AskYesNo(QMessageBox::Icon icon, const QString &text, const QString &yesTex
 
 bool TDefaultShellPrompts::ConfirmTrash(const QStringList &paths)
 {
-    return AskYesNo(QMessageBox::Question, TrashQuestion(paths), QStringLiteral("Move to Trash"));
+    return AskYesNo(QMessageBox::Question, TrashQuestion(paths), tr("Move to Trash"));
 }
 
 bool TDefaultShellPrompts::ConfirmDeleteForGood(const QStringList &paths)
 {
-    return AskYesNo(QMessageBox::Warning, DeleteQuestion(paths), QStringLiteral("Delete"));
+    return AskYesNo(QMessageBox::Warning, DeleteQuestion(paths), tr("Delete"));
 }
 
 TConflictAnswer TDefaultShellPrompts::AskConflict(const QString &source, const QString &target)
 {
     const QFileInfo to(target);
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
-                    QStringLiteral("\"%1\" already exists in \"%2\".\nReplace it with \"%3\"?")
+                    tr("\"%1\" already exists in \"%2\".\nReplace it with \"%3\"?")
                         .arg(to.fileName(), to.absolutePath(), source),
                     QMessageBox::NoButton, QApplication::activeWindow());
-    QPushButton *replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
-    QPushButton *keepBoth = box.addButton(QStringLiteral("Keep Both"), QMessageBox::AcceptRole);
-    QPushButton *skip = box.addButton(QStringLiteral("Skip"), QMessageBox::RejectRole);
+    QPushButton *replace = box.addButton(tr("Replace"), QMessageBox::AcceptRole);
+    QPushButton *keepBoth = box.addButton(tr("Keep Both"), QMessageBox::AcceptRole);
+    QPushButton *skip = box.addButton(tr("Skip"), QMessageBox::RejectRole);
     QPushButton *cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(skip);
     box.setEscapeButton(cancel);
-    auto *all = new QCheckBox(QStringLiteral("Apply to all")); // the box owns it
+    auto *all = new QCheckBox(tr("Apply to all")); // the box owns it
     box.setCheckBox(all);
     box.exec();
     FApplyToAll = all->isChecked() && box.clickedButton() != cancel;
@@ -72,19 +72,19 @@ Qt::DropAction TDefaultShellPrompts::ChooseDropAction(Qt::DropActions offered,
         Qt::DropAction action;
         const char *text;
     };
-    const TEntry entries[] = {{Qt::CopyAction, "Copy Here"},
-                              {Qt::MoveAction, "Move Here"},
-                              {Qt::LinkAction, "Link Here"}};
+    const TEntry entries[] = {{Qt::CopyAction, QT_TR_NOOP("Copy Here")},
+                              {Qt::MoveAction, QT_TR_NOOP("Move Here")},
+                              {Qt::LinkAction, QT_TR_NOOP("Link Here")}};
     for (const TEntry &e : entries) {
         if (!offered.testFlag(e.action))
             continue;
-        QAction *a = menu.addAction(QString::fromLatin1(e.text));
+        QAction *a = menu.addAction(tr(e.text));
         a->setData(int(e.action));
         if (e.action == preferred)
             menu.setDefaultAction(a);
     }
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Cancel"));
+    menu.addAction(tr("Cancel"));
     QAction *chosen = menu.exec(QCursor::pos());
     if (!chosen || !chosen->data().isValid())
         return Qt::IgnoreAction;

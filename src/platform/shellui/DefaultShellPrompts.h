@@ -10,6 +10,8 @@ namespace platform
 
 class TDefaultShellPrompts : public IShellPrompts
 {
+    Q_DECLARE_TR_FUNCTIONS(TDefaultShellPrompts)
+
 public:
     bool ConfirmTrash(const QStringList &paths) override;
     bool ConfirmDeleteForGood(const QStringList &paths) override;

@@ -3,6 +3,7 @@
 #include "platform/shellui/ShellPrompts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -250,8 +251,9 @@ void TFileJob::ShowDialog()
     if (FDialog || FFinished || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
     // Not modal: the rest of the window stays usable while the job runs.
-    FDialog = new QProgressDialog(FLabel, QStringLiteral("Cancel"), 0, DialogSteps,
-                                  QApplication::activeWindow());
+    FDialog =
+        new QProgressDialog(FLabel, QCoreApplication::translate("platform::TFileJob", "Cancel"), 0,
+                            DialogSteps, QApplication::activeWindow());
     FDialog->setAutoClose(false);
     FDialog->setAutoReset(false);
     FDialog->setMinimumDuration(0);

@@ -2,6 +2,7 @@
 
 #include "platform/shellui/GioPtr.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMimeDatabase>
 
@@ -38,12 +39,16 @@ bool LaunchWithGio(const QString &appId, const QStringList &paths, QString *erro
         if (g_app_info_launch(app, files.get(), nullptr, err.Out()))
             return true;
         if (error)
-            *error = err.Get() ? QString::fromUtf8(err.Get()->message)
-                               : QStringLiteral("The application could not be started.");
+            *error = err.Get()
+                         ? QString::fromUtf8(err.Get()->message)
+                         : QCoreApplication::translate("platform::TMimeApps",
+                                                       "The application could not be started.");
         return false;
     }
     if (error)
-        *error = QStringLiteral("The application \"%1\" is not installed.").arg(appId);
+        *error = QCoreApplication::translate("platform::TMimeApps",
+                                             "The application \"%1\" is not installed.")
+                     .arg(appId);
     return false;
 }
 
@@ -82,7 +87,8 @@ bool TMimeApps::Launch(const QString &appId, const QStringList &paths, QString *
         return LaunchWithGio(appId, paths, error);
     const bool launched = Current()(appId, paths);
     if (!launched && error)
-        *error = QStringLiteral("The application could not be started.");
+        *error = QCoreApplication::translate("platform::TMimeApps",
+                                             "The application could not be started.");
     return launched;
 }
 

@@ -67,8 +67,7 @@ int TShellContextMenu::QueryContextMenu(QMenu *menu, int position, int firstComm
         return FEntries.back().action.get();
     };
 
-    if (QAction *open = add(QStringLiteral("Open"), QStringLiteral("open"));
-        open && !(flags & CMF_NODEFAULT)) {
+    if (QAction *open = add(tr("Open"), QStringLiteral("open")); open && !(flags & CMF_NODEFAULT)) {
         QFont font = open->font();
         font.setBold(true);
         open->setFont(font);
@@ -84,7 +83,7 @@ int TShellContextMenu::QueryContextMenu(QMenu *menu, int position, int firstComm
     const std::vector<TMimeApp> apps =
         type.isEmpty() ? std::vector<TMimeApp>() : TMimeApps::ForType(type);
     if (!apps.empty() && command <= lastCommand) {
-        FOpenWith = std::make_unique<QMenu>(QStringLiteral("Open With"));
+        FOpenWith = std::make_unique<QMenu>(tr("Open With"));
         for (const TMimeApp &app : apps) {
             if (command > lastCommand)
                 break;
@@ -93,19 +92,19 @@ int TShellContextMenu::QueryContextMenu(QMenu *menu, int position, int firstComm
             FOpenWith->addAction(action.get());
             FAppEntries.push_back({std::move(action), QString(), app.id});
         }
-        if (QAction *submenu = add(QStringLiteral("Open With"), QString()))
+        if (QAction *submenu = add(tr("Open With"), QString()))
             submenu->setMenu(FOpenWith.get());
     }
     const bool canDelete = FAttributes & SFGAO_CANDELETE;
     add(QString(), QString());
-    add(QStringLiteral("Cut"), QStringLiteral("cut"), canDelete);
-    add(QStringLiteral("Copy"), QStringLiteral("copy"), bool(FAttributes & SFGAO_CANCOPY));
+    add(tr("Cut"), QStringLiteral("cut"), canDelete);
+    add(tr("Copy"), QStringLiteral("copy"), bool(FAttributes & SFGAO_CANCOPY));
     if (SingleFolder() && TShellClipboard::HasFiles())
-        add(QStringLiteral("Paste"), QStringLiteral("paste"));
+        add(tr("Paste"), QStringLiteral("paste"));
     add(QString(), QString());
-    add(QStringLiteral("Move to Trash"), QStringLiteral("delete"), canDelete);
+    add(tr("Move to Trash"), QStringLiteral("delete"), canDelete);
     if (flags & CMF_CANRENAME)
-        add(QStringLiteral("Rename"), QStringLiteral("rename"));
+        add(tr("Rename"), QStringLiteral("rename"));
     return int(FEntries.size());
 }
 

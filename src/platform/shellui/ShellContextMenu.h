@@ -22,6 +22,7 @@
 #include "platform/shell/ShellFolder.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QString>
@@ -39,6 +40,8 @@ class TFileJob;
 
 class TShellContextMenu
 {
+    Q_DECLARE_TR_FUNCTIONS(TShellContextMenu)
+
 public:
     // The menu object of `count` children of `folder` (PIDLs relative to it;
     // copied, not kept).

@@ -6,6 +6,7 @@
 #include "platform/shellui/GioPtr.h"
 #include "platform/shellui/ShellPrompts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,15 +106,20 @@ TGObjectPtr<GFile> FileFor(const QByteArray &path)
     return TGObjectPtr<GFile>(g_file_new_for_path(path.constData()));
 }
 
-QString Verb(TFileOp op)
+// The failure of one item, as a whole sentence for the translators:
+// %1 the item's name, %2 the reason.
+QString FailureText(TFileOp op)
 {
     switch (op) {
     case TFileOp::Copy:
-        return QStringLiteral("copy");
+        return QCoreApplication::translate("platform::TShellFileOperation",
+                                           "Could not copy \"%1\": %2");
     case TFileOp::Move:
-        return QStringLiteral("move");
+        return QCoreApplication::translate("platform::TShellFileOperation",
+                                           "Could not move \"%1\": %2");
     case TFileOp::Link:
-        return QStringLiteral("link");
+        return QCoreApplication::translate("platform::TShellFileOperation",
+                                           "Could not link \"%1\": %2");
     }
     return {};
 }
@@ -177,8 +183,9 @@ std::shared_ptr<TFileJob> TShellFileOperation::Start(const QStringList &sources,
     auto work = std::make_shared<TShellFileOperation>(FOp, FTarget);
     auto result = std::make_shared<TResult>();
     std::shared_ptr<TFileJob> job = TFileJob::Start(
-        QStringLiteral("Working on %1...").arg(IShellPrompts::ItemCount(sources.size())), items,
-        FTarget,
+        QCoreApplication::translate("platform::TShellFileOperation", "Working on %1...")
+            .arg(IShellPrompts::ItemCount(sources.size())),
+        items, FTarget,
         [work, result, sources](TFileJob &running) { *result = work->Work(running, sources); });
     if (!job)
         return nullptr;
@@ -201,7 +208,9 @@ TShellFileOperation::TResult TShellFileOperation::Work(TFileJob &job, const QStr
     FErrors.clear();
     const QString target = QFileInfo(FTarget).canonicalFilePath();
     if (target.isEmpty() || !QFileInfo(target).isDir()) {
-        FErrors.append(QStringLiteral("The folder \"%1\" does not exist.").arg(FTarget));
+        FErrors.append(QCoreApplication::translate("platform::TShellFileOperation",
+                                                   "The folder \"%1\" does not exist.")
+                           .arg(FTarget));
         result.failed = int(sources.size());
         return result;
     }
@@ -570,7 +579,7 @@ bool TShellFileOperation::LinkItem(const QByteArray &src, const QByteArray &dest
 
 void TShellFileOperation::Fail(const QByteArray &src, const QString &why)
 {
-    FErrors.append(QStringLiteral("Could not %1 \"%2\": %3").arg(Verb(FOp), NameOf(src), why));
+    FErrors.append(FailureText(FOp).arg(NameOf(src), why));
 }
 
 } // namespace platform

@@ -16,11 +16,11 @@ IShellPrompts *&Installed()
     return prompts;
 }
 
-QString Question(const QStringList &paths, const QString &verb, const QString &where)
+// What a question names: one file by its name, more by their count.
+QString Subject(const QStringList &paths)
 {
-    if (paths.size() == 1)
-        return QStringLiteral("%1 \"%2\"%3?").arg(verb, QFileInfo(paths.front()).fileName(), where);
-    return QStringLiteral("%1 %2%3?").arg(verb, IShellPrompts::ItemCount(paths.size()), where);
+    return paths.size() == 1 ? QStringLiteral("\"%1\"").arg(QFileInfo(paths.front()).fileName())
+                             : IShellPrompts::ItemCount(paths.size());
 }
 
 } // namespace
@@ -42,22 +42,22 @@ IShellPrompts *IShellPrompts::Install(IShellPrompts *prompts)
 
 QString IShellPrompts::TrashQuestion(const QStringList &paths)
 {
-    return Question(paths, QStringLiteral("Move"), QStringLiteral(" to the Trash"));
+    return tr("Move %1 to the Trash?").arg(Subject(paths));
 }
 
 QString IShellPrompts::DeleteQuestion(const QStringList &paths)
 {
-    return Question(paths, QStringLiteral("There is no Trash here. Permanently delete"), QString());
+    return tr("There is no Trash here. Permanently delete %1?").arg(Subject(paths));
 }
 
 QString IShellPrompts::ItemCount(qsizetype count)
 {
-    return count == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(count);
+    return count == 1 ? tr("1 item") : tr("%1 items").arg(count);
 }
 
 QString IShellPrompts::OpenFailure(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Could not open \"%1\": %2").arg(QFileInfo(path).fileName(), reason);
+    return tr("Could not open \"%1\": %2").arg(QFileInfo(path).fileName(), reason);
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 // tests install their own and answer in code.
 // Threading: user-interface thread only. Ownership: an installed object is
 // borrowed and must outlive its installation.
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <Qt>
@@ -19,6 +20,8 @@ enum class TConflictAnswer { Replace, Skip, Cancel, KeepBoth };
 
 class IShellPrompts
 {
+    Q_DECLARE_TR_FUNCTIONS(IShellPrompts)
+
 public:
     virtual ~IShellPrompts() = default;
 

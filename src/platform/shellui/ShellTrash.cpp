@@ -4,6 +4,7 @@
 #include "platform/shellui/GioPtr.h"
 #include "platform/shellui/ShellPrompts.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
@@ -29,7 +30,7 @@ void DeleteForGood(const QStringList &paths, TTrashResult &result)
                                     ec);
         if (ec)
             result.errors.append(
-                QStringLiteral("Could not delete \"%1\": %2")
+                QCoreApplication::translate("platform::ShellTrash", "Could not delete \"%1\": %2")
                     .arg(QFileInfo(path).fileName(), QString::fromStdString(ec.message())));
     }
 }
@@ -58,7 +59,8 @@ void TrashAll(TFileJob &job, const QStringList &paths, TTrashResult &result)
             noTrash.append(path);
         else
             result.errors.append(
-                QStringLiteral("Could not move \"%1\" to the Trash: %2")
+                QCoreApplication::translate("platform::ShellTrash",
+                                            "Could not move \"%1\" to the Trash: %2")
                     .arg(QFileInfo(path).fileName(), QString::fromUtf8(err.Get()->message)));
     }
     if (noTrash.isEmpty())
@@ -110,7 +112,8 @@ std::shared_ptr<TFileJob> TShellTrash::Start(const QStringList &paths,
         return nullptr;
     auto result = std::make_shared<TTrashResult>();
     std::shared_ptr<TFileJob> job = TFileJob::Start(
-        QStringLiteral("Moving %1 to the Trash...").arg(IShellPrompts::ItemCount(paths.size())),
+        QCoreApplication::translate("platform::ShellTrash", "Moving %1 to the Trash...")
+            .arg(IShellPrompts::ItemCount(paths.size())),
         paths, QString(),
         [paths, result](TFileJob &running) { TrashAll(running, paths, *result); });
     if (!job)

@@ -35,8 +35,8 @@ QByteArray readWholeFile(const QString &hostPath)
 {
     std::optional<QByteArray> bytes = ReadRegularFile(hostPath, MaxPictureFileBytes);
     if (!bytes)
-        fail(QStringLiteral("Cannot open file \"%1\". It is missing, no regular file, too "
-                            "large or unreadable.")
+        fail(TImage::tr("Cannot open file \"%1\". It is missing, no regular file, too "
+                        "large or unreadable.")
                  .arg(hostPath));
     return std::move(*bytes);
 }
@@ -108,10 +108,10 @@ QImage decode(const QByteArray &bytes, const QByteArray &format, const QString &
     if (!image.isNull())
         return image;
     if (format == "bmp")
-        fail(QStringLiteral("Bitmap image is not valid (%1).").arg(hostPath));
+        fail(TImage::tr("Bitmap image is not valid (%1).").arg(hostPath));
     if (format == "jpeg")
-        fail(QStringLiteral("JPEG image is not valid (%1).").arg(hostPath));
-    fail(QStringLiteral("Cannot read the picture \"%1\": %2").arg(hostPath, error));
+        fail(TImage::tr("JPEG image is not valid (%1).").arg(hostPath));
+    fail(TImage::tr("Cannot read the picture \"%1\": %2").arg(hostPath, error));
 }
 
 } // namespace
@@ -158,11 +158,11 @@ bool TImage::SaveToFile(const QString &hostPath) const
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!FPicture.save(&buffer, "BMP"))
-            fail(QStringLiteral("Cannot encode the picture for \"%1\".").arg(hostPath));
+            fail(TImage::tr("Cannot encode the picture for \"%1\".").arg(hostPath));
     }
     QSaveFile file(hostPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        fail(QStringLiteral("Cannot write file \"%1\". %2").arg(hostPath, file.errorString()));
+        fail(TImage::tr("Cannot write file \"%1\". %2").arg(hostPath, file.errorString()));
     return true;
 }
 
