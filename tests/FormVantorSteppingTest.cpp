@@ -154,7 +154,7 @@ TEST_P(FormVantorSteppingTest, StepsLandOnTheExactNextAndPreviousFrame)
         form->FrameBackClick();
         EXPECT_EQ(Shown(), expected);
     }
-    QTest::qWait(0); // the status line follows the end of the step
+    // Written as the step ends, before the player reads as not seeking.
     EXPECT_EQ(Status(), "Position: 0:00:04.760 (#119) Duration: 0:00:08");
 }
 
@@ -235,7 +235,6 @@ TEST_F(FormVantorExactTest, GoToTakesTimesAndFrameNumbers)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     form->GoTo(dialog.Target());
     EXPECT_EQ(Shown(), 77);
-    QTest::qWait(0);
     EXPECT_EQ(Status(), "Position: 0:00:03.080 (#77) Duration: 0:00:08");
 }
 
@@ -304,7 +303,8 @@ TEST_F(FormVantorExactTest, CaptureEveryNSecondsAndCancel)
     form->CancelSeriesButton->click();
     EXPECT_FALSE(form->CaptureSeriesRunning());
     const int kept = int(Captures().size());
-    QTest::qWait(300);
+    // The seek the series had sent ends without a capture after it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !graph->Seeking(); }, 15000));
     EXPECT_EQ(Captures().size(), kept);
     for (const QString &name : Captures())
         EXPECT_FALSE(CaptureFile(name).isNull()) << name.toStdString(); // every one whole

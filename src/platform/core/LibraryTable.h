@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <mutex>
+#include <stdexcept>
 
 namespace platform
 {
@@ -50,6 +51,14 @@ template <typename Table> const Table *OpenedOnce(bool (*open)(Table &))
         return found;                                                                              \
     })
 #define VOSTREL_FIND_ONE(name) found = found && FindLibraryFunction(find, #name, table.name);
+
+// `table`, or std::runtime_error(`what`) where it could not be opened.
+template <typename Table> const Table &RequiredTable(const Table *table, const char *what)
+{
+    if (table == nullptr)
+        throw std::runtime_error(what);
+    return *table;
+}
 
 // A library by the name its headers were built for ("libavcodec.so.59"), so
 // that a table never meets another major version than its types describe.

@@ -1,7 +1,5 @@
 #include "FfmpegLibrary.h"
 
-#include <stdexcept>
-
 namespace platform
 {
 
@@ -26,10 +24,7 @@ const TFfmpegLibrary *TFfmpegLibrary::Get()
 
 const TFfmpegLibrary &Ffmpeg()
 {
-    const TFfmpegLibrary *table = TFfmpegLibrary::Get();
-    if (table == nullptr)
-        throw std::runtime_error("FFmpeg's libraries cannot be opened");
-    return *table;
+    return RequiredTable(TFfmpegLibrary::Get(), "FFmpeg's libraries cannot be opened");
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/player/MpvLibrary.h"
 
 #include "BmpFile.h"
+#include "PlayerProperty.h"
 #include "platform/ffmpeg/FfmpegPtr.h"
 #include "platform/ffmpeg/FramePipeline.h"
 
@@ -53,14 +54,6 @@ RawShot ReadShot(const mpv_node &node)
     return shot;
 }
 
-QSize CodedSize(mpv_handle *handle)
-{
-    int64_t w = 0, h = 0;
-    Mpv().mpv_get_property(handle, "video-params/w", MPV_FORMAT_INT64, &w);
-    Mpv().mpv_get_property(handle, "video-params/h", MPV_FORMAT_INT64, &h);
-    return QSize(static_cast<int>(w), static_cast<int>(h));
-}
-
 // Converts (and, when the sizes differ, resamples) the bgr0 shot to 24 bits.
 QImage Convert(const RawShot &shot, QSize target)
 {
@@ -100,25 +93,18 @@ bool ReadCurrent(mpv_handle *handle, NodeContents &result, RawShot &shot)
            static_cast<int64_t>(shot.data->size) >= shot.stride * shot.h;
 }
 
-// The quarter turns the video output still gives the picture when it shows
-// it: the raw shot is taken before them. The frame pipeline's filters turn the
-// frames themselves, so normally there are none left.
-int Turn(mpv_handle *handle, const char *property)
-{
-    int64_t degrees = 0;
-    Mpv().mpv_get_property(handle, property, MPV_FORMAT_INT64, &degrees);
-    return static_cast<int>(degrees);
-}
-
 // The shot at the coded size, or as shown, turned upright.
 QImage ConvertUpright(mpv_handle *handle, const RawShot &shot, bool shown)
 {
     const QSize size(static_cast<int>(shot.w), static_cast<int>(shot.h));
-    const int turn = Turn(handle, "video-out-params/rotate");
-    QSize target = shown ? size : CodedSize(handle);
+    // The quarter turns the video output still gives the picture when it
+    // shows it (the raw shot is taken before them); the frame pipeline's
+    // filters turn the frames themselves, so normally there are none left.
+    const int turn = static_cast<int>(PlayerProperty::Int(handle, "video-out-params/rotate"));
+    QSize target = shown ? size : PlayerProperty::CodedSize(handle);
     // The coded size is the decoder's: a shot the filters turned a quarter
     // already has it across.
-    const int turned = Turn(handle, "current-tracks/video/demux-rotation") - turn;
+    const int turned = PlayerProperty::SourceRotation(handle) - turn;
     if (!shown && (turned / 90) % 2 != 0)
         target.transpose();
     if (target.isEmpty())

@@ -1,7 +1,5 @@
 #include "MpvLibrary.h"
 
-#include <stdexcept>
-
 namespace platform
 {
 
@@ -27,10 +25,7 @@ const TMpvLibrary *TMpvLibrary::Get()
 
 const TMpvLibrary &Mpv()
 {
-    const TMpvLibrary *table = TMpvLibrary::Get();
-    if (table == nullptr)
-        throw std::runtime_error("the player's library (libmpv) cannot be opened");
-    return *table;
+    return RequiredTable(TMpvLibrary::Get(), "the player's library (libmpv) cannot be opened");
 }
 
 } // namespace platform

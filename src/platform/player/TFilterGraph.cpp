@@ -3,6 +3,7 @@
 
 #include "EGraphError.h"
 #include "GraphEvents.h"
+#include "PlayerProperty.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -57,13 +58,6 @@ constexpr const char *kDefaultOptions[][2] = {
     {"hr-seek-demuxer-offset", "1"},
 };
 
-int GetFlag(mpv_handle *h, const char *name)
-{
-    int flag = 0;
-    Mpv().mpv_get_property(h, name, MPV_FORMAT_FLAG, &flag);
-    return flag;
-}
-
 // An option the player refused, with the option's name in the text.
 EGraphError OptionError(const char *name, int rc)
 {
@@ -84,24 +78,13 @@ double SecondsLeft(const QDeadlineTimer &deadline)
     return std::max<qint64>(0, deadline.remainingTime()) / 1000.0;
 }
 
-QByteArray GetString(mpv_handle *h, const char *name)
-{
-    char *value = Mpv().mpv_get_property_string(h, name);
-    const QByteArray text(value);
-    Mpv().mpv_free(value);
-    return text;
-}
-
 // The player states a source's peak light relative to its own reference
 // white: 203 cd/m² (ITU-R BT.2408) in the player versions this program runs on.
 constexpr double kPlayerReferenceWhite = 203;
 
 qint64 GetMilliseconds(mpv_handle *h, const char *name)
 {
-    double seconds = 0;
-    if (!h || Mpv().mpv_get_property(h, name, MPV_FORMAT_DOUBLE, &seconds) < 0)
-        return 0;
-    return std::llround(seconds * 1000.0);
+    return std::llround(PlayerProperty::Double(h, name) * 1000.0);
 }
 
 } // namespace
@@ -370,7 +353,7 @@ void TFilterGraph::SendFollowed(const char **cmd)
     if (Mpv().mpv_command_async(FHandle.get(), rpSeek, cmd) < 0)
         return;
     ++FSeeksUnanswered;
-    if (GetFlag(FHandle.get(), "seekable"))
+    if (PlayerProperty::Flag(FHandle.get(), "seekable"))
         FSeek = skSent;
 }
 
@@ -433,20 +416,12 @@ void TFilterGraph::StepFrame(bool forward)
 
 double TFilterGraph::PositionSeconds() const
 {
-    double seconds = 0;
-    if (!FHasMedia ||
-        Mpv().mpv_get_property(FHandle.get(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0)
-        return 0;
-    return seconds;
+    return FHasMedia ? PlayerProperty::Double(FHandle.get(), "time-pos") : 0;
 }
 
 double TFilterGraph::FrameRate() const
 {
-    double fps = 0;
-    if (!FHasMedia ||
-        Mpv().mpv_get_property(FHandle.get(), "container-fps", MPV_FORMAT_DOUBLE, &fps) < 0)
-        return 0;
-    return fps;
+    return FHasMedia ? PlayerProperty::Double(FHandle.get(), "container-fps") : 0;
 }
 
 void TFilterGraph::SetDeinterlace(DeinterlaceMode mode)
@@ -461,19 +436,14 @@ void TFilterGraph::SetDeinterlace(DeinterlaceMode mode)
 FramePipeline::Traits TFilterGraph::SourceTraits() const
 {
     FramePipeline::Traits traits;
-    traits.PixelFormat = GetString(FHandle.get(), "video-params/pixelformat");
-    const QByteArray gamma = GetString(FHandle.get(), "video-params/gamma");
+    traits.PixelFormat = PlayerProperty::String(FHandle.get(), "video-params/pixelformat");
+    const QByteArray gamma = PlayerProperty::String(FHandle.get(), "video-params/gamma");
     traits.Transfer = gamma == "pq"    ? FramePipeline::Light::Pq
                       : gamma == "hlg" ? FramePipeline::Light::Hlg
                                        : FramePipeline::Light::Standard;
-    double peak = 0;
-    if (Mpv().mpv_get_property(FHandle.get(), "video-params/sig-peak", MPV_FORMAT_DOUBLE, &peak) >=
-        0)
-        traits.PeakNits = peak * kPlayerReferenceWhite;
-    int64_t rotation = 0;
-    if (Mpv().mpv_get_property(FHandle.get(), "current-tracks/video/demux-rotation",
-                               MPV_FORMAT_INT64, &rotation) >= 0)
-        traits.Rotation = static_cast<int>(rotation);
+    traits.PeakNits =
+        PlayerProperty::Double(FHandle.get(), "video-params/sig-peak") * kPlayerReferenceWhite;
+    traits.Rotation = PlayerProperty::SourceRotation(FHandle.get());
     return traits;
 }
 
@@ -497,7 +467,7 @@ void TFilterGraph::ApplyPipeline()
     if (Mpv().mpv_set_property_string(FHandle.get(), "vf", option.constData()) < 0)
         return;
     FFilters = filters;
-    if (FHasMedia && GetFlag(FHandle.get(), "pause"))
+    if (FHasMedia && PlayerProperty::Flag(FHandle.get(), "pause"))
         SendSeek("0", "relative+exact");
 }
 
@@ -584,9 +554,8 @@ void TFilterGraph::TranslateEvent(const mpv_event &event)
         break;
     }
     case MPV_EVENT_VIDEO_RECONFIG: {
-        int64_t w = 0, h = 0;
-        Mpv().mpv_get_property(FHandle.get(), "video-params/w", MPV_FORMAT_INT64, &w);
-        Mpv().mpv_get_property(FHandle.get(), "video-params/h", MPV_FORMAT_INT64, &h);
+        const QSize coded = PlayerProperty::CodedSize(FHandle.get());
+        const int64_t w = coded.width(), h = coded.height();
         if (w > 0 && h > 0 && (w != FVideoWidth || h != FVideoHeight)) {
             FVideoWidth = static_cast<int>(w);
             FVideoHeight = static_cast<int>(h);

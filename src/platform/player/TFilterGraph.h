@@ -114,6 +114,9 @@ public:
     // is open (a paused picture is shown again through the new filters).
     DeinterlaceMode Deinterlace() const { return FDeinterlace; }
     void SetDeinterlace(DeinterlaceMode mode);
+    // The decoded frames' traits as the player reads them from the open
+    // source (before any filter of ours); empty ones before its first frame.
+    FramePipeline::Traits SourceTraits() const;
     // The filters the frames pass now (FFmpeg's graph syntax; empty: none).
     const QByteArray &Filters() const { return FFilters; }
 
@@ -155,7 +158,6 @@ private:
     int WaitForLoad();
     void SendSeek(const char *target, const char *flags);
     void SendFollowed(const char **cmd);
-    FramePipeline::Traits SourceTraits() const;
     void ApplyPipeline();
     void ClearFilters();
 

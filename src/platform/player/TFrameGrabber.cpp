@@ -2,6 +2,7 @@
 #include "platform/player/MpvLibrary.h"
 
 #include "CurrentFrame.h"
+#include "PlayerProperty.h"
 #include "TFilterGraph.h"
 
 #include <QCoreApplication>
@@ -34,20 +35,6 @@ template <typename Done> bool WaitUntil(Done done, const QDeadlineTimer &deadlin
     return true;
 }
 
-QString StringProperty(mpv_handle *handle, const char *name)
-{
-    char *value = Mpv().mpv_get_property_string(handle, name);
-    const QString text = value ? QString::fromUtf8(value) : QString();
-    Mpv().mpv_free(value);
-    return text;
-}
-
-bool Flag(mpv_handle *handle, const char *name)
-{
-    int flag = 0;
-    return Mpv().mpv_get_property(handle, name, MPV_FORMAT_FLAG, &flag) >= 0 && flag != 0;
-}
-
 std::runtime_error GrabError(const QString &text)
 {
     return std::runtime_error(text.toStdString());
@@ -78,45 +65,41 @@ void TFrameGrabber::Open(const QString &path)
     mpv_handle *handle = FGraph->Handle();
     // A text file the player reads as a list of other files has not opened
     // this video; neither has a file without a picture.
-    if (QFileInfo(StringProperty(handle, "path")).absoluteFilePath() !=
+    if (QFileInfo(QString::fromUtf8(PlayerProperty::String(handle, "path"))).absoluteFilePath() !=
         QFileInfo(path).absoluteFilePath())
         throw GrabError(QStringLiteral("it is a playlist, not a video"));
-    if (StringProperty(handle, "current-tracks/video/id").isEmpty())
+    if (PlayerProperty::String(handle, "current-tracks/video/id").isEmpty())
         throw GrabError(QStringLiteral("it holds no video"));
     // A sound file's cover picture would give ten copies of one image.
-    if (Flag(handle, "current-tracks/video/albumart"))
+    if (PlayerProperty::Flag(handle, "current-tracks/video/albumart"))
         throw GrabError(QStringLiteral("it holds no video, only a cover picture"));
-    if (!Flag(handle, "seekable"))
+    if (!PlayerProperty::Flag(handle, "seekable"))
         throw GrabError(QStringLiteral("the player cannot seek in it"));
     FDuration = FGraph->Duration();
     if (FDuration <= 0)
         throw GrabError(QStringLiteral("its length is unknown"));
     Mpv().mpv_get_property(handle, "container-fps", MPV_FORMAT_DOUBLE, &FFrameRate);
     // The pictures' traits are known once the first frame is decoded.
-    WaitUntil([this] { return !StringProperty(FGraph->Handle(), "video-params/gamma").isEmpty(); },
-              QDeadlineTimer(Timeout));
+    WaitUntil(
+        [this] {
+            return !PlayerProperty::String(FGraph->Handle(), "video-params/gamma").isEmpty();
+        },
+        QDeadlineTimer(Timeout));
 }
 
 bool TFrameGrabber::HdrSource() const
 {
-    const QString gamma = StringProperty(FGraph->Handle(), "video-params/gamma");
-    return gamma == QLatin1String("pq") || gamma == QLatin1String("hlg");
+    return FGraph->SourceTraits().Transfer != FramePipeline::Light::Standard;
 }
 
 QSize TFrameGrabber::CodedSize() const
 {
-    int64_t w = 0, h = 0;
-    Mpv().mpv_get_property(FGraph->Handle(), "video-params/w", MPV_FORMAT_INT64, &w);
-    Mpv().mpv_get_property(FGraph->Handle(), "video-params/h", MPV_FORMAT_INT64, &h);
-    return QSize(static_cast<int>(w), static_cast<int>(h));
+    return PlayerProperty::CodedSize(FGraph->Handle());
 }
 
 int TFrameGrabber::Rotation() const
 {
-    int64_t degrees = 0;
-    Mpv().mpv_get_property(FGraph->Handle(), "current-tracks/video/demux-rotation",
-                           MPV_FORMAT_INT64, &degrees);
-    return static_cast<int>(degrees);
+    return PlayerProperty::SourceRotation(FGraph->Handle());
 }
 
 TFrameGrabber::TInfo TFrameGrabber::Info() const
@@ -130,8 +113,10 @@ TFrameGrabber::TInfo TFrameGrabber::Info() const
         info.Width = static_cast<int>(value);
     if (Mpv().mpv_get_property(handle, "video-params/dh", MPV_FORMAT_INT64, &value) >= 0)
         info.Height = static_cast<int>(value);
-    info.VideoCodec = StringProperty(handle, "current-tracks/video/codec");
-    info.AudioCodec = StringProperty(handle, "current-tracks/audio/codec");
+    info.VideoCodec =
+        QString::fromUtf8(PlayerProperty::String(handle, "current-tracks/video/codec"));
+    info.AudioCodec =
+        QString::fromUtf8(PlayerProperty::String(handle, "current-tracks/audio/codec"));
     return info;
 }
 
@@ -161,7 +146,8 @@ TFrameGrabber::TFrame TFrameGrabber::GrabAt(qint64 ms, bool coded)
     const qint64 slack = std::max<qint64>(3 * frameMs, 250);
     if (frame.At < ms - slack) {
         const qint64 end = frame.At, back = end / 2;
-        if (Flag(FGraph->Handle(), "eof-reached") || std::abs(SeekTo(back) - back) <= slack) {
+        if (PlayerProperty::Flag(FGraph->Handle(), "eof-reached") ||
+            std::abs(SeekTo(back) - back) <= slack) {
             frame.PastEnd = true;
             frame.At = end;
             return frame;
