@@ -1,13 +1,13 @@
-// Capture latency: the time from "キャプチャー" (BitBtn1Click) to the BMP file on
+// Capture latency: the time from "キャプチャー" (CaptureButtonClick) to the BMP file on
 // disk, for a 720 x 480 and a 1920 x 1080 clip paused at a frame. The click
 // runs on the user-interface thread, so this is also how long a capture blocks
 // it. Prints the median of several captures for each size.
 #include "app/AppForms.h"
-#include "app/FormVantor.h"
 #include "app/HeadlessStart.h"
+#include "app/MainWindow.h"
 #include "demo/TDemo.h"
 #include "platform/dialogs/FileDialog.h"
-#include "platform/player/TFilterGraph.h"
+#include "platform/player/Player.h"
 #include "support/SampleVideo.h"
 
 #include <QDir>
@@ -26,12 +26,12 @@ constexpr int kCaptures = 20;
 double MedianCaptureMs(const QString &clip, const QString &captureFolder)
 {
     app::TAppForms forms;
-    app::TFormVantor &form = *forms.FormVantor;
+    app::MainWindow &form = *forms.Main;
     form.show();
     form.OpenDialog.SetRunner(
         [clip](const platform::TFileDialog &) { return std::optional<QString>(clip); });
     form.OpenMenuClick();
-    platform::TFilterGraph &graph = *form.FilterGraph;
+    platform::Player &graph = *form.MediaPlayer;
     if (!app::TDemo::WaitFor([&] { return graph.Position() > 200; }, 20000))
         return -1;
     graph.Pause();
@@ -40,12 +40,12 @@ double MedianCaptureMs(const QString &clip, const QString &captureFolder)
     std::vector<double> times;
     for (int n = 0; n < kCaptures; ++n) {
         const auto start = std::chrono::steady_clock::now();
-        form.BitBtn1Click();
+        form.CaptureButtonClick();
         const auto end = std::chrono::steady_clock::now();
         if (QDir(captureFolder).entryList(QDir::Files).size() != 1)
             return -1; // no capture was written
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        form.BitBtn4Click(); // delete-all, outside the timed part
+        form.DeleteCapturesButtonClick(); // delete-all, outside the timed part
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];

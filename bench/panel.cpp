@@ -17,10 +17,10 @@
 // Runs on whatever platform Qt picks; QT_QPA_PLATFORM=offscreen works headless.
 #include "PanelWait.h"
 #include "imgpanel/ImgPanel.h"
-#include "imgshare/FileImage.h"
 #include "imgshare/PanelItems.h"
 #include "imgshare/ShellChangeNotification.h"
 #include "imgshare/SmallIcon.h"
+#include "imgshare/ThumbnailWorkerPool.h"
 #include "imgshare/View.h"
 #include "imgshare/ViewImage.h"
 
@@ -121,7 +121,7 @@ void UiStall(const QString &dir)
     panel.SetFolder(dir + QStringLiteral("/jpeg"));
     int rendered = 0;
     panel.OnImageLoaded = [&](platform::TObject *, imgshare::TPanelItem *) { ++rendered; };
-    const bool done = RunUntil([&] { return !panel.FileImage().Busy(); }, 600000);
+    const bool done = RunUntil([&] { return !panel.ThumbnailWorkers().Busy(); }, 600000);
     tick.stop();
     std::printf("ui-stall files=%d rendered=%d seconds=%.1f longest_gap_ms=%.1f%s (target 20)\n",
                 panel.Items().Count(), rendered, clock.nsecsElapsed() / 1e9, longest / 1e6,

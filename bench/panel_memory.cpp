@@ -19,9 +19,9 @@
 // Runs on whatever platform Qt picks; QT_QPA_PLATFORM=offscreen works headless.
 #include "PanelWait.h"
 #include "imgpanel/ImgPanel.h"
-#include "imgshare/FileImage.h"
 #include "imgshare/IconProviderScope.h"
 #include "imgshare/PanelItems.h"
+#include "imgshare/ThumbnailWorkerPool.h"
 #include "imgshare/ViewImage.h"
 #include "imgutils/ImgUtil.h"
 #include "imgutils/SharedThumbCache.h"
@@ -99,7 +99,7 @@ int Run(const QString &dir, int stride)
     const imgshare::TIconProviderScope icons;
     viewer::TPanelWindow window;
     imgpanel::TImgPanel &panel = window.Panel();
-    panel.FileImage().SetWorkers(std::max(QThread::idealThreadCount(), 1));
+    panel.ThumbnailWorkers().SetWorkers(std::max(QThread::idealThreadCount(), 1));
     panel.ViewImage().ImgUtil().SetSharedCache(
         std::make_shared<imgutils::TSharedThumbCache>(imgutils::TSharedThumbCache::ForDesktop()));
     window.resize(800, 600);

@@ -17,9 +17,9 @@
 //
 // Runs on whatever platform Qt picks; QT_QPA_PLATFORM=offscreen works headless.
 #include "imgpanel/ImgPanel.h"
-#include "imgshare/FileImage.h"
 #include "imgshare/PanelItems.h"
 #include "imgshare/ShellChangeNotification.h"
+#include "imgshare/ThumbnailWorkerPool.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -112,7 +112,7 @@ int main(int argc, char **argv)
     panel.show();
     panel.SetFolder(dir.path());
     const auto idle = [&panel] {
-        return !panel.FileImage().Busy() && panel.FileImage().Queue().empty();
+        return !panel.ThumbnailWorkers().Busy() && panel.ThumbnailWorkers().Queue().empty();
     };
     if (!QTest::qWaitFor(idle, 60000))
         return 1;

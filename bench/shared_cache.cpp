@@ -18,9 +18,9 @@
 // Runs on whatever platform Qt picks; QT_QPA_PLATFORM=offscreen works headless.
 #include "PanelWait.h"
 #include "imgpanel/ImgPanel.h"
-#include "imgshare/FileImage.h"
 #include "imgshare/PanelItems.h"
 #include "imgshare/ShellChangeNotification.h"
+#include "imgshare/ThumbnailWorkerPool.h"
 #include "imgshare/ViewImage.h"
 #include "imgutils/ImgUtil.h"
 #include "imgutils/SharedThumbCache.h"
@@ -48,7 +48,7 @@ using panelbench::VisibleDone;
 void Prepare(TImgPanel &panel, int workers, const QString &cacheRoot)
 {
     panel.ShellChangeNotification().SetNotifyTypes(0);
-    panel.FileImage().SetWorkers(workers);
+    panel.ThumbnailWorkers().SetWorkers(workers);
     if (!cacheRoot.isEmpty())
         panel.ViewImage().ImgUtil().SetSharedCache(std::make_shared<imgutils::TSharedThumbCache>(
             cacheRoot, QStringLiteral("vostrel"), QStringLiteral("bench"), QStringList()));
@@ -69,7 +69,7 @@ double FirstScreen(const QString &folder, int workers, const QString &cacheRoot)
     const bool done = RunUntil([&] { return VisibleDone(panel); }, 120000);
     const double ms = timer.nsecsElapsed() / 1e6;
     // The rest of the visible work ends before the next measurement starts.
-    RunUntil([&] { return !panel.FileImage().Busy(); }, 120000);
+    RunUntil([&] { return !panel.ThumbnailWorkers().Busy(); }, 120000);
     return done ? ms : -1;
 }
 
@@ -113,11 +113,11 @@ void Stop(const QString &dir)
     TImgPanel panel;
     Prepare(panel, 1, QString());
     panel.SetFolder(dir + QStringLiteral("/big"));
-    RunUntil([&] { return panel.FileImage().Busy(); }, 10000);
+    RunUntil([&] { return panel.ThumbnailWorkers().Busy(); }, 10000);
     QThread::msleep(20);
     QElapsedTimer timer;
     timer.start();
-    panel.FileImage().StopWork();
+    panel.ThumbnailWorkers().StopWork();
     std::printf("stop ms=%.1f (target 50)\n", timer.nsecsElapsed() / 1e6);
 }
 

@@ -8,10 +8,10 @@
 //
 //   bench_still_pipeline [CAPTURES] [SHEET_RUNS]
 #include "app/AppForms.h"
-#include "app/FormVantor.h"
 #include "app/HeadlessStart.h"
+#include "app/MainWindow.h"
 #include "demo/TDemo.h"
-#include "platform/player/TFilterGraph.h"
+#include "platform/player/Player.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,11 +47,11 @@ bool MakeClip(const QString &path, const QString &filters, const QStringList &co
 double MedianCaptureMs(const QString &clip, const QString &captureFolder, int captures)
 {
     app::TAppForms forms;
-    app::TFormVantor &form = *forms.FormVantor;
-    form.FilterGraph->SetOption(QStringLiteral("ao"), QStringLiteral("null"));
+    app::MainWindow &form = *forms.Main;
+    form.MediaPlayer->SetOption(QStringLiteral("ao"), QStringLiteral("null"));
     form.show();
     form.OpenArgument(clip);
-    platform::TFilterGraph &graph = *form.FilterGraph;
+    platform::Player &graph = *form.MediaPlayer;
     if (!app::TDemo::WaitFor([&] { return graph.Position() > 2000; }, 30000))
         return -1;
     graph.Pause();
@@ -63,12 +63,12 @@ double MedianCaptureMs(const QString &clip, const QString &captureFolder, int ca
         graph.SetPosition(2000 + 1000 * n % 15000);
         app::TDemo::WaitFor([&] { return !graph.Seeking(); }, 10000);
         const auto start = std::chrono::steady_clock::now();
-        form.BitBtn1Click();
+        form.CaptureButtonClick();
         const auto end = std::chrono::steady_clock::now();
         if (QDir(captureFolder).entryList(QDir::Files).size() != 1)
             return -1;
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        form.BitBtn4Click();
+        form.DeleteCapturesButtonClick();
     }
     return Median(times);
 }

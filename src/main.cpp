@@ -68,9 +68,9 @@ int main(int argc, char **argv)
     }
 
     app::TAppForms forms;
-    forms.FormVantor->show();
+    forms.Main->show();
     if (!sources.isEmpty()) {
-        app::TFormVantor *form = forms.FormVantor.get();
+        app::MainWindow *form = forms.Main.get();
         const QString source = sources.front();
         QTimer::singleShot(0, form, [form, source] {
             app::RunHandler([form, source] { form->OpenArgument(source); });

@@ -5,8 +5,8 @@
 // shares its thumbnails with the desktop's other programs through the shared
 // thumbnail cache (--no-cache-write: use that cache without adding to it),
 // writing its new entries when the processors are idle.
-#include "imgshare/FileImage.h"
 #include "imgshare/IconProviderScope.h"
+#include "imgshare/ThumbnailWorkerPool.h"
 #include "imgshare/ViewImage.h"
 #include "imgutils/DeferredWrites.h"
 #include "imgutils/DesktopThumbnailers.h"
@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     viewer::TPanelWindow window;
     window.setWindowTitle(target.isDir() ? target.absoluteFilePath() : target.absolutePath());
     imgpanel::TImgPanel &panel = window.Panel();
-    panel.FileImage().SetWorkers(std::max(QThread::idealThreadCount(), 1));
+    panel.ThumbnailWorkers().SetWorkers(std::max(QThread::idealThreadCount(), 1));
     imgutils::TImgUtil &loader = panel.ViewImage().ImgUtil();
     loader.SetSharedCache(
         std::make_shared<imgutils::TSharedThumbCache>(imgutils::TSharedThumbCache::ForDesktop()));

@@ -3,7 +3,7 @@
 // of the cells on screen named by file, with focus and selection that follow
 // the keys; the grid holding the keyboard focus when the window opens and
 // after a menu closes. (The controls' names are checked in each language by
-// UiLanguageTest, the main window's Tab order by FormVantorTest, what a
+// UiLanguageTest, the main window's Tab order by MainWindowTest, what a
 // screen reader reads over AT-SPI by AtSpiXvfbTest.)
 #include "PanelTestSupport.h"
 #include "TestSupport.h"

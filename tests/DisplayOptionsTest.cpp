@@ -72,8 +72,8 @@ TEST(DisplayOptions, ViewEventsFireOnceAndNeverForAnEqualValue)
 {
     TView view;
     Counter filter, layout;
-    view.OnChange1 = filter.Slot();
-    view.OnChange2 = layout.Slot();
+    view.OnItemsChange = filter.Slot();
+    view.OnLayoutChange = layout.Slot();
 
     view.DispTypes().SetFolders(true); // equal
     view.DispTypes().SetExt("*.*");    // equal

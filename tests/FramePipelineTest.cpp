@@ -9,10 +9,10 @@
 #include "MediaClips.h"
 #include "TestSupport.h"
 #include "app/AppForms.h"
-#include "imgutils/AviFrame.h"
 #include "imgutils/ImgKinds.h"
+#include "imgutils/VideoFrame.h"
 #include "platform/player/GraphEvents.h"
-#include "platform/player/TFilterGraph.h"
+#include "platform/player/Player.h"
 #include "sheet/TContactSheet.h"
 #include "sheet/TSheetFrames.h"
 
@@ -227,15 +227,15 @@ class FramePipelineTest : public ::testing::Test
 protected:
     QTemporaryDir root;
     std::optional<app::TAppForms> forms;
-    app::TFormVantor *form = nullptr;
+    app::MainWindow *form = nullptr;
 
     void SetUp() override
     {
         qputenv("VOSTREL_DRIVE_C", root.path().toUtf8());
         testsupport::errorBoxes().clear();
         forms.emplace();
-        form = forms->FormVantor.get();
-        form->FilterGraph->SetOption(QStringLiteral("ao"), QStringLiteral("null"));
+        form = forms->Main.get();
+        form->MediaPlayer->SetOption(QStringLiteral("ao"), QStringLiteral("null"));
         form->show();
     }
     void TearDown() override
@@ -251,9 +251,9 @@ protected:
     QImage Capture(const QString &clip, std::optional<qint64> at = std::nullopt)
     {
         form->OpenArgument(clip);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form->FilterGraph->Position() > 200; }, 20000));
-        QSignalSpy events(form->FilterGraph, &platform::TFilterGraph::OnDSEvent);
-        form->FilterGraph->Pause();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->MediaPlayer->Position() > 200; }, 20000));
+        QSignalSpy events(form->MediaPlayer, &platform::Player::OnDSEvent);
+        form->MediaPlayer->Pause();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return std::any_of(events.begin(), events.end(), [](const QList<QVariant> &e) {
@@ -262,19 +262,19 @@ protected:
             },
             10000));
         if (at)
-            form->FilterGraph->SetPosition(*at);
+            form->MediaPlayer->SetPosition(*at);
         return CaptureNow();
     }
 
     // Captures the frame on screen once the player shows it; the capture as saved.
     QImage CaptureNow()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->FilterGraph->Seeking(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->MediaPlayer->Seeking(); }, 10000));
         const QStringList before = QDir(host("dvdtmp")).entryList(QDir::Files);
         form->CaptureClock = [n = before.size()] {
             return QDateTime(QDate(2026, 12, 18), QTime(1, 2, n % 60));
         };
-        form->BitBtn1Click();
+        form->CaptureButtonClick();
         const QStringList after = QDir(host("dvdtmp")).entryList(QDir::Files, QDir::Name);
         EXPECT_EQ(after.size(), before.size() + 1);
         return after.isEmpty() ? QImage() : QImage(host("dvdtmp/" + after.back()), "BMP");
@@ -284,7 +284,7 @@ protected:
     // cut out of the page at the size it is drawn there.
     QImage WindowSheetTile(QSize capture)
     {
-        form->BitBtn5Click();
+        form->MakeSheetButtonClick();
         const QImage page(host("dvdimg.jpg"));
         EXPECT_FALSE(page.isNull());
         const QSize tile =
@@ -487,7 +487,7 @@ TEST_F(FramePipelineTest, InterlacedClipIsNotCombedUnlessDeinterlacingIsOff)
 
     // The window's setting: off shows and captures the woven fields.
     form->DeinterlaceOff->trigger();
-    EXPECT_EQ(form->FilterGraph->Deinterlace(), DeinterlaceMode::Off);
+    EXPECT_EQ(form->MediaPlayer->Deinterlace(), DeinterlaceMode::Off);
     EXPECT_GT(Combing(Capture(clip)), combed / 2);
 }
 
@@ -498,9 +498,9 @@ TEST_F(FramePipelineTest, ProgressiveCaptureIsTheSameWithAutoAndOff)
     const QString clip = mediaclips::Plain();
     const QImage automatic = Capture(clip, 1000);
     ASSERT_EQ(automatic.size(), QSize(720, 480));
-    EXPECT_FALSE(form->FilterGraph->Filters().isEmpty()); // the deinterlacer stands ready
+    EXPECT_FALSE(form->MediaPlayer->Filters().isEmpty()); // the deinterlacer stands ready
     form->DeinterlaceOff->trigger();                      // shows the same frame again without it
-    EXPECT_TRUE(form->FilterGraph->Filters().isEmpty());
+    EXPECT_TRUE(form->MediaPlayer->Filters().isEmpty());
     EXPECT_EQ(CaptureNow(), automatic);
 }
 

@@ -6,7 +6,7 @@
 #include "OwnDisplay.h"
 #include "TestSupport.h"
 #include "app/AppForms.h"
-#include "app/FormVantor.h"
+#include "app/MainWindow.h"
 #include "platform/media/TVideoWindow.h"
 #include "platform/media/TWindowManager.h"
 #include "platform/window/WindowGeometry.h"
@@ -46,7 +46,7 @@ bool ScreenIsBlack(QScreen &screen)
 }
 
 // Goes full screen with `enter` and back with `leave`, checking both ends.
-void RoundTrip(app::TFormVantor &form, const std::function<void()> &enter,
+void RoundTrip(app::MainWindow &form, const std::function<void()> &enter,
                const std::function<void()> &leave)
 {
     platform::TVideoWindow &video = *form.VideoWindow;
@@ -80,8 +80,8 @@ void RoundTrip(app::TFormVantor &form, const std::function<void()> &enter,
     EXPECT_FALSE(video.FullScreen());
     EXPECT_EQ(form.frameGeometry(), formFrame);
     // The capture button lies over the video again.
-    const QPoint button = form.BitBtn1->geometry().center();
-    EXPECT_EQ(form.ClientArea->childAt(button), form.BitBtn1);
+    const QPoint button = form.CaptureButton->geometry().center();
+    EXPECT_EQ(form.ClientArea->childAt(button), form.CaptureButton);
     // The menu shows again where the video covered it.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -96,7 +96,7 @@ void CheckFullScreen()
     QTemporaryDir driveC;
     qputenv("VOSTREL_DRIVE_C", driveC.path().toUtf8());
     TAppForms forms;
-    app::TFormVantor &form = *forms.FormVantor;
+    app::MainWindow &form = *forms.Main;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     // Under a window manager the window is framed and sized a moment after it shows.

@@ -273,7 +273,7 @@ TEST_F(PaintTest, HiddenCaptionsCloseUpTheRowsAndKeepTheLastCaptionRect)
 
 TEST_F(PaintTest, AThumbnailRepaintsOnlyItsInnerArea)
 {
-    panel->FileImage().SetLoadFunction(latch.Loader());
+    panel->ThumbnailWorkers().SetLoadFunction(latch.Loader());
     Show();
     AddPictures(1);
     ASSERT_TRUE(latch.WaitEntered(1));
@@ -299,7 +299,7 @@ TEST_F(PaintTest, AThumbnailRepaintsOnlyItsInnerArea)
 
 TEST_F(PaintTest, AThumbnailForACellScrolledAwayIsShownWhenItComesBack)
 {
-    panel->FileImage().SetLoadFunction(latch.Loader());
+    panel->ThumbnailWorkers().SetLoadFunction(latch.Loader());
     Show();
     AddPictures(12);
     panel->ScrollHome();

@@ -206,7 +206,7 @@ TEST_F(ScaledPanelTest, MovingToAScreenOfAnotherScaleDrawsAtItsScaleAtOnce)
     // 280 x 204: the 70 x 51 box at 4x, so the second screen shows every pixel.
     writeCheckerboard(dir.filePath("check.bmp"), 280, 204);
     writeIconFile(dir.filePath("data.bin"));
-    panel.FileImage().SetLoadFunction(latch.Loader());
+    panel.ThumbnailWorkers().SetLoadFunction(latch.Loader());
     latch.Release();
     Show();
     ASSERT_EQ(panel.Items().Count(), 2);

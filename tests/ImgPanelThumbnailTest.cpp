@@ -106,10 +106,10 @@ TEST_F(ThumbnailTest, VisibleCellsRenderInPaintingOrderAndNothingElse)
 TEST_F(ThumbnailTest, ScrollingDropsTheRequestsStillQueued)
 {
     MakePictures();
-    panel->FileImage().SetLoadFunction(latch.Loader());
+    panel->ThumbnailWorkers().SetLoadFunction(latch.Loader());
     ShowFolder();
     ASSERT_TRUE(latch.WaitEntered(1));
-    ASSERT_EQ(panel->FileImage().Queue().size(), 7u); // cells 1..7 wait
+    ASSERT_EQ(panel->ThumbnailWorkers().Queue().size(), 7u); // cells 1..7 wait
     ASSERT_TRUE(panel->ScrollRowDown());
     latch.Release();
     ASSERT_TRUE(waitForIdle(*panel));
@@ -156,7 +156,7 @@ TEST_F(ThumbnailTest, FoldersAndIconKindsStartNoRender)
     writeFile(dir.filePath("tool.exe"), "MZ");
     std::vector<QString> rendered;
     std::mutex guard;
-    panel->FileImage().SetLoadFunction(
+    panel->ThumbnailWorkers().SetLoadFunction(
         [&](imgutils::TImgUtil &util, const QString &path, int w, int h) {
             {
                 std::lock_guard lock(guard);
@@ -178,7 +178,7 @@ TEST_F(ThumbnailTest, FoldersAndIconKindsStartNoRender)
 
 TEST_F(ThumbnailTest, StopWorkWithoutAWorkerLeavesTheQueue)
 {
-    imgshare::TFileImage &pool = panel->FileImage();
+    imgshare::ThumbnailWorkerPool &pool = panel->ThumbnailWorkers();
     ASSERT_FALSE(pool.Busy());
     pool.QueueThumbnail(41, true);
     pool.QueueThumbnail(42, false);
@@ -192,7 +192,7 @@ TEST_F(ThumbnailTest, StopWorkWithoutAWorkerLeavesTheQueue)
 
 TEST_F(ThumbnailTest, RequestMovesAQueuedIdToTheFrontWithoutDuplicating)
 {
-    imgshare::TFileImage &pool = panel->FileImage();
+    imgshare::ThumbnailWorkerPool &pool = panel->ThumbnailWorkers();
     pool.QueueThumbnail(1, true);
     pool.QueueThumbnail(2, true);
     pool.QueueThumbnail(3, true);
@@ -208,7 +208,7 @@ TEST_F(ThumbnailTest, RequestMovesAQueuedIdToTheFrontWithoutDuplicating)
 TEST_F(ThumbnailTest, DestroyingThePanelWaitsForTheRenderAndNothingArrivesAfter)
 {
     MakePictures(1);
-    panel->FileImage().SetLoadFunction(latch.Loader());
+    panel->ThumbnailWorkers().SetLoadFunction(latch.Loader());
     ShowFolder();
     ASSERT_TRUE(latch.WaitEntered(1));
     std::atomic<bool> destroying{false};
@@ -230,11 +230,11 @@ TEST_F(ThumbnailTest, DestroyingThePanelWaitsForTheRenderAndNothingArrivesAfter)
 TEST_F(ThumbnailTest, AStaleCompletionChangesNothing)
 {
     MakePictures(2);
-    panel->FileImage().SetLoadFunction(latch.Loader());
+    panel->ThumbnailWorkers().SetLoadFunction(latch.Loader());
     ShowFolder();
     ASSERT_TRUE(latch.WaitEntered(1));
     // The first job finishes and posts while the user-interface thread is busy.
-    const imgshare::TImgThread *first = panel->FileImage().Worker();
+    const imgshare::TImgThread *first = panel->ThumbnailWorkers().Worker();
     latch.Release();
     const QDeadlineTimer deadline(20000);
     while (!first->Finished() && !deadline.hasExpired())
@@ -243,15 +243,15 @@ TEST_F(ThumbnailTest, AStaleCompletionChangesNothing)
     // The folder is read again before that completion is handled: the new
     // first job runs, held by a fresh latch.
     RenderLatch second;
-    panel->FileImage().SetLoadFunction(second.Loader());
+    panel->ThumbnailWorkers().SetLoadFunction(second.Loader());
     panel->Reload();
     ASSERT_TRUE(second.WaitEntered(1));
-    const imgshare::TImgThread *current = panel->FileImage().Worker();
+    const imgshare::TImgThread *current = panel->ThumbnailWorkers().Worker();
     ASSERT_NE(current, nullptr);
     QCoreApplication::sendPostedEvents(panel.get());
     // The stale completion neither ended the running job nor touched an item.
-    EXPECT_TRUE(panel->FileImage().Busy());
-    EXPECT_EQ(panel->FileImage().Worker(), current);
+    EXPECT_TRUE(panel->ThumbnailWorkers().Busy());
+    EXPECT_EQ(panel->ThumbnailWorkers().Worker(), current);
     EXPECT_TRUE(loaded.empty());
     EXPECT_TRUE(panel->Items()[0]->Bitmap().isNull());
     second.Release();
@@ -335,12 +335,12 @@ TEST_F(ThumbnailTest, SeveralWorkersRenderTheSameAsOne)
     for (int workers : {2, 4}) {
         SCOPED_TRACE(workers);
         // As many jobs run at once as there are workers: all are held together.
-        panel->FileImage().SetWorkers(workers);
-        panel->FileImage().SetLoadFunction(latch.Loader());
+        panel->ThumbnailWorkers().SetWorkers(workers);
+        panel->ThumbnailWorkers().SetLoadFunction(latch.Loader());
         loads.clear();
         panel->Reload();
         ASSERT_TRUE(latch.WaitEntered(workers));
-        EXPECT_EQ(panel->FileImage().Running(), workers);
+        EXPECT_EQ(panel->ThumbnailWorkers().Running(), workers);
         latch.Release();
         ASSERT_TRUE(waitForIdle(*panel));
         EXPECT_EQ(Pictures(*panel), one);
@@ -367,7 +367,7 @@ TEST_F(ThumbnailTest, StopWorkCancelsASlowRenderBetweenItsSteps)
         std::atomic<int> result{-100};
         std::atomic<bool> pictureLeft{true};
         std::atomic<bool> entered{false};
-        imgshare::TFileImage &pool = panel->FileImage();
+        imgshare::ThumbnailWorkerPool &pool = panel->ThumbnailWorkers();
         pool.SetLoadFunction([&](imgutils::TImgUtil &util, const QString &file, int w, int h) {
             entered = true;
             // The render starts only once the stop was asked for, so it meets
@@ -398,7 +398,7 @@ TEST_F(ThumbnailTest, StopWorkCancelsASlowRenderBetweenItsSteps)
 TEST_F(ThumbnailTest, ALoaderThatThrowsEndsItsJobAsAFailure)
 {
     MakePictures(3);
-    panel->FileImage().SetLoadFunction(
+    panel->ThumbnailWorkers().SetLoadFunction(
         [](imgutils::TImgUtil &util, const QString &path, int w, int h) -> int {
             if (path.endsWith("b01.bmp"))
                 throw std::runtime_error("broken loader");
@@ -465,7 +465,7 @@ TEST_F(ThumbnailTest, AnEntryOfTheSharedCacheIsPaintedWithoutRenderingTheFile)
                                                                QStringList());
     panel->ViewImage().ImgUtil().SetSharedCache(cache);
     // Four workers store the other files' entries at the same time.
-    panel->FileImage().SetWorkers(4);
+    panel->ThumbnailWorkers().SetWorkers(4);
     const QStringList names{"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp", "g.bmp", "h.bmp"};
     for (const QString &name : names)
         writeBmp(dir.filePath(name), 400, 300, Qt::red);
@@ -491,7 +491,7 @@ TEST_F(ThumbnailTest, QueueingAHugeLookAheadTakesLinearTime)
 {
     // Entries at the far end cost constant time each: two million of them
     // finish at once, where moving the whole queue for each would take hours.
-    imgshare::TFileImage &pool = panel->FileImage();
+    imgshare::ThumbnailWorkerPool &pool = panel->ThumbnailWorkers();
     constexpr int Count = 2'000'000;
     for (int id = 1; id <= Count; ++id)
         pool.QueueThumbnail(id, false);

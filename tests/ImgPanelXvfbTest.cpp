@@ -4,7 +4,7 @@
 // the preview window brought to the front when it is used again.
 #include "PanelTestSupport.h"
 #include "ShellUiTestSupport.h"
-#include "app/Capviw.h"
+#include "app/CapturePreviewWindow.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -176,8 +176,8 @@ TEST(PreviewXvfbTest, TheReusedPreviewComesToTheFront)
 {
     QWidget main;
     main.setGeometry(0, 0, 900, 800);
-    app::Tcapviw preview;
-    preview.move(app::Tcapviw::kPosition);
+    app::CapturePreviewWindow preview;
+    preview.move(app::CapturePreviewWindow::kPosition);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     const auto inFront = [&] {

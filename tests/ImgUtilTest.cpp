@@ -1,12 +1,12 @@
 #include "imgutils/ImgUtil.h"
 #include "TestSupport.h"
-#include "imgutils/AviFrame.h"
 #include "imgutils/BmpFile.h"
 #include "imgutils/IconProvider.h"
 #include "imgutils/Metafile.h"
 #include "imgutils/SPlugin.h"
 #include "imgutils/TextRender.h"
 #include "imgutils/Thumb.h"
+#include "imgutils/VideoFrame.h"
 #include "platform/core/RegularFile.h"
 #include "platform/jpeg/JpegDecoder.h"
 #include "platform/jpeg/JpegEncoder.h"
@@ -609,7 +609,7 @@ TEST_F(ImgUtilLoad, FifosOfEveryKindGiveTheIconWithoutBlocking)
                     1;
          }},
         {"metafile", [&] { return throws([&] { LoadMetafile(fifo, platform::clWhite); }); }},
-        {"video", [&] { return GrabAviFrame(fifo, 20, out) == -1; }},
+        {"video", [&] { return GrabVideoFrame(fifo, 20, out) == -1; }},
     };
     for (const auto &r : readers) {
         bool refused = false;

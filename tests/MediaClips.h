@@ -2,7 +2,7 @@
 // Generated clips shared by the media tests: written on first use into one
 // temporary folder per test program, and a recorder of graph events.
 #include "platform/core/UniqueFd.h"
-#include "platform/player/TFilterGraph.h"
+#include "platform/player/Player.h"
 #include "support/SampleVideo.h"
 
 #include <QBuffer>
@@ -69,9 +69,9 @@ struct EventRecorder {
     std::vector<qint64> params;
     QObject context; // ends the connection when the recorder goes
 
-    explicit EventRecorder(platform::TFilterGraph &graph)
+    explicit EventRecorder(platform::Player &graph)
     {
-        QObject::connect(&graph, &platform::TFilterGraph::OnDSEvent, &context,
+        QObject::connect(&graph, &platform::Player::OnDSEvent, &context,
                          [this](int code, qint64 p1, qint64) {
                              codes.push_back(code);
                              params.push_back(p1);

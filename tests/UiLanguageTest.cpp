@@ -7,9 +7,9 @@
 #include "TestSupport.h"
 #include "app/AppForms.h"
 #include "app/CaptureEveryDialog.h"
-#include "app/FormSelectURL.h"
 #include "app/GoToDialog.h"
 #include "app/MakerSite.h"
+#include "app/OpenUrlDialog.h"
 #include "viewer/PanelWindow.h"
 
 #include <QAbstractButton>
@@ -140,17 +140,17 @@ protected:
     // The program's windows and dialogs, and vostrel-panel's window.
     struct Windows {
         app::TAppForms forms;
-        app::TFormSelectURL url;
+        app::OpenUrlDialog url;
         app::GoToDialog goTo{25.0};
         app::CaptureEveryDialog every;
         viewer::TPanelWindow panel;
         std::vector<QWidget *> All()
         {
-            return {forms.FormVantor.get(),
-                    forms.capviw.get(),
-                    forms.TxtForm.get(),
-                    forms.Versionform.get(),
-                    forms.driveform.get(),
+            return {forms.Main.get(),
+                    forms.Preview.get(),
+                    forms.Logo.get(),
+                    forms.About.get(),
+                    forms.Drive.get(),
                     &url,
                     &goTo,
                     &every,
@@ -220,14 +220,14 @@ int DesignWindows::CheckNames(bool english)
         named += !name.isEmpty();
     });
     // The icon buttons speak the window's language.
-    app::TFormVantor &form = *windows.forms.FormVantor;
+    app::MainWindow &form = *windows.forms.Main;
     const std::pair<QWidget *, const char *> icons[] = {
         {form.btPlay, english ? "Play" : "再生"},
         {form.btPause, english ? "Pause" : "一時停止"},
         {form.btStop, english ? "Stop" : "停止"},
         {form.btFullScreen, english ? "Full Screen" : "全画面表示"},
-        {form.ToolButton2, english ? "Snapshot" : "スナップショット"},
-        {form.SpeedButton0, english ? "Title 1" : "タイトル 1"}};
+        {form.SnapshotButton, english ? "Snapshot" : "スナップショット"},
+        {form.TitleButtons[0], english ? "Title 1" : "タイトル 1"}};
     for (const auto &[button, name] : icons)
         EXPECT_EQ(AccessibleName(button), QString::fromUtf8(name))
             << qPrintable(button->objectName());
@@ -260,19 +260,19 @@ TEST_F(EnglishWindows, ShowNoTextOfTheDesignsJapanese)
 TEST_F(EnglishWindows, CarryTheEnglishTexts)
 {
     Windows windows;
-    app::TFormVantor &form = *windows.forms.FormVantor;
+    app::MainWindow &form = *windows.forms.Main;
     form.show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.BitBtn1->text(), QStringLiteral("Capture"));
-    EXPECT_EQ(form.BitBtn2->text(), QStringLiteral("Load DVD"));
-    EXPECT_EQ(form.BitBtn5->text(), QStringLiteral("Make Sheet"));
+    EXPECT_EQ(form.CaptureButton->text(), QStringLiteral("Capture"));
+    EXPECT_EQ(form.LoadDvdTitlesButton->text(), QStringLiteral("Load DVD"));
+    EXPECT_EQ(form.MakeSheetButton->text(), QStringLiteral("Make Sheet"));
     EXPECT_EQ(form.btPlay->toolTip(), QStringLiteral("Play"));
     EXPECT_EQ(form.FileMenu->title(), QStringLiteral("&File"));
     EXPECT_EQ(form.Defaultdrive->text(), QStringLiteral("Default Dri&ve..."));
-    EXPECT_EQ(form.Label1->text(), QStringLiteral("0 captures above."));
+    EXPECT_EQ(form.CaptureCountLabel->text(), QStringLiteral("0 captures above."));
     EXPECT_EQ(form.WebBrowser->source(), QUrl(QStringLiteral("qrc:/vostrel/start_en.html")));
     EXPECT_TRUE(form.WebBrowser->toPlainText().contains(QStringLiteral("Make Sheet")));
-    EXPECT_EQ(windows.forms.driveform->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->text(),
+    EXPECT_EQ(windows.forms.Drive->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->text(),
               QStringLiteral("Close"));
     EXPECT_EQ(viewer::TPanelWindow::EmptyFolderText(), QStringLiteral("This folder is empty."));
 }

@@ -38,9 +38,9 @@ TEST(VideoWindowXvfbTest, DrawsWithOpenGLAndSurvivesFullScreen)
     form.resize(800, 600);
     auto *window = new TVideoWindow(&form);
     window->setGeometry(0, 0, 349, 257);
-    TFilterGraph graph;
+    Player graph;
     graph.SetOption(QStringLiteral("ao"), QStringLiteral("null"));
-    window->SetFilterGraph(&graph);
+    window->SetPlayer(&graph);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_TRUE(window->UsesOpenGL());
@@ -86,7 +86,7 @@ TEST(VideoWindowXvfbTest, DrawsWithOpenGLAndSurvivesFullScreen)
 // staying black.
 TEST(VideoWindowXvfbTest, FallsBackToSoftwareWhenOpenGLCannotAttach)
 {
-    TFilterGraph graph;
+    Player graph;
     graph.SetOption(QStringLiteral("ao"), QStringLiteral("null"));
     graph.SetActive(true);
     struct ContextFree {
@@ -106,7 +106,7 @@ TEST(VideoWindowXvfbTest, FallsBackToSoftwareWhenOpenGLCannotAttach)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(window.UsesOpenGL());
-    window.SetFilterGraph(&graph);
+    window.SetPlayer(&graph);
     EXPECT_FALSE(window.UsesOpenGL());
 
     // With the player's next handle the software surface draws the video.

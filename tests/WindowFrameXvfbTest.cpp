@@ -6,8 +6,8 @@
 #include "OwnDisplay.h"
 #include "TestSupport.h"
 #include "app/AppForms.h"
-#include "app/Capviw.h"
-#include "app/FormVantor.h"
+#include "app/CapturePreviewWindow.h"
+#include "app/MainWindow.h"
 #include "platform/window/WindowGeometry.h"
 
 #include <QTemporaryDir>
@@ -43,14 +43,14 @@ TEST(WindowFrameXvfbTest, DISABLED_OuterSizesInAFramedSession)
     QTemporaryDir driveC;
     qputenv("VOSTREL_DRIVE_C", driveC.path().toUtf8());
     TAppForms forms;
-    app::TFormVantor &form = *forms.FormVantor;
+    app::MainWindow &form = *forms.Main;
     form.show();
     ExpectOuterSize(&form, QSize(891, 673));
     // The sheet preview, sized after it was shown.
-    form.Image2DblClick();
-    ExpectOuterSize(forms.capviw.get(), QSize(628, 640));
-    forms.capviw->SetOuterSize(QSize(730, 570));
-    ExpectOuterSize(forms.capviw.get(), QSize(730, 570));
+    form.SheetPictureDblClick();
+    ExpectOuterSize(forms.Preview.get(), QSize(628, 640));
+    forms.Preview->SetOuterSize(QSize(730, 570));
+    ExpectOuterSize(forms.Preview.get(), QSize(730, 570));
     // The main window's design size is also its smallest, frame included.
     form.resize(300, 200);
     ExpectOuterSize(&form, QSize(891, 673));

@@ -193,7 +193,7 @@ Replace it with &quot;%3&quot;?</translation>
     </message>
 </context>
 <context>
-    <name>app::TFormSelectURL</name>
+    <name>app::OpenUrlDialog</name>
     <message>
         <source>Open URL</source>
         <translation>Open URL</translation>
@@ -212,7 +212,7 @@ Replace it with &quot;%3&quot;?</translation>
     </message>
 </context>
 <context>
-    <name>app::TFormVantor</name>
+    <name>app::MainWindow</name>
     <message>
         <source>キャプチャー</source>
         <translation>Capture</translation>
@@ -471,7 +471,7 @@ Replace it with &quot;%3&quot;?</translation>
     </message>
 </context>
 <context>
-    <name>app::TTxtForm</name>
+    <name>app::LogoDialog</name>
     <message>
         <source>TxtForm</source>
         <translation>Logo</translation>
@@ -518,7 +518,7 @@ Replace it with &quot;%3&quot;?</translation>
     </message>
 </context>
 <context>
-    <name>app::TVersionform</name>
+    <name>app::AboutDialog</name>
     <message>
         <source>Version 1.6</source>
         <translation>Version 1.6</translation>
@@ -533,7 +533,7 @@ Replace it with &quot;%3&quot;?</translation>
     </message>
 </context>
 <context>
-    <name>app::Tcapviw</name>
+    <name>app::CapturePreviewWindow</name>
     <message>
         <source>Preview</source>
         <translation>Preview</translation>
@@ -544,7 +544,7 @@ Replace it with &quot;%3&quot;?</translation>
     </message>
 </context>
 <context>
-    <name>app::Tdriveform</name>
+    <name>app::DriveDialog</name>
     <message>
         <source>driveform</source>
         <translation>Default Drive</translation>

@@ -24,16 +24,16 @@ template <class Form> void companion(const std::unique_ptr<Form> &form)
 
 TAppForms::TAppForms(const CreatedHook &created)
 {
-    FormVantor = create<TFormVantor>(created);
-    capviw = create<Tcapviw>(created);
-    TxtForm = create<TTxtForm>(created);
-    Versionform = create<TVersionform>(created);
-    driveform = create<Tdriveform>(created);
-    companion(capviw);
-    companion(TxtForm);
-    companion(Versionform);
-    companion(driveform);
-    FormVantor->SetCompanions({capviw.get(), TxtForm.get(), Versionform.get(), driveform.get()});
+    Main = create<MainWindow>(created);
+    Preview = create<CapturePreviewWindow>(created);
+    Logo = create<LogoDialog>(created);
+    About = create<AboutDialog>(created);
+    Drive = create<DriveDialog>(created);
+    companion(Preview);
+    companion(Logo);
+    companion(About);
+    companion(Drive);
+    Main->SetCompanions({Preview.get(), Logo.get(), About.get(), Drive.get()});
 }
 
 TAppForms::~TAppForms() = default;

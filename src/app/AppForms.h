@@ -6,11 +6,11 @@
 // Closing the main window ends the program even while a companion is shown.
 // Owns the windows; destroys the companions before the main window.
 // User-interface thread only.
-#include "Capviw.h"
-#include "Driveform.h"
-#include "FormVantor.h"
-#include "TxtForm.h"
-#include "Versionform.h"
+#include "AboutDialog.h"
+#include "CapturePreviewWindow.h"
+#include "DriveDialog.h"
+#include "LogoDialog.h"
+#include "MainWindow.h"
 
 #include <functional>
 #include <memory>
@@ -31,11 +31,11 @@ public:
     TAppForms &operator=(const TAppForms &) = delete;
 
     // Declared in creation order; destroyed in the reverse order.
-    std::unique_ptr<TFormVantor> FormVantor;
-    std::unique_ptr<Tcapviw> capviw;
-    std::unique_ptr<TTxtForm> TxtForm;
-    std::unique_ptr<TVersionform> Versionform;
-    std::unique_ptr<Tdriveform> driveform;
+    std::unique_ptr<MainWindow> Main;
+    std::unique_ptr<CapturePreviewWindow> Preview;
+    std::unique_ptr<LogoDialog> Logo;
+    std::unique_ptr<AboutDialog> About;
+    std::unique_ptr<DriveDialog> Drive;
 };
 
 } // namespace app

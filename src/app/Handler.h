@@ -3,7 +3,8 @@
 // Qt's own code: the handler's exception is caught at the handler's edge and
 // shown in the application's standard error box, and the program goes on.
 //
-//   connect(BitBtn2, &QPushButton::clicked, this, Handler(this, &TFormVantor::BitBtn2Click));
+//   connect(LoadDvdTitlesButton, &QPushButton::clicked, this, Handler(this,
+//   &MainWindow::LoadDvdTitlesButtonClick));
 //
 // User-interface thread only.
 #include "app/Application.h"

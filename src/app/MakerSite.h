@@ -12,6 +12,6 @@ namespace app
 
 inline constexpr char kMakerPage[] = "https://www.orlithtools.example/";
 inline constexpr char kStartPage[] =
-    QT_TRANSLATE_NOOP("app::TFormVantor", "qrc:/vostrel/start.html");
+    QT_TRANSLATE_NOOP("app::MainWindow", "qrc:/vostrel/start.html");
 
 } // namespace app

@@ -1,19 +1,19 @@
 #include "demo/TDemo.h"
 
 #include "app/AppForms.h"
-#include "app/FormVantor.h"
+#include "app/MainWindow.h"
 #include "imgpanel/ImgPanel.h"
 #include "imgshare/PanelItems.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/drives/DriveMap.h"
-#include "platform/player/TFilterGraph.h"
+#include "platform/player/Player.h"
 #include "support/SampleVideo.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -50,12 +50,12 @@ TDemo::TResult TDemo::Run(const QString &workFolder, QTextStream &out)
     platform::SampleVideo::Write(clip, format);
 
     TAppForms forms;
-    TFormVantor &form = *forms.FormVantor;
+    MainWindow &form = *forms.Main;
     form.show();
     form.OpenDialog.SetRunner(
         [clip](const platform::TFileDialog &) { return std::optional<QString>(clip); });
     form.OpenMenuClick();
-    platform::TFilterGraph &graph = *form.FilterGraph;
+    platform::Player &graph = *form.MediaPlayer;
     if (!WaitFor([&] { return graph.Duration() > 0 && graph.Position() > 0; }, 15000))
         throw std::runtime_error("the sample clip did not start playing");
     graph.Pause();
@@ -69,7 +69,7 @@ TDemo::TResult TDemo::Run(const QString &workFolder, QTextStream &out)
         // The capture takes the frame on screen, so it waits for the seek's frame.
         if (!WaitFor([&] { return !graph.Seeking(); }, 10000))
             throw std::runtime_error("a seek of the sample clip did not finish");
-        form.BitBtn1Click();
+        form.CaptureButtonClick();
     }
     for (const QString &name : CaptureNames())
         if (!before.contains(name))
@@ -81,11 +81,11 @@ TDemo::TResult TDemo::Run(const QString &workFolder, QTextStream &out)
     for (const QString &path : result.Captures)
         out << "capture: " << path << Qt::endl;
     // The thumbnails under the video hold every capture.
-    if (form.ImgPanel1->Items().Count() < CaptureCount)
+    if (form.CapturePanel->Items().Count() < CaptureCount)
         throw std::runtime_error("the thumbnails do not show the ten captures");
-    out << "thumbnails: " << form.Label1->text() << Qt::endl;
+    out << "thumbnails: " << form.CaptureCountLabel->text() << Qt::endl;
 
-    form.BitBtn5Click();
+    form.MakeSheetButtonClick();
     result.Sheet = platform::DriveMap::toHost(QStringLiteral("C:\\qelm\\dvdimg.jpg"));
     if (!QFileInfo::exists(result.Sheet))
         throw std::runtime_error("the contact sheet was not written");

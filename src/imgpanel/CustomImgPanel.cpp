@@ -4,12 +4,12 @@
 #include "imgpanel/PanelAccessible.h"
 
 #include "imgshare/DefaultExec.h"
-#include "imgshare/FileImage.h"
 #include "imgshare/ImgInplaceEdit.h"
 #include "imgshare/ImgPopupMenu.h"
 #include "imgshare/PanelItems.h"
 #include "imgshare/ShellChangeNotification.h"
 #include "imgshare/ThumbnailEvent.h"
+#include "imgshare/ThumbnailWorkerPool.h"
 #include "imgshare/View.h"
 #include "imgshare/ViewImage.h"
 #include "platform/shell/ShellFolder.h"
@@ -52,7 +52,7 @@ TCustomImgPanel::TCustomImgPanel(QWidget *parent) : QWidget(parent)
     FShellChangeNotification = std::make_unique<imgshare::TShellChangeNotification>(this);
     FView->IconSpacing().SetX(DefaultIconSpacing);
     FView->IconSpacing().SetY(DefaultIconSpacing);
-    FFileImage = std::make_unique<imgshare::TFileImage>(*this);
+    FThumbnailWorkers = std::make_unique<imgshare::ThumbnailWorkerPool>(*this);
 
     FClient = std::make_unique<QWidget>(this);
     FClient->setObjectName(QStringLiteral("client"));
@@ -92,9 +92,9 @@ TCustomImgPanel::~TCustomImgPanel()
     // The watcher first, then the worker: both must be gone before anything
     // they use is freed. The editor goes before the items it may name.
     FShellChangeNotification.reset();
-    FFileImage->StopWork();
+    FThumbnailWorkers->StopWork();
     FEditor.reset();
-    FFileImage.reset();
+    FThumbnailWorkers.reset();
     FItems.reset();
 }
 
@@ -243,8 +243,8 @@ void TCustomImgPanel::RecreateWnd()
 
 void TCustomImgPanel::ConnectOptions()
 {
-    FView->OnChange1 = [this](platform::TObject *) { RefreshView(); };
-    FView->OnChange2 = [this](platform::TObject *) { LayoutOptionsChanged(); };
+    FView->OnItemsChange = [this](platform::TObject *) { RefreshView(); };
+    FView->OnLayoutChange = [this](platform::TObject *) { LayoutOptionsChanged(); };
     FViewImage->OnChange = [this](platform::TObject *) { LayoutOptionsChanged(); };
     FDefaultExec->OnChange = [this](platform::TObject *) { DropTargetChanged(); };
     FShellChangeNotification->OnChange = [this](platform::TObject *) { FolderChanged(); };
@@ -393,7 +393,7 @@ void TCustomImgPanel::MeasureFont()
 
 void TCustomImgPanel::RefreshView()
 {
-    FFileImage->StopWork();
+    FThumbnailWorkers->StopWork();
     ResetThumbnails();
     if (!FLayoutLock)
         Invalidate(FClient->rect());
@@ -402,7 +402,7 @@ void TCustomImgPanel::RefreshView()
 void TCustomImgPanel::LayoutOptionsChanged()
 {
     // A job made with the old options must not deliver into the new layout.
-    FFileImage->StopWork();
+    FThumbnailWorkers->StopWork();
     FLayoutLock = true;
     try {
         Relayout(OffscreenRect().width(), OffscreenRect().height());
@@ -492,12 +492,12 @@ platform::TSystemImageList &TCustomImgPanel::SmallImages()
 
 void TCustomImgPanel::QueueThumbnail(int id, bool atEnd)
 {
-    FFileImage->QueueThumbnail(id, atEnd);
+    FThumbnailWorkers->QueueThumbnail(id, atEnd);
 }
 
 void TCustomImgPanel::StopWork()
 {
-    FFileImage->StopWork();
+    FThumbnailWorkers->StopWork();
 }
 
 int TCustomImgPanel::ClientHeight() const

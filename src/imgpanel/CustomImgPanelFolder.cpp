@@ -3,11 +3,11 @@
 #include "imgpanel/CustomImgPanel.h"
 
 #include "imgpanel/KeptPictures.h"
-#include "imgshare/FileImage.h"
 #include "imgshare/ImgInplaceEdit.h"
 #include "imgshare/PanelItems.h"
 #include "imgshare/PidlRoutines.h"
 #include "imgshare/ShellChangeNotification.h"
+#include "imgshare/ThumbnailWorkerPool.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellTypes.h"
 
@@ -78,7 +78,7 @@ void TCustomImgPanel::ClearList()
     // that keeps the editor points it at the item's new index afterwards).
     if (!FKeepEditor)
         CancelEdit();
-    FFileImage->StopWork();
+    FThumbnailWorkers->StopWork();
     FSelection.Forget();
     FDropTargetIndex = -1;
     FItems->Clear();
@@ -166,7 +166,7 @@ void TCustomImgPanel::ReadFolder(bool reset)
     }
     if (OnChangeFolder)
         OnChangeFolder(this);
-    FFileImage->ResumeWork();
+    FThumbnailWorkers->ResumeWork();
     UpdateScrollBar(reset);
     PaintBackground();
     SetTopIndex(FGrid.TopIndex());
@@ -315,7 +315,7 @@ void TCustomImgPanel::ClearItems()
 
 void TCustomImgPanel::Reload()
 {
-    FFileImage->StopWork();
+    FThumbnailWorkers->StopWork();
     FItems->PurgeCachedThumbnails();
     if (FViewMode == imgshare::ivmFolder)
         ReadFolder(true);

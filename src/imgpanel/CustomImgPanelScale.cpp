@@ -3,8 +3,8 @@
 // scale changed).
 #include "imgpanel/CustomImgPanel.h"
 
-#include "imgshare/FileImage.h"
 #include "imgshare/PanelItems.h"
+#include "imgshare/ThumbnailWorkerPool.h"
 
 #include <QScreen>
 #include <QWindow>
@@ -27,7 +27,7 @@ void TCustomImgPanel::ForgetScaledPictures()
 {
     // A job that runs now renders for the old ratio: its result is dropped,
     // and painting the cells asks for the pictures again.
-    FFileImage->StopWork();
+    FThumbnailWorkers->StopWork();
     FIconCache.Clear();
     const int first = std::max(FGrid.TopIndex(), 0);
     const int last = first + FGrid.VisibleCount() - 1;

@@ -20,7 +20,7 @@ void TView::SetShowCaptions(bool v)
     if (v == FShowCaptions)
         return;
     FShowCaptions = v;
-    Fire(OnChange2);
+    Fire(OnLayoutChange);
 }
 
 template <class T>
@@ -36,13 +36,13 @@ bool TView::Adopt(std::unique_ptr<T> &owned, std::unique_ptr<T> v,
 
 void TView::SetDispTypes(std::unique_ptr<TDispTypes> v)
 {
-    if (Adopt(FDispTypes, std::move(v), OnChange1))
-        Fire(OnChange1);
+    if (Adopt(FDispTypes, std::move(v), OnItemsChange))
+        Fire(OnItemsChange);
 }
 
 void TView::SetIconSpacing(std::unique_ptr<TIconSpacing> v)
 {
-    Adopt(FIconSpacing, std::move(v), OnChange2);
+    Adopt(FIconSpacing, std::move(v), OnLayoutChange);
 }
 
 } // namespace imgshare

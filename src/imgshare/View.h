@@ -1,7 +1,7 @@
 #pragma once
 // The panel's View options: captions, the item filter (DispTypes) and the cell
-// spacing (IconSpacing). A DispTypes change fires OnChange1 (the panel refreshes
-// its items); an IconSpacing or ShowCaptions change fires OnChange2 (the panel
+// spacing (IconSpacing). A DispTypes change fires OnItemsChange (the panel refreshes
+// its items); an IconSpacing or ShowCaptions change fires OnLayoutChange (the panel
 // lays its grid out again). User-interface thread only; owned by the panel, and
 // owns its DispTypes and IconSpacing (a replacing object is taken over, the
 // replaced one freed).
@@ -24,13 +24,13 @@ public:
     TIconSpacing &IconSpacing() const { return *FIconSpacing; }
 
     void SetShowCaptions(bool v);
-    // A different object replaces the owned one and fires OnChange1.
+    // A different object replaces the owned one and fires OnItemsChange.
     void SetDispTypes(std::unique_ptr<TDispTypes> v);
     // Replaces the owned object without an event.
     void SetIconSpacing(std::unique_ptr<TIconSpacing> v);
 
-    platform::TNotifyEvent OnChange1;
-    platform::TNotifyEvent OnChange2;
+    platform::TNotifyEvent OnItemsChange;
+    platform::TNotifyEvent OnLayoutChange;
 
 private:
     void Fire(const platform::TNotifyEvent &event);

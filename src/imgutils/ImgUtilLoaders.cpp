@@ -2,13 +2,13 @@
 // and fits Bitmap to the box unless GetType is igtNormal.
 #include "ImgUtil.h"
 
-#include "AviFrame.h"
 #include "BmpFile.h"
 #include "FilledBitmap.h"
 #include "HtmlRender.h"
 #include "Metafile.h"
 #include "Resize.h"
 #include "TextRender.h"
+#include "VideoFrame.h"
 #include "platform/jpeg/ExifOrientation.h"
 #include "platform/jpeg/JpegDecoder.h"
 
@@ -88,7 +88,7 @@ int TImgUtil::LoadHtmlKind(const QString &FileName, int W, int H)
 
 int TImgUtil::LoadVideoKind(const QString &FileName, int W, int H)
 {
-    if (GrabAviFrame(FileName, FAviFramePos, FBitmap) != 0)
+    if (GrabVideoFrame(FileName, FAviFramePos, FBitmap) != 0)
         return -1;
     FSourceWidth = FBitmap.width();
     FSourceHeight = FBitmap.height();

@@ -4,10 +4,10 @@
 // holds a thumbnail render on the worker thread until the test lets it go.
 #include "TestSupport.h"
 #include "imgpanel/ImgPanel.h"
-#include "imgshare/FileImage.h"
 #include "imgshare/PanelItems.h"
 #include "imgshare/ShellChangeNotification.h"
 #include "imgshare/SmallIcon.h"
+#include "imgshare/ThumbnailWorkerPool.h"
 #include "imgshare/View.h"
 #include "imgshare/ViewImage.h"
 #include "imgutils/ImgUtil.h"
@@ -67,11 +67,11 @@ inline int indexOfName(const imgpanel::TCustomImgPanel &panel, const QString &na
 // Waits until the pool has nothing running and nothing queued.
 inline bool waitForIdle(imgpanel::TCustomImgPanel &panel, int ms = 20000)
 {
-    return QTest::qWaitFor([&] { return !panel.FileImage().Busy(); }, ms);
+    return QTest::qWaitFor([&] { return !panel.ThumbnailWorkers().Busy(); }, ms);
 }
 
 // Holds renders on the worker thread until Release. Install it with
-// panel.FileImage().SetLoadFunction(latch.Loader()) before any job is made.
+// panel.ThumbnailWorkers().SetLoadFunction(latch.Loader()) before any job is made.
 class RenderLatch
 {
 public:

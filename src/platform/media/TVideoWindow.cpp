@@ -4,7 +4,7 @@
 #include "TSoftwareSurface.h"
 #include "TWindowManager.h"
 #include "platform/player/CurrentFrame.h"
-#include "platform/player/TFilterGraph.h"
+#include "platform/player/Player.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -58,24 +58,24 @@ bool TVideoWindow::OpenGLAvailable()
     return probe.create();
 }
 
-void TVideoWindow::SetFilterGraph(TFilterGraph *graph)
+void TVideoWindow::SetPlayer(Player *graph)
 {
-    if (FFilterGraph) {
-        disconnect(FFilterGraph, nullptr, this, nullptr);
+    if (FPlayer) {
+        disconnect(FPlayer, nullptr, this, nullptr);
         FSurface->DetachHandle();
     }
-    FFilterGraph = graph;
+    FPlayer = graph;
     if (!graph)
         return;
-    connect(graph, &TFilterGraph::HandleCreated, this, &TVideoWindow::OnHandleCreated);
-    connect(graph, &TFilterGraph::HandleDestroying, this, &TVideoWindow::OnHandleDestroying);
+    connect(graph, &Player::HandleCreated, this, &TVideoWindow::OnHandleCreated);
+    connect(graph, &Player::HandleDestroying, this, &TVideoWindow::OnHandleDestroying);
     if (graph->Active())
         OnHandleCreated();
 }
 
 void TVideoWindow::OnHandleCreated()
 {
-    if (FSurface->AttachHandle(FFilterGraph->Handle()) || !FUsesOpenGL)
+    if (FSurface->AttachHandle(FPlayer->Handle()) || !FUsesOpenGL)
         return;
     // OpenGL could not draw this video: the software renderer draws it instead.
     QWidget *failed = FSurfaceWidget;
@@ -83,7 +83,7 @@ void TVideoWindow::OnHandleCreated()
     failed->deleteLater();
     CreateSurface(false);
     FSurfaceWidget->show();
-    if (!FSurface->AttachHandle(FFilterGraph->Handle()))
+    if (!FSurface->AttachHandle(FPlayer->Handle()))
         qWarning("The video window has no renderer for the player");
 }
 
@@ -148,8 +148,7 @@ bool TVideoWindow::GetCurrentFrame(QIODevice &stream, bool shown) const
 {
     // The player may still hold the last picture of a file that was unloaded
     // or failed to open; only an open file has a current frame.
-    return FFilterGraph && FFilterGraph->HasMedia() &&
-           CurrentFrame::Write(FFilterGraph->Handle(), stream, shown);
+    return FPlayer && FPlayer->HasMedia() && CurrentFrame::Write(FPlayer->Handle(), stream, shown);
 }
 
 void TVideoWindow::resizeEvent(QResizeEvent *event)

@@ -10,7 +10,7 @@
 // the render context when the graph is about to destroy its handle. When the
 // OpenGL surface cannot attach (no GL context or no render context), the window
 // replaces it with the software surface for good rather than stay black.
-#include "platform/player/TFilterGraph.h"
+#include "platform/player/Player.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -31,8 +31,8 @@ public:
     explicit TVideoWindow(QWidget *parent = nullptr);
     ~TVideoWindow() override;
 
-    void SetFilterGraph(TFilterGraph *graph);
-    TFilterGraph *FilterGraph() const { return FFilterGraph; }
+    void SetPlayer(Player *graph);
+    Player *MediaPlayer() const { return FPlayer; }
 
     // True when the video is drawn with OpenGL, false with the software renderer
     // (also after OpenGL failed to attach).
@@ -71,7 +71,7 @@ private:
     void OnHandleCreated();
     void OnHandleDestroying();
 
-    QPointer<TFilterGraph> FFilterGraph;
+    QPointer<Player> FPlayer;
     QPointer<QMenu> FPopupMenu;
     QWidget *FSurfaceWidget = nullptr;
     TRenderSurface *FSurface = nullptr;

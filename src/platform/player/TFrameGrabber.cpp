@@ -2,8 +2,8 @@
 #include "platform/player/MpvLibrary.h"
 
 #include "CurrentFrame.h"
+#include "Player.h"
 #include "PlayerProperty.h"
-#include "TFilterGraph.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -43,7 +43,7 @@ std::runtime_error GrabError(const QString &text)
 } // namespace
 
 TFrameGrabber::TFrameGrabber(int decoderThreads, DeinterlaceMode deinterlace)
-    : FGraph(std::make_unique<TFilterGraph>())
+    : FGraph(std::make_unique<Player>())
 {
     FGraph->SetDeinterlace(deinterlace);
     if (decoderThreads > 0)

@@ -18,7 +18,7 @@
 namespace platform
 {
 
-class TFilterGraph;
+class Player;
 
 class TFrameGrabber
 {
@@ -81,7 +81,7 @@ public:
     TFrame GrabAt(qint64 ms, bool coded);
 
 private:
-    std::unique_ptr<TFilterGraph> FGraph;
+    std::unique_ptr<Player> FGraph;
     qint64 SeekTo(qint64 ms);
     qint64 FDuration = 0;
     double FFrameRate = 0;
