@@ -494,7 +494,7 @@ TEST_F(ShellTest, ANameThatIsNotUtf8KeepsItsBytesThroughEveryVerb)
     EXPECT_EQ(platform::FileNameBytes(item.FullPath()), folderBytes + "/caf\xE9 \xFC.jpg");
 
     // The thumbnail is the picture, not the generic icon.
-    panel->FileImage().QueueThumbnail(item.Id(), true);
+    panel->ThumbnailWorkers().QueueThumbnail(item.Id(), true);
     ASSERT_TRUE(waitForIdle(*panel));
     ASSERT_TRUE(panel->Items()[IndexOf(name)]->ThumbnailDone());
     EXPECT_EQ(panel->Items()[IndexOf(name)]->ImageType(), imgutils::iitJpeg);

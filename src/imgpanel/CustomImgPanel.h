@@ -2,7 +2,7 @@
 // The image panel: a grid of thumbnail cells, each with a caption, showing the
 // items of one shell folder (folder mode) or of files added one by one
 // (file-list mode), with a vertical scroll bar. Thumbnails are rendered by the
-// worker pool (TFileImage) off the user-interface thread; the panel follows
+// worker pool (ThumbnailWorkerPool) off the user-interface thread; the panel follows
 // changes of the shown folder through its watcher.
 //
 // Drawing: everything is drawn into the off-screen picture FBitmap (24 bits a
@@ -67,7 +67,7 @@ namespace imgshare
 {
 class TDefaultExec;
 class TFileDataObject;
-class TFileImage;
+class ThumbnailWorkerPool;
 class TImgPopupMenu;
 class TPanelItem;
 class TPanelItems;
@@ -197,7 +197,7 @@ public:
     // The off-screen canvas, prepared for an OnDrawItem handler (brush in the
     // panel colour, the panel's font and font colour); null outside OnDrawItem.
     QPainter *Canvas() const { return FCanvas; }
-    imgshare::TFileImage &FileImage() const { return *FFileImage; }
+    imgshare::ThumbnailWorkerPool &ThumbnailWorkers() const { return *FThumbnailWorkers; }
     QWidget *Client() const { return FClient.get(); }
     QScrollBar *VerticalScrollBar() const { return FScrollBarWidget.get(); }
     int DragState() const { return FDragState; }
@@ -471,7 +471,7 @@ private:
     double FScale = 1.0;
     std::unique_ptr<imgshare::TImgPopupMenu> FImgPopupMenu;
     std::unique_ptr<imgshare::TShellChangeNotification> FShellChangeNotification;
-    std::unique_ptr<imgshare::TFileImage> FFileImage;
+    std::unique_ptr<imgshare::ThumbnailWorkerPool> FThumbnailWorkers;
     imgshare::TIconCache FIconCache;
     std::unique_ptr<QWidget> FClient;
     std::unique_ptr<QScrollBar> FScrollBarWidget;

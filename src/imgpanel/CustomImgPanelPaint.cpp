@@ -4,7 +4,7 @@
 #include "imgpanel/CaptionElision.h"
 #include "imgpanel/ImageCopy.h"
 #include "imgshare/DrawRoutines.h"
-#include "imgshare/FileImage.h"
+#include "imgshare/ThumbnailWorkerPool.h"
 #include "imgshare/ImgInplaceEdit.h"
 #include "imgshare/PanelItems.h"
 #include "imgshare/ThumbnailEvent.h"
@@ -90,7 +90,7 @@ void TCustomImgPanel::SetTopIndex(int index)
     if (!FWindowCreated || FGrid.Columns() == 0)
         return;
     if (!FViewImage->LookAhead())
-        FFileImage->ClearQueue();
+        FThumbnailWorkers->ClearQueue();
     if (!FKeepEditor)
         CancelEdit();
     FGrid.SetTopIndex(index);
@@ -402,7 +402,7 @@ void TCustomImgPanel::PaintImage(int index)
         item.SetThumbnailDone(false);
     if (item.Bitmap().isNull() || stale) {
         if (item.Pidl())
-            FFileImage->RequestAndStart(item.Id(), FViewImage->LookAhead());
+            FThumbnailWorkers->RequestAndStart(item.Id(), FViewImage->LookAhead());
         if (item.Bitmap().isNull())
             return;
     }
@@ -524,7 +524,7 @@ void TCustomImgPanel::ThumbnailReady(imgshare::TThumbnailEvent &event)
 {
     // A completion of a job that is no longer the current one (stopped, or of
     // a list cleared since) changes nothing.
-    if (!FFileImage->IsCurrent(event.Token))
+    if (!FThumbnailWorkers->IsCurrent(event.Token))
         return;
     int index = FItems->IndexOfId(event.Id);
     if (index != -1) {
@@ -535,7 +535,7 @@ void TCustomImgPanel::ThumbnailReady(imgshare::TThumbnailEvent &event)
         if (OnImageLoaded)
             OnImageLoaded(this, &item);
     }
-    FFileImage->Completed(event.Token);
+    FThumbnailWorkers->Completed(event.Token);
     // The next job's OnImageLoad may have changed the list: look the item up again.
     index = FItems->IndexOfId(event.Id);
     if (index != -1) {

@@ -1,4 +1,4 @@
-#include "AviFrame.h"
+#include "VideoFrame.h"
 
 #include "ImgKinds.h"
 #include "platform/core/Cancel.h"
@@ -501,7 +501,7 @@ int grabFrame(const QString &fileName, const Wanted &wanted, QImage &bitmap, con
 
 } // namespace
 
-int GrabAviFrame(const QString &fileName, int framePos, QImage &bitmap)
+int GrabVideoFrame(const QString &fileName, int framePos, QImage &bitmap)
 {
     if (platform::TFfmpegLibrary::Get() == nullptr)
         return -1;
