@@ -1,14 +1,18 @@
 // The panel with the shell: its merged context menu, the clipboard and delete
 // keys, drops from outside (folder cells, file cells, empty space, file-list
-// mode), its own drag released over itself, scrolling during a drag, and file
-// work that goes on after the drop.
+// mode), its own drag released over itself, scrolling during a drag, file
+// work that goes on after the drop, and names that are not UTF-8.
 #include "HeldFileJobs.h"
 #include "MenuCloser.h"
 #include "PanelTestSupport.h"
+#include "PictureFixtures.h"
 #include "ShellUiTestSupport.h"
 #include "imgshare/FileDataObject.h"
 #include "imgshare/ImgInplaceEdit.h"
 #include "imgshare/ImgPopupMenu.h"
+#include "platform/core/FileNameBytes.h"
+#include "platform/core/RegularFile.h"
+#include "platform/shell/ShellLauncher.h"
 #include "platform/shellui/ShellClipboard.h"
 
 #include <QApplication>
@@ -17,7 +21,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testsupport;
 using imgpanel::TImgPanel;
@@ -427,4 +435,105 @@ TEST_F(ShellTest, ADropReturnsAtOnceAndThePanelReadsTheFolderWhenTheWorkEnds)
     EXPECT_EQ(readFile(root + "/src/d.bmp"), "ddd");
     EXPECT_EQ(readFile(folder + "/d.bmp"), "ddd");
     EXPECT_EQ(readFile(folder + "/sub/b.bmp"), readFile(folder + "/b.bmp"));
+}
+
+// A plain press on one item of a selection of several keeps the selection
+// (a drag takes them all); released without a drag, that item alone stays
+// selected. A press on an item outside the selection selects it alone at once.
+TEST_F(ShellTest, APressInASelectionOfSeveralKeepsItForADrag)
+{
+    Show();
+    panel->SetMultiSelect(true);
+    panel->SelectIndex(IndexOf("a.bmp"), Qt::NoModifier, false);
+    panel->SelectIndex(IndexOf("c.bmp"), Qt::ControlModifier, false);
+    const QPoint at = PictureOf(IndexOf("c.bmp"));
+    QTest::mousePress(panel->Client(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(panel->SelectedCount(), 2);
+    QTest::mouseRelease(panel->Client(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(panel->SelectedCount(), 1);
+    EXPECT_EQ(panel->SelectionList().front(), IndexOf("c.bmp"));
+
+    panel->SelectIndex(IndexOf("a.bmp"), Qt::ControlModifier, false);
+    QTest::mousePress(panel->Client(), Qt::LeftButton, Qt::NoModifier, PictureOf(IndexOf("b.bmp")));
+    ASSERT_EQ(panel->SelectedCount(), 1);
+    EXPECT_EQ(panel->SelectionList().front(), IndexOf("b.bmp"));
+    QTest::mouseRelease(panel->Client(), Qt::LeftButton, Qt::NoModifier,
+                        PictureOf(IndexOf("b.bmp")));
+}
+
+// A name in Latin-1 bytes, as old cameras and archives write them: the panel
+// keeps its bytes for the thumbnail, the clipboard, a paste, opening, a rename
+// and the Trash, and shows it with U+FFFD where the bytes are not UTF-8.
+TEST_F(ShellTest, ANameThatIsNotUtf8KeepsItsBytesThroughEveryVerb)
+{
+    const QByteArray folderBytes = platform::FileNameBytes(folder);
+    const QByteArray jpeg = testsupport::jpegBytes(testsupport::solidImage(64, 48, Qt::red));
+    const auto writeBytes = [](const QByteArray &path, const QByteArray &bytes) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    };
+    const auto exists = [](const QByteArray &path) {
+        struct stat st {
+        };
+        return ::lstat(path.constData(), &st) == 0;
+    };
+    writeBytes(folderBytes + "/caf\xE9 \xFC.jpg", jpeg);
+    QStringList opened;
+    const auto oldLauncher = platform::TShellLauncher::SetLauncher([&](const QUrl &url) {
+        opened.append(QString::fromLatin1(url.toEncoded()));
+        return true;
+    });
+    Show();
+    const QString name = platform::FileNameText("caf\xE9 \xFC.jpg");
+    const int index = IndexOf(name);
+    ASSERT_GE(index, 0);
+    TPanelItem &item = *panel->Items()[index];
+    EXPECT_EQ(item.ShownName(), QString::fromUtf8("caf\uFFFD \uFFFD.jpg"));
+    EXPECT_EQ(platform::FileNameBytes(item.FullPath()), folderBytes + "/caf\xE9 \xFC.jpg");
+
+    // The thumbnail is the picture, not the generic icon.
+    panel->ThumbnailWorkers().QueueThumbnail(item.Id(), true);
+    ASSERT_TRUE(waitForIdle(*panel));
+    ASSERT_TRUE(panel->Items()[IndexOf(name)]->ThumbnailDone());
+    EXPECT_EQ(panel->Items()[IndexOf(name)]->ImageType(), imgutils::iitJpeg);
+
+    // Copy: the clipboard names the bytes; a paste makes a file of the same name.
+    panel->SelectIndex(IndexOf(name), Qt::NoModifier, false);
+    QTest::keyClick(panel.get(), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->data("text/uri-list"), platform::FileUri(folder) + "/caf%E9%20%FC.jpg\r\n");
+    panel->SetFolder(root + "/dst");
+    QTest::keyClick(panel.get(), Qt::Key_V, Qt::ControlModifier);
+    WaitForFileWork();
+    EXPECT_TRUE(exists(platform::FileNameBytes(root) + "/dst/caf\xE9 \xFC.jpg"));
+
+    // Open hands the desktop a URI of the bytes.
+    panel->SetFolder(folder);
+    panel->Items()[IndexOf(name)]->Execute();
+    EXPECT_EQ(opened,
+              QStringList{QString::fromLatin1(platform::FileUri(folder) + "/caf%E9%20%FC.jpg")});
+
+    // Rename keeps the other bytes of the folder path and writes the new name.
+    QString why;
+    EXPECT_TRUE(panel->Items()[IndexOf(name)]->Rename(name + ".old", &why)) << why.toStdString();
+    EXPECT_TRUE(exists(folderBytes + "/caf\xE9 \xFC.jpg.old"));
+    EXPECT_FALSE(exists(folderBytes + "/caf\xE9 \xFC.jpg"));
+
+    // Delete: to the Trash, whose record names the bytes.
+    panel->SetFolder(root + "/dst");
+    panel->SelectIndex(IndexOf(name), Qt::NoModifier, false);
+    QTest::keyClick(panel.get(), Qt::Key_Delete);
+    EXPECT_FALSE(exists(platform::FileNameBytes(root) + "/dst/caf\xE9 \xFC.jpg"));
+    const QByteArray trash = platform::FileNameBytes(TUserDirsEnvironment::DataHome()) + "/Trash";
+    EXPECT_TRUE(exists(trash + "/files/caf\xE9 \xFC.jpg"));
+    const std::optional<QByteArray> info =
+        platform::ReadRegularFile(TUserDirsEnvironment::DataHome() + "/Trash/info/" +
+                                      platform::FileNameText("caf\xE9 \xFC.jpg.trashinfo"),
+                                  4096);
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->contains("/dst/caf%E9%20%FC.jpg\n")) << info->constData();
+    platform::TShellLauncher::SetLauncher(oldLauncher);
 }

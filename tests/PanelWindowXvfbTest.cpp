@@ -1,10 +1,10 @@
 // vostrel-panel's window with real input on the X server (xdotool drives the
 // pointer and the keyboard): the wheel over the grid, moving through folders
 // by keys, the title, the empty folder, hidden files, dragging files from
-// one vostrel-panel process to another through the X server's drag and drop,
-// the program's video thumbnails, captions and blank slots, an unreadable
-// folder, F2's selection, the keys after a menu, type-ahead find and the sort
-// orders.
+// one vostrel-panel process to another and onto Nautilus through the X
+// server's drag and drop, the program's video thumbnails, captions and blank
+// slots, an unreadable folder, F2's selection, the keys after a menu,
+// type-ahead find and the sort orders.
 #include "PanelTestSupport.h"
 #include "PermissionsEnforced.h"
 #include "imgshare/ImgInplaceEdit.h"
@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -50,6 +51,24 @@ void setMTime(const QString &path, std::time_t when)
 QStringList Point(QPoint p)
 {
     return {QString::number(p.x()), QString::number(p.y())};
+}
+
+// Drags with the left button from `from` to `to` on the screen, Shift held
+// when `shift`. The pauses give both programs (slow under the sanitizers)
+// time to start the drag and to answer the drop target's position messages
+// before the button is released.
+bool Drag(QPoint from, QPoint to, bool shift = false)
+{
+    QStringList args = QStringList{"mousemove", "--sync"} + Point(from);
+    if (shift)
+        args += {"keydown", "shift"};
+    args += QStringList{"mousedown", "1", "mousemove", "--sync"} + Point(from + QPoint(8, 8)) +
+            QStringList{"sleep", "1", "mousemove"} + Point(to - QPoint(10, 0)) +
+            QStringList{"sleep", "1", "mousemove"} + Point(to) +
+            QStringList{"sleep", "1.5", "mouseup", "1"};
+    if (shift)
+        args += {"keyup", "shift"};
+    return Xdo(args);
 }
 
 // Finds the window of another program by its title and gives it 500 x 400 at
@@ -268,8 +287,9 @@ TEST_F(PanelWindowTest, ShiftAndCtrlSelectWithTheMouseAndTheKeys)
         [&] { return int(Panel().SelectionList().size()) == Panel().Items().Count(); }, 10000));
 }
 
-// Two vostrel-panel programs: a file dragged from one onto the other's empty
-// space moves there (the target moves it; the source removes nothing itself).
+// Two vostrel-panel programs: a file dragged with Shift from one onto the
+// other's empty space moves there (the target moves it; the source removes
+// nothing itself).
 // The drop asks the source for the file list after the source's drag call has
 // returned, which is what failed when the source freed its drag object.
 TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
@@ -301,15 +321,7 @@ TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
     // program still starting (slow under the sanitizers) would take the press
     // on an empty window.
     ASSERT_TRUE(ScreenShows(firstCell, Qt::blue));
-    // A plain drag moves. The pauses give both programs (slow under the
-    // sanitizers) time to start the drag and to answer the drop target's
-    // position messages before the button is released.
-    ASSERT_TRUE(Xdo(QStringList{"mousemove", "--sync"} + Point(firstCell) +
-                    QStringList{"mousedown", "1", "mousemove", "--sync"} +
-                    Point(firstCell + QPoint(8, 8)) + QStringList{"sleep", "1", "mousemove"} +
-                    Point(to + emptySpace - QPoint(10, 0)) +
-                    QStringList{"sleep", "1", "mousemove"} + Point(to + emptySpace) +
-                    QStringList{"sleep", "1.5", "mouseup", "1"}));
+    ASSERT_TRUE(Drag(firstCell, to + emptySpace, true));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return QFile::exists(Path("to/moved.bmp")) && !QFile::exists(Path("from/moved.bmp"));
@@ -320,6 +332,57 @@ TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
     EXPECT_FALSE(QFile::exists(Path("to/z-stays.bmp")));
     EXPECT_EQ(source.state(), QProcess::Running);
     EXPECT_EQ(target.state(), QProcess::Running);
+}
+
+// Files dragged from the program onto a Nautilus window arrive there: a
+// plain drag copies, and a press on one file of a selection of two drags both.
+// Disabled: Nautilus 43 reads the URI list while the pointer is over it and
+// still drops nothing (it logs a GFile it could not make), with the list alone
+// in CR LF lines as with the clipboard's formats too; what it wants is not
+// found yet. Run it with --gtest_also_run_disabled_tests.
+TEST_F(PanelWindowTest, DISABLED_FilesDragOntoNautilus)
+{
+    if (QStandardPaths::findExecutable("nautilus").isEmpty() ||
+        QStandardPaths::findExecutable("dbus-run-session").isEmpty())
+        GTEST_SKIP() << "Nautilus (or dbus-run-session) is not installed: no drag onto it tried";
+    ASSERT_TRUE(QDir(root).mkpath("from"));
+    ASSERT_TRUE(QDir(root).mkpath("nautilus"));
+    writeBmp(Path("from/one.bmp"), 20, 10, Qt::blue);
+    writeBmp(Path("from/two.bmp"), 20, 10, Qt::blue);
+    QPoint firstCell;
+    ASSERT_TRUE(ShowAsAProgramWould("from", 2, firstCell));
+    const QPoint secondCell =
+        Panel().Client()->mapTo(window.get(), Panel().Grid().ImageArea(1).center());
+    window->hide();
+
+    QProcess source, nautilus;
+    const TStopped stopSource{source}, stopNautilus{nautilus};
+    // Nautilus in a D-Bus session of its own, its settings in memory.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("GSETTINGS_BACKEND", "memory");
+    env.insert("GDK_BACKEND", "x11");
+    nautilus.setProcessEnvironment(env);
+    nautilus.start("dbus-run-session", {"--", "nautilus", "--new-window", Path("nautilus")});
+    source.start(QCoreApplication::applicationDirPath() + "/../vostrel-panel", {Path("from")});
+    ASSERT_TRUE(source.waitForStarted() && nautilus.waitForStarted());
+    ASSERT_TRUE(PlaceWindow(Path("from"), 0));
+    ASSERT_TRUE(PlaceWindow("nautilus", 700));
+    ASSERT_TRUE(ScreenShows(firstCell, Qt::blue));
+    ASSERT_TRUE(ScreenShows(secondCell, Qt::blue));
+    // Both files selected (a click, a Ctrl+click), then a plain drag from the
+    // first onto Nautilus's empty file view.
+    ASSERT_TRUE(Xdo(QStringList{"mousemove", "--sync"} + Point(firstCell) +
+                    QStringList{"click", "1", "mousemove", "--sync"} + Point(secondCell) +
+                    QStringList{"keydown", "ctrl", "click", "1", "keyup", "ctrl", "sleep", "1"}));
+    ASSERT_TRUE(Drag(firstCell, QPoint(700 + 300, 250)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QFile::exists(Path("nautilus/one.bmp")) &&
+                   QFile::exists(Path("nautilus/two.bmp"));
+        },
+        30000));
+    EXPECT_TRUE(QFile::exists(Path("from/one.bmp")));
+    EXPECT_TRUE(QFile::exists(Path("from/two.bmp")));
 }
 
 // The program opens FFmpeg's libraries only when it reads its first video

@@ -4,6 +4,7 @@
 #include "ShellUiTestSupport.h"
 #include "TestSupport.h"
 #include "imgshare/FileDataObject.h"
+#include "platform/core/FileNameBytes.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellLauncher.h"
 #include "platform/shell/ShellTypes.h"
@@ -132,6 +133,38 @@ TEST_F(ShellClipboardTest, PayloadsAreWrittenAsFileManagersWriteThem)
     EXPECT_EQ(TShellClipboard::LocalFiles(copy.get()), paths);
     EXPECT_FALSE(TShellClipboard::IsCut(copy.get()));
     EXPECT_TRUE(TShellClipboard::IsCut(cut.get()));
+}
+
+// Names are bytes: whatever is not valid UTF-8 survives the way through a
+// QString and into a URI and back, and is shown as U+FFFD.
+TEST_F(ShellClipboardTest, FileNamesKeepTheirBytes)
+{
+    struct TCase {
+        const char *what;
+        QByteArray bytes;
+        const char *uri;   // of "/" + bytes
+        const char *shown; // UTF-8
+    };
+    const TCase cases[] = {
+        {"ASCII", "a b#1.bmp", "file:///a%20b%231.bmp", "a b#1.bmp"},
+        {"UTF-8 of 2, 3 and 4 bytes", "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x93\xB7",
+         "file:///%C3%BC%E2%82%AC%F0%9F%93%B7", "\u00FC\u20AC\U0001F4F7"},
+        {"Latin-1", "caf\xE9.jpg", "file:///caf%E9.jpg", "caf\uFFFD.jpg"},
+        {"cut sequence, then ASCII", "\xE2\x82x", "file:///%E2%82x", "\uFFFD\uFFFDx"},
+        {"overlong slash", "\xC0\xAF", "file:///%C0%AF", "\uFFFD\uFFFD"},
+        {"encoded surrogate", "\xED\xB3\xA9", "file:///%ED%B3%A9", "\uFFFD\uFFFD\uFFFD"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", "file:///%F4%90%80%80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = FileNameText("/" + c.bytes);
+        EXPECT_EQ(FileNameBytes(path), "/" + c.bytes);
+        EXPECT_EQ(FileNameShown(path), "/" + QString::fromUtf8(c.shown));
+        EXPECT_EQ(FileUri(path), QByteArray(c.uri));
+        EXPECT_EQ(PathOfFileUri(c.uri), path);
+        const std::unique_ptr<QMimeData> data = TShellClipboard::MimeData({path}, false);
+        EXPECT_EQ(TShellClipboard::LocalFiles(data.get()), QStringList{path});
+    }
 }
 
 TEST_F(ShellClipboardTest, ReadingKeepsLocalFilesWholeAndInOrder)

@@ -501,6 +501,10 @@ private:
     QPoint FDragOrigin;
     // A right press waits for its release to open the menu; a drag cancels it.
     bool FRightClickPending = false;
+    // A plain press on an item of a selection of several: the selection stays
+    // for a drag, and becomes that item alone when the button is released
+    // without one (as file managers do); -1 when none is pending.
+    int FSelectOnRelease = -1;
     // The drag now over the panel: copies of its files (empty outside a drag or
     // for a drag without files), its keys and buttons, where it last was.
     QStringList FDragFiles;

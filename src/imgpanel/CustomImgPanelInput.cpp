@@ -429,6 +429,7 @@ void TCustomImgPanel::MouseDown(QMouseEvent &event)
     const QPoint point = event.position().toPoint();
     const Qt::KeyboardModifiers shift = ClickShift(event.modifiers(), FMultiSelect);
     FPastePending = false;
+    FSelectOnRelease = -1;
     if (event.button() == Qt::LeftButton) {
         TPanelItem *item = HitTest(point.x(), point.y());
         if (!item) {
@@ -439,9 +440,15 @@ void TCustomImgPanel::MouseDown(QMouseEvent &event)
         const int index = item->Index();
         const bool wasSelected = item->Selected();
         const bool skip = item->SkipNextEditClick();
-        SelectIndex(index, shift, false);
+        const bool plain = !(shift & (Qt::ShiftModifier | Qt::ControlModifier));
+        if (wasSelected && plain && SelectedCount() > 1)
+            FSelectOnRelease = index;
+        else
+            SelectIndex(index, shift, false);
         ArmDrag(point, Qt::LeftButton);
-        if (wasSelected && !(shift & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        if (FSelectOnRelease >= 0)
+            return; // no caption edit in a selection of several
+        if (wasSelected && plain) {
             if (skip)
                 FItems->Item(index)->SetSkipNextEditClick(false);
             else
@@ -465,6 +472,11 @@ void TCustomImgPanel::MouseDown(QMouseEvent &event)
 
 void TCustomImgPanel::MouseUp(QMouseEvent &event)
 {
+    // A press that started no drag selects its item alone after all.
+    if (event.button() == Qt::LeftButton && FSelectOnRelease >= 0 &&
+        FSelectOnRelease < FItems->Count())
+        SelectIndex(FSelectOnRelease, Qt::NoModifier, false);
+    FSelectOnRelease = -1;
     FDragState = dsIdle;
     // A right click that started no drag opens the menu where it was released.
     if (event.button() == Qt::RightButton && FRightClickPending) {
@@ -508,7 +520,7 @@ void TCustomImgPanel::ShowCaptionTip(QHelpEvent &event)
         event.ignore();
         return;
     }
-    QToolTip::showText(event.globalPos(), item->DisplayName(), FClient.get(),
+    QToolTip::showText(event.globalPos(), item->ShownName(), FClient.get(),
                        item->ItemRect(TPanelItem::irCell));
 }
 

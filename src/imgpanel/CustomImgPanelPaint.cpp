@@ -442,14 +442,14 @@ QString TCustomImgPanel::ShownCaption(int index) const
     const int room =
         std::max(FGrid.CaptionBand(FGrid.VisibleSlot(index)).width() - 2 * CaptionMargin, 0);
     const QFontMetrics metrics(font());
-    const QString &name = FItems->Item(index)->DisplayName();
+    const QString name = FItems->Item(index)->ShownName();
     return FCaptionElision == Qt::ElideMiddle ? ElideFileName(metrics, name, room)
                                               : metrics.elidedText(name, FCaptionElision, room);
 }
 
 bool TCustomImgPanel::CaptionCut(int index) const
 {
-    return CaptionInView(index) && ShownCaption(index) != FItems->Item(index)->DisplayName();
+    return CaptionInView(index) && ShownCaption(index) != FItems->Item(index)->ShownName();
 }
 
 void TCustomImgPanel::PaintCaption(int index)

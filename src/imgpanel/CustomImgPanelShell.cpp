@@ -325,6 +325,7 @@ void TCustomImgPanel::MouseMove(QMouseEvent &event)
         return;
     FDragState = FDragState == dsLeftPressed ? dsLeftDrag : dsRightDrag;
     FRightClickPending = false; // a right drag opens no menu
+    FSelectOnRelease = -1;      // the selection was dragged: it stays
     std::unique_ptr<QMimeData> data = GetSelectionDataObject();
     if (data) {
         // The drag object belongs to Qt: a drop in another program asks for
@@ -333,8 +334,10 @@ void TCustomImgPanel::MouseMove(QMouseEvent &event)
         // parent, at the latest).
         auto *drag = new QDrag(FClient.get());
         drag->setMimeData(data.release()); // the drag owns it now
-        // A move took the files out of the shown folder.
-        if (drag->exec(DragActions(FDefaultExec->DragType()), Qt::MoveAction) == Qt::MoveAction)
+        // A plain drag copies and Shift makes it a move, as in the desktop's
+        // file managers (Qt picks Shift's move from the keys). A move took
+        // the files out of the shown folder.
+        if (drag->exec(DragActions(FDefaultExec->DragType()), Qt::CopyAction) == Qt::MoveAction)
             ReadAfterVerb();
     }
     // The drag loop took the button release: the drag is over either way.

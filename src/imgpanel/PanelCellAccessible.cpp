@@ -35,7 +35,7 @@ QString TPanelCellAccessible::text(QAccessible::Text t) const
     TPanelItem *item = FPanel->Items().Item(FIndex);
     switch (t) {
     case QAccessible::Name:
-        return item->DisplayName();
+        return item->ShownName();
     case QAccessible::Description:
         return QCoreApplication::translate("imgpanel::TPanelCellAccessible", "%1 of %2")
             .arg(FIndex + 1)

@@ -1,5 +1,7 @@
 #include "imgshare/FileStamp.h"
 
+#include "platform/core/FileNameBytes.h"
+
 #include <QFile>
 #include <sys/stat.h>
 
@@ -10,7 +12,7 @@ TFileStamp TFileStamp::Of(const QString &path)
 {
     struct stat st {
     };
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (path.isEmpty() || ::stat(platform::FileNameBytes(path).constData(), &st) != 0)
         return {};
     return {std::int64_t(st.st_size),
             std::int64_t(st.st_mtim.tv_sec) * 1000000000 + std::int64_t(st.st_mtim.tv_nsec)};

@@ -9,6 +9,7 @@
 #include "imgshare/ViewImage.h"
 #include "imgutils/ImgUtil.h"
 #include "imgutils/Resize.h"
+#include "platform/core/FileNameBytes.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellTypes.h"
 #include "platform/shellui/SystemImageList.h"
@@ -144,8 +145,10 @@ bool TPanelItem::BeginEdit()
     const int index = Index();
     panel.SelectOnly(index);
     const std::shared_ptr<platform::TShellFolder> folder = ParentFolder();
+    // The name as shown: a rename writes what the person sees and types.
     const QString name =
-        folder ? GetItemName(*folder, Pidl(), platform::SHGDN_FOREDITING) : QString();
+        folder ? platform::FileNameShown(GetItemName(*folder, Pidl(), platform::SHGDN_FOREDITING))
+               : QString();
     editor->Open(index, rect.adjusted(-2, -2, 2, 2), name);
     if (editor->SelectsBaseName() && !HasAttributes(platform::SFGAO_FOLDER))
         editor->SelectBaseName();

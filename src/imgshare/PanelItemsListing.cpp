@@ -4,6 +4,7 @@
 #include "imgshare/PidlRoutines.h"
 #include "imgshare/View.h"
 #include "imgshare/ViewImage.h"
+#include "platform/core/FileNameBytes.h"
 #include "platform/shell/ItemIdList.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellTypes.h"
@@ -129,7 +130,8 @@ int TPanelItems::CompareWith(platform::TShellFolder *folder, TPanelItem *a, TPan
     if (ViewMode() == ivmFolder || sortType != istName)
         r = folder ? CompareWithFolder(*folder, a->Pidl(), b->Pidl(), int(sortType)) : 0;
     else
-        r = CompareBytes(a->DisplayName().toUtf8(), b->DisplayName().toUtf8());
+        r = CompareBytes(platform::FileNameBytes(a->DisplayName()),
+                         platform::FileNameBytes(b->DisplayName()));
     return FPanel.Descend() ? -r : r;
 }
 

@@ -1,6 +1,7 @@
 #include "imgshare/ShellChangeNotification.h"
 
 #include "imgshare/ShellChangeThread.h"
+#include "platform/core/FileNameBytes.h"
 #include "platform/notify/ChangeNotification.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellTypes.h"
@@ -72,7 +73,8 @@ void TShellChangeNotification::Watch(const std::uint8_t *folderPidl)
     // and watch on its own; this call's watcher replaces that one too.
     while (FThread)
         StopWatching();
-    auto thread = std::make_unique<TShellChangeThread>(QFile::encodeName(*path), NotifyFilter());
+    auto thread =
+        std::make_unique<TShellChangeThread>(platform::FileNameBytes(*path), NotifyFilter());
     thread->OnChange = [this](platform::TObject *) { Report(); };
     FThread = std::move(thread);
     FThread->Resume();

@@ -2,6 +2,7 @@
 
 #include "imgshare/PidlRoutines.h"
 #include "imgshare/ShellItems.h"
+#include "platform/core/FileNameBytes.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellLauncher.h"
 #include "platform/shell/ShellLink.h"
@@ -57,6 +58,11 @@ QString TShellItem::CachedName(QString &cache, bool &valid, std::uint32_t flags)
 QString TShellItem::DisplayName()
 {
     return CachedName(FDisplayName, FDisplayNameValid, platform::SHGDN_INFOLDER);
+}
+
+QString TShellItem::ShownName()
+{
+    return platform::FileNameShown(DisplayName());
 }
 
 QString TShellItem::FullPath()

@@ -53,6 +53,9 @@ public:
     // In-folder name and full parsing path, cached (empty when the shell fails).
     QString DisplayName();
     QString FullPath();
+    // The in-folder name as a person is shown it: bytes that are not UTF-8
+    // drawn as U+FFFD (DisplayName keeps them, platform/core/FileNameBytes.h).
+    QString ShownName();
     // Stores a known full path in the cache (when it differs) and marks it valid.
     void SetFullPath(const QString &path);
     // System image list index, cached; -1 for a blank item or when unknown.

@@ -1,5 +1,7 @@
 #include "imgutils/CacheFile.h"
 
+#include "platform/core/FileNameBytes.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -38,7 +40,7 @@ int Flags(CacheFile::Mode mode)
 
 CacheFile::CacheFile(const QString &Path, Mode OpenMode)
     : FPath(Path),
-      FFile(::open(QFile::encodeName(Path).constData(), Flags(OpenMode) | O_CLOEXEC, 0666))
+      FFile(::open(platform::FileNameBytes(Path).constData(), Flags(OpenMode) | O_CLOEXEC, 0666))
 {
     if (!FFile.Valid())
         Fail("open");
@@ -58,7 +60,7 @@ std::unique_ptr<CacheFile> CacheFile::OpenExisting(const QString &Path, Mode Ope
 void CacheFile::Fail(const char *what) const
 {
     throw std::system_error(errno, std::generic_category(),
-                            std::string(what) + " " + QFile::encodeName(FPath).toStdString());
+                            std::string(what) + " " + platform::FileNameBytes(FPath).toStdString());
 }
 
 std::int64_t CacheFile::Size() const

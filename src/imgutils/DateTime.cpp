@@ -1,5 +1,7 @@
 #include "imgutils/DateTime.h"
 
+#include "platform/core/FileNameBytes.h"
+
 #include <QFile>
 
 #include <chrono>
@@ -60,7 +62,7 @@ std::optional<double> FileAgeDateTime(const QString &Path)
 {
     struct stat st {
     };
-    if (Path.isEmpty() || ::stat(QFile::encodeName(Path).constData(), &st) != 0)
+    if (Path.isEmpty() || ::stat(platform::FileNameBytes(Path).constData(), &st) != 0)
         return std::nullopt;
     const std::tm local = LocalTime(st.st_mtim.tv_sec);
     return Encode(local, local.tm_sec & ~1, 0);

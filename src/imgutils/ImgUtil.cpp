@@ -7,7 +7,6 @@
 #include "platform/core/RegularFile.h"
 #include "platform/shell/IconSize.h"
 
-#include <QFileInfo>
 #include <QPainter>
 #include <new>
 #include <stdexcept>
@@ -120,7 +119,7 @@ TImageType TImgUtil::DetectImageType(const QString &FileName, int *Status) const
     const QString ext = extensionOf(FileName);
     TImageType kind = iitNone;
     if (ext.isEmpty()) {
-        if (FileName.endsWith(QLatin1String(":\\")) || QFileInfo(FileName).isDir())
+        if (FileName.endsWith(QLatin1String(":\\")) || platform::IsFolder(FileName))
             kind = iitDir;
     } else {
         if (const TKindRow *row = KindRowOfExtension(ext))
@@ -132,7 +131,7 @@ TImageType TImgUtil::DetectImageType(const QString &FileName, int *Status) const
     // Only a file of no other kind goes to a desktop thumbnailer, and never a
     // folder (a name without extension was checked for one above).
     if (kind == iitNone && ThumbnailerFor(FileName) != nullptr &&
-        (ext.isEmpty() || !QFileInfo(FileName).isDir()))
+        (ext.isEmpty() || !platform::IsFolder(FileName)))
         kind = iitThumbnailer;
     if (Status != nullptr)
         *Status = kind == iitNone ? 3 : 0;
@@ -145,7 +144,7 @@ int TImgUtil::LoadImage(const QString &FileName, int Width, int Height, int Icon
     FBitmap = QImage(0, 0, QImage::Format_BGR888);
     FSourceWidth = 0;
     FSourceHeight = 0;
-    if (FileName.isEmpty() || !QFileInfo::exists(FileName))
+    if (FileName.isEmpty() || !platform::PathExists(FileName))
         return 1;
     int status = 0;
     const TImageType kind = DetectImageType(FileName, &status);
@@ -156,7 +155,7 @@ int TImgUtil::LoadImage(const QString &FileName, int Width, int Height, int Icon
     // A FIFO, socket or device named like a picture is never opened: a reader
     // would block on it or read it for ever. The cell shows its icon. (A
     // folder named so cannot block; its kind's loader refuses it.)
-    if (!platform::IsRegularFile(FileName) && !QFileInfo(FileName).isDir()) {
+    if (!platform::IsRegularFile(FileName) && !platform::IsFolder(FileName)) {
         if (FIconFallback)
             LoadIcon(FileName, IconIndex);
         return -1;

@@ -1,6 +1,7 @@
 #include "SharedThumbCache.h"
 
 #include "PngMemory.h"
+#include "platform/core/FileNameBytes.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/UniqueFd.h"
 
@@ -37,16 +38,6 @@ constexpr qint64 MaxEntryBytes = 16 * 1024 * 1024;
 // programs of their own.)
 constexpr const char *UprightKey = "X-Vostrel::Upright";
 
-// Whether the path byte `c` is written as it is in a file:// URI; every other
-// byte is escaped as %XX (upper-case hex), as the desktop's libraries do.
-bool keptInUri(unsigned char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    static constexpr std::string_view kept = "!$&'()*+,-./:=@_~";
-    return kept.find(char(c)) != std::string_view::npos;
-}
-
 bool insideFolder(const QString &path, const QString &folder)
 {
     if (folder.isEmpty())
@@ -58,7 +49,7 @@ bool insideFolder(const QString &path, const QString &folder)
 // Creates each missing folder of `path` with mode 0700.
 bool makeFolders(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = platform::FileNameBytes(path);
     for (qsizetype i = 1; i <= encoded.size(); ++i) {
         if (i < encoded.size() && encoded[i] != '/')
             continue;
@@ -145,19 +136,7 @@ QString TSharedThumbCache::FolderName(int pixels)
 
 QByteArray TSharedThumbCache::UriOf(const QString &path)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    QByteArray uri("file://");
-    for (const char byte : QFile::encodeName(path)) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (keptInUri(c)) {
-            uri.append(byte);
-        } else {
-            uri.append('%');
-            uri.append(hex[c >> 4]);
-            uri.append(hex[c & 15]);
-        }
-    }
-    return uri;
+    return platform::FileUri(path);
 }
 
 QString TSharedThumbCache::EntryName(const QByteArray &uri)
@@ -183,7 +162,7 @@ TSharedThumbCache::TSource TSharedThumbCache::Describe(const QString &path)
     source.Uri = UriOf(source.Path);
     struct stat st {
     };
-    if (::stat(QFile::encodeName(source.Path).constData(), &st) != 0)
+    if (::stat(platform::FileNameBytes(source.Path).constData(), &st) != 0)
         return source;
     source.MTime = std::int64_t(st.st_mtime);
     source.Size = std::int64_t(st.st_size);
@@ -269,14 +248,14 @@ bool TSharedThumbCache::WriteEntry(const QString &folder, const QString &file,
     if (png.isEmpty() || !makeFolders(folder))
         return false;
     const QString target = folder + QLatin1Char('/') + file;
-    QByteArray temp = QFile::encodeName(folder + QStringLiteral("/.") + file) + ".XXXXXX";
+    QByteArray temp = platform::FileNameBytes(folder + QStringLiteral("/.") + file) + ".XXXXXX";
     platform::TUniqueFd fd(::mkstemp(temp.data()));
     if (!fd.Valid())
         return false;
     const bool written = ::fchmod(fd.Get(), 0600) == 0 && writeAll(fd.Get(), png);
     const bool closed = fd.Close();
     if (!written || !closed ||
-        ::rename(temp.constData(), QFile::encodeName(target).constData()) != 0) {
+        ::rename(temp.constData(), platform::FileNameBytes(target).constData()) != 0) {
         ::unlink(temp.constData());
         return false;
     }

@@ -1,6 +1,7 @@
 #include "imgutils/Thumb.h"
 
 #include "imgutils/DateTime.h"
+#include "platform/core/FileNameBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +78,7 @@ std::int32_t ImageSize(const QString &imagePath)
 {
     struct stat st {
     };
-    if (imagePath.isEmpty() || ::stat(QFile::encodeName(imagePath).constData(), &st) != 0)
+    if (imagePath.isEmpty() || ::stat(platform::FileNameBytes(imagePath).constData(), &st) != 0)
         return 0;
     return std::int32_t(st.st_size);
 }
@@ -173,7 +174,7 @@ bool TThumb::SameNameIgnoringCase(const QByteArray &Name, const QByteArray &Path
 
 void TThumb::ReadFailed(const QString &CacheName)
 {
-    throw std::runtime_error(QFile::encodeName(CacheName).toStdString() +
+    throw std::runtime_error(platform::FileNameBytes(CacheName).toStdString() +
                              ": the file ends inside a record");
 }
 
@@ -379,7 +380,8 @@ void TThumb::WriteEntry(const QString &ImagePath, const QByteArray &Data)
         file.WriteAt(position, record.constData(), std::size_t(record.size()));
         if (damaged && !file.Truncate(position + record.size()))
             throw std::system_error(errno, std::generic_category(),
-                                    "truncate " + QFile::encodeName(file.Path()).toStdString());
+                                    "truncate " +
+                                        platform::FileNameBytes(file.Path()).toStdString());
         const auto signature = EncodeInt32(ThumbSignature);
         const ThumbHeaderBytes bytes = EncodeHeader(header);
         file.WriteAt(0, signature.data(), signature.size());

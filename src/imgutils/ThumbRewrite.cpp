@@ -1,8 +1,9 @@
 // TThumb: removing records, by rewriting the cache file through a temporary file.
 #include "imgutils/Thumb.h"
+#include "platform/core/FileNameBytes.h"
+#include "platform/core/RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <cerrno>
@@ -39,7 +40,7 @@ struct TempFileGuard {
     ~TempFileGuard()
     {
         if (!Kept)
-            ::unlink(QFile::encodeName(Name).constData());
+            ::unlink(platform::FileNameBytes(Name).constData());
     }
 };
 
@@ -103,7 +104,7 @@ int TThumb::Rewrite(const QString &Name, const DropTest &Drop)
         }
     } restoreActive{*this, wasActive};
 
-    if (!QFileInfo::exists(Name))
+    if (!platform::PathExists(Name))
         return 0;
     TempFileGuard temp{ChangeFileExt(Name, QStringLiteral(".~tmp"))};
     std::vector<QByteArray> dropped;
@@ -121,13 +122,13 @@ int TThumb::Rewrite(const QString &Name, const DropTest &Drop)
             tempFile.Close();
         }
     }
-    const QByteArray target = QFile::encodeName(Name);
+    const QByteArray target = platform::FileNameBytes(Name);
     if (empty) {
         if (::unlink(target.constData()) != 0)
             throw std::system_error(errno, std::generic_category(),
                                     "remove " + target.toStdString());
     } else {
-        if (std::rename(QFile::encodeName(temp.Name).constData(), target.constData()) != 0)
+        if (std::rename(platform::FileNameBytes(temp.Name).constData(), target.constData()) != 0)
             throw std::system_error(errno, std::generic_category(),
                                     "rename " + target.toStdString());
         temp.Kept = true;

@@ -1,5 +1,6 @@
 #include "ThumbnailerEntry.h"
 
+#include "platform/core/FileNameBytes.h"
 #include "platform/core/RegularFile.h"
 
 #include <QFile>
@@ -233,7 +234,7 @@ QList<QByteArray> TThumbnailerEntry::Command(const QString &input, const QByteAr
     command.reserve(FArguments.size());
     for (const QString &argument : FArguments)
         command.append(
-            QFile::encodeName(expandArgument(argument, input, uriText, output, sizeText)));
+            platform::FileNameBytes(expandArgument(argument, input, uriText, output, sizeText)));
     return command;
 }
 

@@ -1,6 +1,7 @@
 #include "ThumbnailerSandbox.h"
 
 #include "platform/core/ChildProcess.h"
+#include "platform/core/FileNameBytes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +20,7 @@ constexpr int ProbeLimitMs = 10000;
 
 QByteArray encoded(const QString &path)
 {
-    return QFile::encodeName(path);
+    return platform::FileNameBytes(path);
 }
 
 // A program named without a slash is looked up here, on the caller's PATH:
@@ -29,7 +30,7 @@ QByteArray programPath(const QByteArray &program)
 {
     if (program.contains('/'))
         return program;
-    const QString found = QStandardPaths::findExecutable(QFile::decodeName(program));
+    const QString found = QStandardPaths::findExecutable(platform::FileNameText(program));
     return found.isEmpty() ? program : encoded(found);
 }
 
@@ -85,7 +86,7 @@ QList<QByteArray> TThumbnailerSandbox::Wrap(const QList<QByteArray> &command, co
     QList<QByteArray> inner = command;
     if (!inner.isEmpty()) {
         inner.front() = programPath(inner.front());
-        const QString real = QFileInfo(QFile::decodeName(inner.front())).canonicalFilePath();
+        const QString real = QFileInfo(platform::FileNameText(inner.front())).canonicalFilePath();
         if (!real.isEmpty() && !real.startsWith(QLatin1String("/usr/")))
             add({"--ro-bind", inner.front(), inner.front()});
     }

@@ -2,18 +2,19 @@
 
 #include "ImgKinds.h"
 #include "platform/core/Cancel.h"
+#include "platform/core/FileNameBytes.h"
 #include "platform/core/RegularFile.h"
 #include "platform/ffmpeg/FfmpegPtr.h"
 #include "platform/ffmpeg/FrameFilter.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace imgutils
@@ -98,7 +99,7 @@ InputFormatPtr openWith(const QString &fileName, const AVInputFormat *demuxer, c
     AVDictionary *options = nullptr;
     Ffmpeg().av_dict_set(&options, "protocol_whitelist", "file", 0);
     // On failure the context is freed by the open itself.
-    const int rc = Ffmpeg().avformat_open_input(&raw, QFile::encodeName(fileName).constData(),
+    const int rc = Ffmpeg().avformat_open_input(&raw, platform::FileNameBytes(fileName).constData(),
                                                 demuxer, &options);
     Ffmpeg().av_dict_free(&options);
     if (rc < 0)
@@ -415,7 +416,9 @@ int grabFrame(const QString &fileName, const Wanted &wanted, QImage &bitmap, con
     // The demuxer opens the name itself: a FIFO named like a video would block it.
     if (!platform::IsRegularFile(fileName))
         return -1;
-    const qint64 fileBytes = QFileInfo(fileName).size();
+    struct stat st = {};
+    const qint64 fileBytes =
+        ::stat(platform::FileNameBytes(fileName).constData(), &st) == 0 ? qint64(st.st_size) : 0;
     const qint64 framePixels =
         std::min(MaxFramePixels, FramePixelFloor + FramePixelsPerFileByte * fileBytes);
     ReadLimit limit(rule.limitMs);

@@ -4,6 +4,8 @@
 #include "imgshare/ImgInplaceEdit.h"
 #include "imgshare/PanelItems.h"
 #include "imgshare/View.h"
+#include "platform/core/FileNameBytes.h"
+#include "platform/core/RegularFile.h"
 #include "viewer/TypeAheadFind.h"
 
 #include <QAction>
@@ -43,7 +45,7 @@ const QString DescendingKey = QStringLiteral("View/Descending");
 // and be entered without that).
 bool folderListable(const QString &path)
 {
-    DIR *dir = ::opendir(QFile::encodeName(path).constData());
+    DIR *dir = ::opendir(platform::FileNameBytes(path).constData());
     if (dir == nullptr)
         return errno != EACCES && errno != EPERM;
     ::closedir(dir);
@@ -186,7 +188,7 @@ QAction *TPanelWindow::AddAction(QMenu *menu, const QString &text, const QList<Q
 bool TPanelWindow::ShowFolder(const QString &path)
 {
     const QFileInfo info(path);
-    if (!info.isDir())
+    if (!platform::IsFolder(path))
         return false;
     FPanel->SetFolder(QDir::cleanPath(info.absoluteFilePath()));
     return FPanel->GetFolderPath() == QDir::cleanPath(info.absoluteFilePath());
@@ -229,7 +231,7 @@ bool TPanelWindow::GoUp()
 bool TPanelWindow::ShowFile(const QString &path)
 {
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir() || !ShowFolder(info.absolutePath()))
+    if (!platform::PathExists(path) || platform::IsFolder(path) || !ShowFolder(info.absolutePath()))
         return false;
     SelectPath(QDir::cleanPath(info.absoluteFilePath()));
     return true;

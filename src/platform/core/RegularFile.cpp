@@ -1,9 +1,12 @@
 #include "RegularFile.h"
+#include "FileNameBytes.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,14 +18,36 @@ bool IsRegularFile(const QString &path)
     if (path.isEmpty())
         return false;
     struct stat st = {};
-    return ::stat(path.toLocal8Bit().constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(FileNameBytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PathExists(const QString &path)
+{
+    struct stat st = {};
+    return !path.isEmpty() && ::lstat(FileNameBytes(path).constData(), &st) == 0;
+}
+
+bool IsFolder(const QString &path)
+{
+    struct stat st = {};
+    return !path.isEmpty() && ::stat(FileNameBytes(path).constData(), &st) == 0 &&
+           S_ISDIR(st.st_mode);
+}
+
+QString CanonicalPath(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const std::unique_ptr<char, decltype(&std::free)> real(
+        ::realpath(FileNameBytes(path).constData(), nullptr), &std::free);
+    return real ? FileNameText(QByteArray(real.get())) : QString();
 }
 
 TUniqueFd OpenRegularFile(const QString &path)
 {
     if (path.isEmpty())
         return {};
-    TUniqueFd fd(::open(path.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    TUniqueFd fd(::open(FileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.Valid())
         return {};
     struct stat st = {};

@@ -15,6 +15,14 @@ namespace platform
 // True when `path` (after following symbolic links) is a regular file. Uses
 // stat only, so it never blocks on a FIFO.
 bool IsRegularFile(const QString &path);
+// True when `path` names something (a dangling link included: lstat).
+bool PathExists(const QString &path);
+// True when `path` (after following symbolic links) is a folder.
+bool IsFolder(const QString &path);
+// The absolute path with no symbolic link, "." or ".." in it (realpath);
+// empty when it does not exist. Keeps a name's bytes, where
+// QFileInfo::canonicalFilePath loses those that are not UTF-8.
+QString CanonicalPath(const QString &path);
 
 // Opens `path` for reading when it is a regular file; an invalid descriptor
 // otherwise (missing, not regular, no access). The open itself cannot block:

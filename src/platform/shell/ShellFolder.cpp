@@ -1,5 +1,6 @@
 #include "platform/shell/ShellFolder.h"
 
+#include "platform/core/FileNameBytes.h"
 #include "platform/core/FileRename.h"
 #include "platform/shell/ItemIdList.h"
 #include "platform/shell/ShellTypes.h"
@@ -183,7 +184,7 @@ TPidl TShellFolder::SpecialFolderLocation(int csidl)
 
 QString TShellFolder::Path() const
 {
-    return QFile::decodeName(FPath);
+    return platform::FileNameText(FPath);
 }
 
 QByteArray TShellFolder::ChildPath(const QByteArray &name) const
@@ -246,7 +247,7 @@ const TShellFolder::TEntry &TShellFolder::Entry(const QByteArray &name)
 
 TPidl TShellFolder::ParseDisplayName(const QString &name, std::uint32_t *attributes)
 {
-    const QByteArray path = QFile::encodeName(name);
+    const QByteArray path = platform::FileNameBytes(name);
     const QByteArray base = FPath == "/" ? QByteArray() : FPath;
     if (!path.startsWith(base + '/'))
         return nullptr;
@@ -290,10 +291,10 @@ std::optional<QString> TShellFolder::GetDisplayNameOf(const std::uint8_t *pidl, 
         return std::nullopt;
     const std::vector<QByteArray> names = TItemIdList::Names(pidl);
     if ((flags & SHGDN_FORPARSING) && !(flags & SHGDN_INFOLDER))
-        return QFile::decodeName(PathOf(pidl));
+        return platform::FileNameText(PathOf(pidl));
     if (names.empty())
-        return QFile::decodeName(FPath == "/" ? FPath : FPath.mid(FPath.lastIndexOf('/') + 1));
-    return QFile::decodeName(names.back());
+        return platform::FileNameText(FPath == "/" ? FPath : FPath.mid(FPath.lastIndexOf('/') + 1));
+    return platform::FileNameText(names.back());
 }
 
 bool TShellFolder::GetAttributesOf(const std::uint8_t *const *pidls, int count,
@@ -375,7 +376,7 @@ TPidl TShellFolder::SetNameOf(const std::uint8_t *child, const QString &name, st
             *why = reason;
         return nullptr;
     };
-    const QByteArray newName = QFile::encodeName(name);
+    const QByteArray newName = platform::FileNameBytes(name);
     if (!TItemIdList::IsSingle(child))
         return refuse(QStringLiteral("The item cannot be renamed."));
     if (newName.isEmpty())
@@ -388,9 +389,9 @@ TPidl TShellFolder::SetNameOf(const std::uint8_t *child, const QString &name, st
     if (!RenameNoReplace(ChildPath(oldName), ChildPath(newName))) {
         if (errno == EEXIST || errno == ENOTEMPTY)
             return refuse(QStringLiteral("\"%1\" already exists.").arg(name));
-        return refuse(
-            QStringLiteral("\"%1\" could not be renamed: %2")
-                .arg(QFile::decodeName(oldName), QString::fromLocal8Bit(std::strerror(errno))));
+        return refuse(QStringLiteral("\"%1\" could not be renamed: %2")
+                          .arg(platform::FileNameText(oldName),
+                               QString::fromLocal8Bit(std::strerror(errno))));
     }
     FEntries.remove(oldName);
     FEntries.remove(newName);

@@ -1,4 +1,5 @@
 #include "platform/shell/ShellLauncher.h"
+#include "platform/core/FileNameBytes.h"
 
 // GIO declares members named "signals", a Qt keyword macro: hidden while GIO is read.
 #pragma push_macro("signals")
@@ -36,7 +37,9 @@ bool LaunchDefault(const QUrl &url, QString *error)
 
 bool TShellLauncher::Open(const QString &path, QString *error)
 {
-    const QUrl url = QUrl::fromLocalFile(path);
+    // Made from the path's bytes: QUrl keeps percent-encoded bytes that are not
+    // UTF-8 as they are, where fromLocalFile would have lost them.
+    const QUrl url = QUrl::fromEncoded(FileUri(path));
     if (!Current())
         return LaunchDefault(url, error);
     const bool opened = Current()(url);

@@ -1,5 +1,6 @@
 #include "platform/shellui/MimeApps.h"
 
+#include "platform/core/FileNameBytes.h"
 #include "platform/shellui/GioPtr.h"
 
 #include <QCoreApplication>
@@ -33,8 +34,8 @@ bool LaunchWithGio(const QString &appId, const QStringList &paths, QString *erro
             continue;
         TGObjectListPtr files;
         for (auto it = paths.crbegin(); it != paths.crend(); ++it)
-            files.reset(g_list_prepend(files.release(),
-                                       g_file_new_for_path(QFile::encodeName(*it).constData())));
+            files.reset(g_list_prepend(
+                files.release(), g_file_new_for_path(platform::FileNameBytes(*it).constData())));
         TGErrorOut err;
         if (g_app_info_launch(app, files.get(), nullptr, err.Out()))
             return true;

@@ -1,9 +1,10 @@
 #include "platform/shellui/ShellClipboard.h"
+#include "platform/core/FileNameBytes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QList>
-#include <QUrl>
+#include <optional>
 
 namespace platform
 {
@@ -15,19 +16,14 @@ const QString UriListType = QStringLiteral("text/uri-list");
 const QString GnomeFilesType = QStringLiteral("x-special/gnome-copied-files");
 const QString KdeCutType = QStringLiteral("application/x-kde-cutselection");
 
-bool IsLocalFileUrl(const QUrl &url)
-{
-    return url.isValid() && url.scheme() == QLatin1String("file") &&
-           (url.host().isEmpty() || url.host() == QLatin1String("localhost")) &&
-           url.path().startsWith(QLatin1Char('/'));
-}
-
-QStringList LocalPaths(const QList<QUrl> &urls)
+// The local paths the URIs of `lines` name, in their order; other URIs, empty
+// lines and (in a URI list) comment lines are passed over.
+QStringList LocalPaths(const QList<QByteArray> &lines)
 {
     QStringList paths;
-    for (const QUrl &url : urls) {
-        if (IsLocalFileUrl(url))
-            paths.append(url.path(QUrl::FullyDecoded));
+    for (const QByteArray &line : lines) {
+        if (std::optional<QString> path = PathOfFileUri(line.trimmed()))
+            paths.append(*path);
     }
     return paths;
 }
@@ -47,17 +43,24 @@ QList<QByteArray> GnomeLines(const QMimeData *data)
 
 } // namespace
 
-std::unique_ptr<QMimeData> TShellClipboard::MimeData(const QStringList &paths, bool cut)
+std::unique_ptr<QMimeData> TShellClipboard::DragData(const QStringList &paths)
 {
     auto data = std::make_unique<QMimeData>();
-    QList<QUrl> urls;
+    // The URIs are made from the paths' bytes: a name that is not valid UTF-8
+    // keeps its bytes (percent-encoded), where a QUrl would turn them into U+FFFD.
+    QByteArray uris;
+    for (const QString &path : paths)
+        uris += FileUri(path) + "\r\n"; // RFC 2483: each line ends in CR LF
+    data->setData(UriListType, uris);
+    return data;
+}
+
+std::unique_ptr<QMimeData> TShellClipboard::MimeData(const QStringList &paths, bool cut)
+{
+    std::unique_ptr<QMimeData> data = DragData(paths);
     QByteArray gnome = cut ? "cut" : "copy";
-    for (const QString &path : paths) {
-        const QUrl url = QUrl::fromLocalFile(path);
-        urls.append(url);
-        gnome += '\n' + url.toEncoded();
-    }
-    data->setUrls(urls);
+    for (const QString &path : paths)
+        gnome += '\n' + FileUri(path);
     data->setData(GnomeFilesType, gnome);
     if (cut)
         data->setData(KdeCutType, QByteArray("1"));
@@ -68,18 +71,13 @@ QStringList TShellClipboard::LocalFiles(const QMimeData *data)
 {
     if (!data)
         return {};
-    if (data->hasUrls())
-        return LocalPaths(data->urls());
+    if (data->hasFormat(UriListType))
+        return LocalPaths(data->data(UriListType).split('\n'));
     QList<QByteArray> lines = GnomeLines(data);
     if (lines.isEmpty())
         return {};
     lines.removeFirst();
-    QList<QUrl> urls;
-    for (const QByteArray &line : lines) {
-        if (!line.isEmpty())
-            urls.append(QUrl::fromEncoded(line, QUrl::StrictMode));
-    }
-    return LocalPaths(urls);
+    return LocalPaths(lines);
 }
 
 bool TShellClipboard::IsCut(const QMimeData *data)

@@ -1,8 +1,8 @@
 #pragma once
 // Files on the clipboard and in drag data, in the formats Linux file managers
-// write and read: "text/uri-list" (one file URL a line), and for the
-// clipboard "x-special/gnome-copied-files" ("copy" or "cut", then one URL a
-// line, no newline at the end) and, for a cut, "application/x-kde-cutselection"
+// write and read: "text/uri-list" (one file URI a line, each ending in CR LF,
+// RFC 2483), and for the clipboard only "x-special/gnome-copied-files" ("copy" or "cut", then one
+// URL a line, no newline at the end) and, for a cut, "application/x-kde-cutselection"
 // ("1"). Reading takes local file URLs only ("file:" with no host or
 // "localhost"), whole, in the order they were written.
 // Threading: user-interface thread only (the system clipboard).
@@ -16,8 +16,11 @@ namespace platform
 class TShellClipboard
 {
 public:
-    // Drag or clipboard data naming `paths` (absolute host paths); `cut` marks a cut.
+    // Clipboard data naming `paths` (absolute host paths); `cut` marks a cut.
     static std::unique_ptr<QMimeData> MimeData(const QStringList &paths, bool cut);
+    // Drag data naming `paths`: the URI list alone. The clipboard's formats
+    // say copy or cut, which in a drag is the drop's action to choose.
+    static std::unique_ptr<QMimeData> DragData(const QStringList &paths);
 
     // The local file paths that `data` names: its URL list, or else the file
     // lines of "x-special/gnome-copied-files". Empty for nullptr.

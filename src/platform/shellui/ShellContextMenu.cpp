@@ -1,5 +1,6 @@
 #include "platform/shellui/ShellContextMenu.h"
 
+#include "platform/core/RegularFile.h"
 #include "platform/shell/ShellLauncher.h"
 #include "platform/shell/ShellTypes.h"
 #include "platform/shellui/FileJob.h"
@@ -37,7 +38,7 @@ TShellContextMenu::~TShellContextMenu()
 
 bool TShellContextMenu::SingleFolder() const
 {
-    return FPaths.size() == 1 && QFileInfo(FPaths.front()).isDir();
+    return FPaths.size() == 1 && IsFolder(FPaths.front());
 }
 
 int TShellContextMenu::QueryContextMenu(QMenu *menu, int position, int firstCommand,

@@ -16,7 +16,7 @@ std::unique_ptr<QMimeData> TShellDataObject::Create(TShellFolder &folder,
     }
     if (paths.isEmpty())
         return nullptr;
-    return TShellClipboard::MimeData(paths, false);
+    return TShellClipboard::DragData(paths);
 }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // The data object of some children of a folder, for dragging them out: drag
-// data naming their paths in the formats of TShellClipboard (as a copy).
+// data naming their paths as TShellClipboard::DragData does.
 // Threading: user-interface thread only. Ownership: the QMimeData belongs to
 // the caller (QDrag takes it over); it holds copies of the paths, nothing of
 // the PIDLs it was made from.

@@ -1,5 +1,7 @@
 #include "platform/shellui/ShellDropTarget.h"
 
+#include "platform/core/FileNameBytes.h"
+#include "platform/core/RegularFile.h"
 #include "platform/shell/ShellTypes.h"
 #include "platform/shellui/FileJob.h"
 #include "platform/shellui/ShellClipboard.h"
@@ -27,7 +29,7 @@ bool IsWritable(const QString &folder)
 {
     if (WritableCheck())
         return WritableCheck()(folder);
-    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+    return ::access(platform::FileNameBytes(folder).constData(), W_OK | X_OK) == 0;
 }
 
 // The device of a path (links not followed when `follow` is false); -1 when missing.
@@ -35,7 +37,7 @@ long long DeviceOf(const QString &path, bool follow)
 {
     struct stat st {
     };
-    const QByteArray p = QFile::encodeName(path);
+    const QByteArray p = platform::FileNameBytes(path);
     const int rc = follow ? ::stat(p.constData(), &st) : ::lstat(p.constData(), &st);
     return rc == 0 ? static_cast<long long>(st.st_dev) : -1;
 }
@@ -50,7 +52,7 @@ std::unique_ptr<TShellDropTarget> TShellDropTarget::ForChild(TShellFolder &folde
                                                              const std::uint8_t *child)
 {
     const std::optional<QString> path = folder.GetDisplayNameOf(child, SHGDN_FORPARSING);
-    if (!path || !QFileInfo(*path).isDir())
+    if (!path || !IsFolder(*path))
         return nullptr;
     return std::make_unique<TShellDropTarget>(*path);
 }
@@ -64,20 +66,21 @@ TShellDropTarget::TWritableCheck TShellDropTarget::SetWritableCheck(TWritableChe
 
 Qt::DropActions TShellDropTarget::Allowed(const QStringList &files, Qt::DropActions possible) const
 {
-    const QString target = QFileInfo(FPath).canonicalFilePath();
-    if (files.isEmpty() || target.isEmpty() || !QFileInfo(target).isDir() || !IsWritable(target))
+    const QString target = CanonicalPath(FPath);
+    if (files.isEmpty() || target.isEmpty() || !IsFolder(target) || !IsWritable(target))
         return {};
     bool someElsewhere = false;
     bool someExist = false;
     for (const QString &file : files) {
         const QString item = TShellFileOperation::CanonicalItemPath(file);
-        const QFileInfo info(item);
-        if (item.isEmpty() || (!info.exists() && !info.isSymLink()))
+        struct stat st {
+        };
+        if (item.isEmpty() || ::lstat(FileNameBytes(item).constData(), &st) != 0)
             continue;
         someExist = true;
-        if (info.isDir() && !info.isSymLink() && TShellFileOperation::IsSameOrBelow(target, item))
+        if (S_ISDIR(st.st_mode) && TShellFileOperation::IsSameOrBelow(target, item))
             return {};
-        if (info.absolutePath() != target)
+        if (QFileInfo(item).absolutePath() != target)
             someElsewhere = true;
     }
     if (!someExist)

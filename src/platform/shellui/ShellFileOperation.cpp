@@ -1,6 +1,8 @@
 #include "platform/shellui/ShellFileOperation.h"
 
+#include "platform/core/FileNameBytes.h"
 #include "platform/core/FileRename.h"
+#include "platform/core/RegularFile.h"
 #include "platform/shellui/FileJob.h"
 #include "platform/shellui/FileProgress.h"
 #include "platform/shellui/GioPtr.h"
@@ -41,7 +43,7 @@ QByteArray Join(const QByteArray &folder, const QByteArray &name)
 
 QString NameOf(const QByteArray &path)
 {
-    return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+    return platform::FileNameText(path.mid(path.lastIndexOf('/') + 1));
 }
 
 // The names in a folder, hidden ones included, without "." and "..". False
@@ -137,11 +139,11 @@ QString TShellFileOperation::FreeName(const QString &folder, const QString &name
     const int dot = isFolder ? -1 : int(name.lastIndexOf(QLatin1Char('.')));
     const QString base = dot > 0 ? name.left(dot) : name;
     const QString ext = dot > 0 ? name.mid(dot) : QString();
-    const QByteArray dir = QFile::encodeName(folder);
+    const QByteArray dir = platform::FileNameBytes(folder);
     for (int n = 1;; ++n) {
         const QString tag = n == 1 ? word : QStringLiteral("%1 %2").arg(word).arg(n);
         const QString candidate = QStringLiteral("%1 (%2)%3").arg(base, tag, ext);
-        if (KindOf(Join(dir, QFile::encodeName(candidate))) == TKind::Missing)
+        if (KindOf(Join(dir, platform::FileNameBytes(candidate))) == TKind::Missing)
             return candidate;
     }
 }
@@ -156,7 +158,7 @@ bool TShellFileOperation::IsSameOrBelow(const QString &path, const QString &fold
 QString TShellFileOperation::CanonicalItemPath(const QString &path)
 {
     const QFileInfo info(path);
-    const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString parent = CanonicalPath(info.absolutePath());
     if (parent.isEmpty())
         return {};
     return parent == QLatin1String("/") ? parent + info.fileName()
@@ -206,8 +208,8 @@ TShellFileOperation::TResult TShellFileOperation::Work(TFileJob &job, const QStr
     FCancelled = false;
     FAnswerForAll.reset();
     FErrors.clear();
-    const QString target = QFileInfo(FTarget).canonicalFilePath();
-    if (target.isEmpty() || !QFileInfo(target).isDir()) {
+    const QString target = CanonicalPath(FTarget);
+    if (target.isEmpty() || !IsFolder(target)) {
         FErrors.append(QCoreApplication::translate("platform::TShellFileOperation",
                                                    "The folder \"%1\" does not exist.")
                            .arg(FTarget));
@@ -216,19 +218,19 @@ TShellFileOperation::TResult TShellFileOperation::Work(TFileJob &job, const QStr
     }
     qint64 total = 0;
     for (const QString &s : sources)
-        total += SizeOf(QFile::encodeName(s));
+        total += SizeOf(platform::FileNameBytes(s));
     FProgress->SetTotal(total);
     TFileProgress &progress = *FProgress;
-    const QByteArray targetBytes = QFile::encodeName(target);
+    const QByteArray targetBytes = platform::FileNameBytes(target);
 
     for (const QString &source : sources) {
         if (FCancelled || progress.Cancelled())
             break;
         const QString item = CanonicalItemPath(source);
-        const QByteArray src = QFile::encodeName(item);
+        const QByteArray src = platform::FileNameBytes(item);
         const TKind kind = item.isEmpty() ? TKind::Missing : KindOf(src);
         if (kind == TKind::Missing) {
-            Fail(QFile::encodeName(source), QStringLiteral("it does not exist"));
+            Fail(platform::FileNameBytes(source), QStringLiteral("it does not exist"));
             ++result.failed;
             continue;
         }
@@ -244,13 +246,13 @@ TShellFileOperation::TResult TShellFileOperation::Work(TFileJob &job, const QStr
             continue;
         }
         bool replace = false;
-        QByteArray dest = Join(targetBytes, QFile::encodeName(name));
+        QByteArray dest = Join(targetBytes, platform::FileNameBytes(name));
         const qsizetype errorsBefore = FErrors.size();
         if (sameFolder) {
-            dest = Join(targetBytes,
-                        QFile::encodeName(FreeName(target, name, kind == TKind::Folder,
-                                                   FOp == TFileOp::Link ? QStringLiteral("link")
-                                                                        : QStringLiteral("copy"))));
+            dest = Join(targetBytes, platform::FileNameBytes(
+                                         FreeName(target, name, kind == TKind::Folder,
+                                                  FOp == TFileOp::Link ? QStringLiteral("link")
+                                                                       : QStringLiteral("copy"))));
         } else if (!Resolve(src, dest, replace)) {
             if (FCancelled)
                 break;
@@ -295,7 +297,7 @@ bool TShellFileOperation::Resolve(const QByteArray &src, QByteArray &dest, bool 
     // The same file by another path (a hard link, a bind mount): replacing it
     // by itself would destroy it.
     if (IsSameFile(src, dest)) {
-        Fail(src, QStringLiteral("\"%1\" is the same file").arg(QFile::decodeName(dest)));
+        Fail(src, QStringLiteral("\"%1\" is the same file").arg(platform::FileNameText(dest)));
         return false;
     }
     TConflictAnswer answer;
@@ -305,7 +307,7 @@ bool TShellFileOperation::Resolve(const QByteArray &src, QByteArray &dest, bool 
         bool forAll = false;
         const bool asked = FJob->OnUiThread([&] {
             IShellPrompts &prompts = IShellPrompts::Current();
-            answer = prompts.AskConflict(QFile::decodeName(src), QFile::decodeName(dest));
+            answer = prompts.AskConflict(platform::FileNameText(src), platform::FileNameText(dest));
             forAll = prompts.ApplyToAll();
         });
         if (!asked)
@@ -318,11 +320,12 @@ bool TShellFileOperation::Resolve(const QByteArray &src, QByteArray &dest, bool 
         replace = true;
         return true;
     case TConflictAnswer::KeepBoth: {
-        const QFileInfo at(QFile::decodeName(dest));
+        const QFileInfo at(platform::FileNameText(dest));
         const QString folder = at.absolutePath();
-        dest = Join(QFile::encodeName(folder),
-                    QFile::encodeName(FreeName(folder, at.fileName(), KindOf(src) == TKind::Folder,
-                                               QStringLiteral("copy"))));
+        dest =
+            Join(platform::FileNameBytes(folder),
+                 platform::FileNameBytes(FreeName(
+                     folder, at.fileName(), KindOf(src) == TKind::Folder, QStringLiteral("copy"))));
         return true;
     }
     case TConflictAnswer::Skip:
@@ -564,10 +567,10 @@ bool TShellFileOperation::LinkItem(const QByteArray &src, const QByteArray &dest
     }
     // The link is made under a free name and then renamed over the old item,
     // so a failure leaves the old item in place.
-    const QString folder = QFileInfo(QFile::decodeName(dest)).absolutePath();
-    const QByteArray temp =
-        Join(QFile::encodeName(folder),
-             QFile::encodeName(FreeName(folder, NameOf(dest), false, QStringLiteral("link"))));
+    const QString folder = QFileInfo(platform::FileNameText(dest)).absolutePath();
+    const QByteArray temp = Join(
+        platform::FileNameBytes(folder),
+        platform::FileNameBytes(FreeName(folder, NameOf(dest), false, QStringLiteral("link"))));
     if (::symlink(src.constData(), temp.constData()) != 0 ||
         ::rename(temp.constData(), dest.constData()) != 0) {
         Fail(src, QString::fromLocal8Bit(std::strerror(errno)));

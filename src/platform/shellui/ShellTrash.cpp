@@ -1,5 +1,6 @@
 #include "platform/shellui/ShellTrash.h"
 
+#include "platform/core/FileNameBytes.h"
 #include "platform/shellui/FileJob.h"
 #include "platform/shellui/GioPtr.h"
 #include "platform/shellui/ShellPrompts.h"
@@ -26,8 +27,8 @@ void DeleteForGood(const QStringList &paths, TTrashResult &result)
 {
     for (const QString &path : paths) {
         std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()),
-                                    ec);
+        std::filesystem::remove_all(
+            std::filesystem::path(platform::FileNameBytes(path).toStdString()), ec);
         if (ec)
             result.errors.append(
                 QCoreApplication::translate("platform::ShellTrash", "Could not delete \"%1\": %2")
@@ -45,7 +46,7 @@ void TrashAll(TFileJob &job, const QStringList &paths, TTrashResult &result)
             result.cancelled = true;
             return;
         }
-        TGObjectPtr<GFile> file(g_file_new_for_path(QFile::encodeName(path).constData()));
+        TGObjectPtr<GFile> file(g_file_new_for_path(platform::FileNameBytes(path).constData()));
         TGErrorOut err;
         if (g_file_trash(file.get(), progress.Cancellable(), err.Out())) {
             progress.ItemDone(1);
@@ -79,7 +80,7 @@ QStringList TShellTrash::MoveFilesWithoutAsking(const QStringList &paths)
 {
     QStringList left;
     for (const QString &path : paths) {
-        TGObjectPtr<GFile> file(g_file_new_for_path(QFile::encodeName(path).constData()));
+        TGObjectPtr<GFile> file(g_file_new_for_path(platform::FileNameBytes(path).constData()));
         TGErrorOut err;
         if (g_file_trash(file.get(), nullptr, err.Out()))
             continue;
