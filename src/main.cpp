@@ -23,8 +23,8 @@ int main(int argc, char **argv)
     if (app::TSheetCommandLine::IsCommand(arguments))
         return app::TSheetCommand::Main(argc, argv);
 
-    // The video window's OpenGL drawing shares textures between contexts.
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt::AA_ShareOpenGLContexts stays unset: it would start OpenGL with the
+    // window; the video window starts it with the first video (TVideoWindow).
     app::TApplication application(argc, argv);
     // The windows speak the user's language (the design's texts for Japanese
     // and for no locale at all).

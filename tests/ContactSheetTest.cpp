@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "platform/player/BmpFile.h"
+#include "platform/graphics/BmpEncoder.h"
 #include "sheet/TContactSheet.h"
 
 #include <QDir>
@@ -321,7 +321,7 @@ TEST_F(ContactSheetTest, UnreadableCapturesFailTheBuildAndKeepTheOldSheet)
     const QByteArray before = testsupport::readFile(host("dvdimg.jpg"));
     ASSERT_FALSE(before.isEmpty());
     const QByteArray bmp =
-        platform::BmpFile::Encode(testsupport::solidImage(720, 540, QColor(kColours[3])));
+        platform::BmpEncoder::Encode(testsupport::solidImage(720, 540, QColor(kColours[3])));
     QByteArray taller = bmp;
     qToLittleEndian<qint32>(600, taller.data() + 22);
     const struct {

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QMenu>
+#include <QOpenGLContext>
 #include <QSignalSpy>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -43,9 +44,12 @@ TEST(VideoWindowXvfbTest, DrawsWithOpenGLAndSurvivesFullScreen)
     window->SetPlayer(&graph);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    EXPECT_TRUE(window->UsesOpenGL());
+    // No surface before the first video: the window starts without OpenGL.
+    EXPECT_FALSE(window->UsesOpenGL());
+    EXPECT_TRUE(window->findChildren<QWidget *>().isEmpty());
 
     graph.SetActive(true);
+    EXPECT_TRUE(window->UsesOpenGL());
     graph.RenderFile(mediaclips::Plain());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !CaptureOf(*window).isNull(); }, 5000));
     EXPECT_EQ(CaptureOf(*window).size(), QSize(720, 480));
@@ -105,7 +109,8 @@ TEST(VideoWindowXvfbTest, FallsBackToSoftwareWhenOpenGLCannotAttach)
     window.resize(349, 257);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(window.UsesOpenGL());
+    QOpenGLContext probe; // this display has OpenGL: the window tries it first
+    ASSERT_TRUE(probe.create());
     window.SetPlayer(&graph);
     EXPECT_FALSE(window.UsesOpenGL());
 

@@ -1,6 +1,7 @@
 #include "DefaultDrive.h"
 
 #include "platform/drives/DriveMap.h"
+#include "sheet/WorkingFiles.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -11,7 +12,7 @@ namespace app
 
 QString DefaultDrive::Path()
 {
-    return QStringLiteral("c:\\qelm\\Drive.txt");
+    return working::DefaultDriveFile();
 }
 
 bool DefaultDrive::Exists()

@@ -9,7 +9,6 @@ std::unique_ptr<TApplication> HeadlessStart(int &argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto application = std::make_unique<TApplication>(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     return application;

@@ -8,6 +8,7 @@
 #include "platform/widgets/ColorBox.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/RadioGroup.h"
+#include "sheet/WorkingFiles.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -101,7 +102,7 @@ QString LogoDialog::LogoText() const
 
 QString LogoDialog::LogoFile()
 {
-    return platform::DriveMap::toHost(QStringLiteral("C:\\qelm\\logo.bmp"));
+    return platform::DriveMap::toHost(working::LogoBitmap());
 }
 
 void LogoDialog::SetLogoColor(platform::TColor color)

@@ -13,6 +13,7 @@
 #include "platform/graphics/TColor.h"
 #include "platform/player/Player.h"
 #include "platform/window/WindowGeometry.h"
+#include "sheet/WorkingFiles.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -85,7 +86,7 @@ void MainWindow::wireStartUp()
 // cannot be made is reported when the window shows.
 void MainWindow::FormCreate()
 {
-    QDir().mkpath(platform::DriveMap::toHost(QStringLiteral("c:\\qelm\\dvdtmp")));
+    QDir().mkpath(QDir::cleanPath(platform::DriveMap::toHost(working::CaptureFolder())));
     CapturePanel->SetMultiSelect(false);
     CapturePanel->SetHideSelection(false);
     CapturePanel->DefaultExec().SetDblClick(false);
@@ -96,7 +97,7 @@ void MainWindow::FormCreate()
 // Delete acts on system folders) and the error box says why.
 void MainWindow::FormShow()
 {
-    const QString captures = platform::DriveMap::toHost(QStringLiteral("c:\\qelm\\dvdtmp"));
+    const QString captures = QDir::cleanPath(platform::DriveMap::toHost(working::CaptureFolder()));
     const bool present = QFileInfo(captures).isDir();
     if (present)
         CapturePanel->SetFolder(captures);

@@ -263,7 +263,6 @@ public:
     void DefaultdriveClick();
 
     // ---- Contact sheet (MainWindowSheet.cpp) ------------------------------
-    static constexpr char kSheetFile[] = "C:\\qelm\\dvdimg.jpg";
     void MakeSheetButtonClick();
     void SheetPictureDblClick();
     void SaveSheetMenuClick();

@@ -9,6 +9,7 @@
 #include "platform/sound/Beep.h"
 #include "platform/widgets/Image.h"
 #include "sheet/TCaptureName.h"
+#include "sheet/WorkingFiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -21,8 +22,6 @@ namespace app
 
 namespace
 {
-
-const QString kCaptureFolder = QStringLiteral("c:\\qelm\\dvdtmp\\");
 
 // Writes `bytes` under `hostPath` through a temporary file in the same folder,
 // so a failed write never leaves a partial file behind.
@@ -45,7 +44,7 @@ void MainWindow::setupCapture()
 
 QString MainWindow::CaptureName() const
 {
-    return TCaptureName::Next(kCaptureFolder, CaptureClock());
+    return TCaptureName::Next(working::CaptureFolder(), CaptureClock());
 }
 
 // Captures the frame on screen and adds it to the thumbnails. Without a frame
@@ -81,11 +80,11 @@ void MainWindow::CaptureButtonClick()
 // reported. The thumbnails then list the folder anew.
 void MainWindow::DeleteCapturesButtonClick()
 {
-    const QStringList names = platform::DriveMap::list(QStringLiteral("C:\\qelm\\dvdtmp\\*.bmp"),
+    const QStringList names = platform::DriveMap::list(working::CapturePattern(),
                                                        QDir::Files | QDir::Hidden | QDir::System);
     QStringList paths;
     for (const QString &name : names)
-        paths << platform::DriveMap::toHost(kCaptureFolder + name);
+        paths << platform::DriveMap::toHost(working::CaptureFolder() + name);
     platform::TShellTrash::MoveFilesWithoutAsking(paths);
     CapturePanel->Reload();
     WriteCaptureCount();

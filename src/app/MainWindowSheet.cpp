@@ -9,6 +9,7 @@
 #include "platform/graphics/TColor.h"
 #include "platform/sound/Beep.h"
 #include "platform/widgets/Image.h"
+#include "sheet/WorkingFiles.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -23,7 +24,7 @@ namespace
 
 QString sheetHostPath()
 {
-    return platform::DriveMap::toHost(QString::fromLatin1(MainWindow::kSheetFile));
+    return platform::DriveMap::toHost(working::SheetFile());
 }
 
 // Loads the sheet file into `image`; one beep when it cannot be loaded.
@@ -62,7 +63,7 @@ TContactSheet::TSettings MainWindow::sheetSettings() const
         settings.LogoText = dialog->LogoText();
         settings.LogoColor = platform::ToQColor(dialog->LogoColor());
     }
-    settings.OutputFile = QString::fromLatin1(kSheetFile);
+    settings.OutputFile = working::SheetFile();
     return settings;
 }
 

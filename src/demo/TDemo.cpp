@@ -7,6 +7,7 @@
 #include "platform/dialogs/FileDialog.h"
 #include "platform/drives/DriveMap.h"
 #include "platform/player/Player.h"
+#include "sheet/WorkingFiles.h"
 #include "support/SampleVideo.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ namespace
 
 QStringList CaptureNames()
 {
-    return platform::DriveMap::list(QStringLiteral("c:\\qelm\\dvdtmp\\*.bmp"), QDir::Files);
+    return platform::DriveMap::list(working::CapturePattern(), QDir::Files);
 }
 
 } // namespace
@@ -73,8 +74,7 @@ TDemo::TResult TDemo::Run(const QString &workFolder, QTextStream &out)
     }
     for (const QString &name : CaptureNames())
         if (!before.contains(name))
-            result.Captures << platform::DriveMap::toHost(QStringLiteral("c:\\qelm\\dvdtmp\\") +
-                                                          name);
+            result.Captures << platform::DriveMap::toHost(working::CaptureFolder() + name);
     if (result.Captures.size() != CaptureCount)
         throw std::runtime_error("expected ten captures, got " +
                                  std::to_string(result.Captures.size()));
@@ -86,7 +86,7 @@ TDemo::TResult TDemo::Run(const QString &workFolder, QTextStream &out)
     out << "thumbnails: " << form.CaptureCountLabel->text() << Qt::endl;
 
     form.MakeSheetButtonClick();
-    result.Sheet = platform::DriveMap::toHost(QStringLiteral("C:\\qelm\\dvdimg.jpg"));
+    result.Sheet = platform::DriveMap::toHost(working::SheetFile());
     if (!QFileInfo::exists(result.Sheet))
         throw std::runtime_error("the contact sheet was not written");
     out << "contact sheet: " << result.Sheet << Qt::endl;

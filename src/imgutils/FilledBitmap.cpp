@@ -1,5 +1,6 @@
 #include "FilledBitmap.h"
 
+#include "platform/core/Limits.h"
 #include <new>
 #include <stdexcept>
 
@@ -9,16 +10,13 @@ namespace imgutils
 namespace
 {
 constexpr int DotsPerMeter96Dpi = 3780;
-// No loader needs a bigger picture; a bigger request comes from a damaged file
-// or an absurd box and is refused before memory is taken.
-constexpr long long MaxPicturePixels = 100'000'000;
 } // namespace
 
 QImage MakeFilledBitmap(int width, int height, platform::TColor color)
 {
     if (width <= 0 || height <= 0)
         return {};
-    if ((long long)width * height > MaxPicturePixels)
+    if ((long long)width * height > platform::limits::MaxPicturePixels)
         throw std::length_error("picture too large");
     QImage bitmap(width, height, QImage::Format_BGR888);
     if (bitmap.isNull())

@@ -2,6 +2,7 @@
 
 #include "HeifCodedSize.h"
 #include "HeifItems.h"
+#include "platform/core/Limits.h"
 #include "platform/core/RegularFile.h"
 
 #include <algorithm>
@@ -16,9 +17,8 @@ namespace imgutils
 namespace
 {
 
-constexpr qint64 MaxHeifFileBytes = 256 * 1024 * 1024;
-// Pictures larger than these are refused before anything is decoded.
-constexpr qint64 MaxPicturePixels = 100'000'000;
+// Pictures larger than this (or than the pixel cap) are refused before
+// anything is decoded.
 constexpr int MaxPictureSide = 32768;
 // Decoding a picture makes a few times its own pixels at most: a grid's canvas
 // besides its tiles, an alpha plane, tiles and frames padded to whole tiles
@@ -66,7 +66,8 @@ QSize sizeOf(const heif_image_handle *handle)
 
 bool usable(QSize size)
 {
-    return !size.isEmpty() && qint64(size.width()) * size.height() <= MaxPicturePixels;
+    return !size.isEmpty() &&
+           qint64(size.width()) * size.height() <= platform::limits::MaxPicturePixels;
 }
 
 // Whether libheif 1.15 makes a picture of an item of `type`.
@@ -264,7 +265,8 @@ QImage decode(const heif_image_handle *handle)
 
 QImage LoadHeifPicture(const QString &fileName, QSize box, QSize &natural)
 {
-    const std::optional<QByteArray> data = platform::ReadRegularFile(fileName, MaxHeifFileBytes);
+    const std::optional<QByteArray> data =
+        platform::ReadRegularFile(fileName, platform::limits::MaxCompressedPictureBytes);
     if (!data)
         return {};
     const ContextPtr context(heif_context_alloc());

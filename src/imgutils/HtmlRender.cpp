@@ -3,6 +3,7 @@
 #include "HtmlNesting.h"
 #include "MailBody.h"
 #include "PngMemory.h"
+#include "platform/core/Limits.h"
 #include "platform/core/RegularFile.h"
 
 #include <QBuffer>
@@ -34,8 +35,6 @@ constexpr qsizetype MaxPageBytes = 256 * 1024;
 // images a page may have (see HtmlNesting.h). A thumbnail shows the first 466
 // pixels of a page: a few dozen rows or items at most.
 constexpr HtmlNestingLimits NestingLimits{64, 5, 12, 400, 200};
-// Local images and style sheets larger than this are left out.
-constexpr qint64 MaxResourceBytes = 16 * 1024 * 1024;
 // At most this many distinct resources are read for one page; the rest are
 // left out.
 constexpr int MaxResources = 64;
@@ -118,9 +117,9 @@ private:
         bool have = false;
         if (url.isLocalFile() && FResolved.size() < MaxResources) {
             if (std::optional<QByteArray> read =
-                    readRegularFile(url.toLocalFile(), MaxResourceBytes + 1)) {
+                    readRegularFile(url.toLocalFile(), platform::limits::MaxDocumentBytes + 1)) {
                 bytes = std::move(*read);
-                have = bytes.size() <= MaxResourceBytes;
+                have = bytes.size() <= platform::limits::MaxDocumentBytes;
             }
         }
         if (type == ImageResource) {

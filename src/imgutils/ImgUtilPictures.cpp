@@ -16,7 +16,9 @@
 #include "RawPreview.h"
 #include "SvgDocument.h"
 #include "WebpPicture.h"
+#include "platform/core/Limits.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/RegularFileDevice.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -29,13 +31,9 @@ namespace imgutils
 namespace
 {
 
-// A picture larger than this is refused, as bitmaps and metafiles are: no
-// thumbnail needs it, and a lying header must not make us allocate gigabytes.
-constexpr qint64 MaxPicturePixels = 100'000'000;
-
 bool tooLarge(QSize size)
 {
-    return qint64(size.width()) * size.height() > MaxPicturePixels;
+    return qint64(size.width()) * size.height() > platform::limits::MaxPicturePixels;
 }
 
 } // namespace
@@ -79,8 +77,9 @@ int TImgUtil::LoadPictureKind(const QString &FileName, const QByteArray &Format,
     // large.
     if (Format == "png") {
         QSize natural;
-        return ShowPicture(LoadPngPicture(FileName, sizeFor, MaxPicturePixels, natural), natural, W,
-                           H);
+        return ShowPicture(
+            LoadPngPicture(FileName, sizeFor, platform::limits::MaxPicturePixels, natural), natural,
+            W, H);
     }
     // Still WebP pictures scale while decoding; animations go to the plug-in
     // below (the first frame).
@@ -90,11 +89,10 @@ int TImgUtil::LoadPictureKind(const QString &FileName, const QByteArray &Format,
         if (picture)
             return ShowPicture(*picture, natural, W, H);
     }
-    platform::TUniqueFd fd = platform::OpenRegularFile(FileName);
-    QFile file;
-    if (!fd.Valid() || !file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    platform::RegularFileDevice file(FileName);
+    if (!file.IsOpen())
         return -1;
-    QImageReader reader(&file, Format);
+    QImageReader reader(&file.Device(), Format);
     // Only the plug-in the extension names: a drawing or page description
     // named like a picture is never handed to another decoder.
     reader.setAutoDetectImageFormat(false);

@@ -11,6 +11,7 @@
 #include "SharedThumbCache.h"
 #include "ThumbnailerSandbox.h"
 #include "platform/core/ChildProcess.h"
+#include "platform/core/Limits.h"
 #include "platform/core/RegularFile.h"
 
 #include <QDir>
@@ -24,21 +25,17 @@ namespace imgutils
 namespace
 {
 
-// A picture larger than this is refused, as decoded pictures are: no
-// thumbnail needs it, and a lying header must not make us allocate gigabytes.
-constexpr qint64 MaxPicturePixels = 100'000'000;
 // The size asked for when the box gives none (allowed without fitting): the
 // desktop's "large" thumbnails.
 constexpr int UnfittedSize = 256;
-// No thumbnail's PNG comes near this.
-constexpr qint64 MaxOutputBytes = 64 * 1024 * 1024;
 
 // The PNG the thumbnailer wrote to `path`; null when there is none, it is no
 // regular file, no PNG, damaged or too large. Its text chunks are not kept.
 QImage readOutput(const QString &path)
 {
-    const std::optional<QByteArray> data = platform::ReadRegularFile(path, MaxOutputBytes);
-    return data ? DecodePng(*data, MaxPicturePixels) : QImage();
+    const std::optional<QByteArray> data =
+        platform::ReadRegularFile(path, platform::limits::MaxExpandedDocumentBytes);
+    return data ? DecodePng(*data, platform::limits::MaxPicturePixels) : QImage();
 }
 
 } // namespace

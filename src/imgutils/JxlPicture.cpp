@@ -3,6 +3,7 @@
 #ifdef VOSTREL_HAVE_JXL
 
 #include "platform/core/Cancel.h"
+#include "platform/core/Limits.h"
 #include "platform/core/RegularFile.h"
 
 #include <climits>
@@ -16,11 +17,6 @@ namespace imgutils
 namespace
 {
 
-constexpr qint64 MaxJxlFileBytes = 256 * 1024 * 1024;
-// Pictures larger than this are refused from their header, before any pixel
-// memory is taken.
-constexpr qint64 MaxPicturePixels = 100'000'000;
-
 struct DecoderFree {
     void operator()(JxlDecoder *d) const { JxlDecoderDestroy(d); }
 };
@@ -32,7 +28,8 @@ constexpr JxlPixelFormat PixelFormat = {4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0}
 
 bool usable(QSize size)
 {
-    return !size.isEmpty() && qint64(size.width()) * size.height() <= MaxPicturePixels;
+    return !size.isEmpty() &&
+           qint64(size.width()) * size.height() <= platform::limits::MaxPicturePixels;
 }
 
 // The header's sizes are those of the stored picture; orientations 5 to 8
@@ -148,7 +145,8 @@ bool HaveJxlDecoder()
 
 QImage LoadJxlPicture(const QString &fileName, QSize box, QSize &natural)
 {
-    const std::optional<QByteArray> data = platform::ReadRegularFile(fileName, MaxJxlFileBytes);
+    const std::optional<QByteArray> data =
+        platform::ReadRegularFile(fileName, platform::limits::MaxCompressedPictureBytes);
     if (!data)
         return {};
     const JxlSignature signature = JxlSignatureCheck(

@@ -3,6 +3,7 @@
 // as Qt's headers may already be in (the precompiled header brings them first).
 #pragma push_macro("signals")
 #undef signals
+#include "platform/core/Limits.h"
 #include <gmime/gmime.h>
 #pragma pop_macro("signals")
 
@@ -19,10 +20,6 @@ namespace imgutils
 
 namespace
 {
-
-// Only the start of a larger message is parsed: its first text part is what a
-// thumbnail shows.
-constexpr gint64 MaxMessageBytes = 4 * 1024 * 1024;
 
 struct ObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -66,7 +63,8 @@ GPtr<GMimeMessage> parseMessage(const QString &fileName)
     if (fd < 0)
         return nullptr;
     // Owns fd from here.
-    GPtr<GMimeStream> stream(g_mime_stream_fs_new_with_bounds(fd, 0, MaxMessageBytes));
+    GPtr<GMimeStream> stream(
+        g_mime_stream_fs_new_with_bounds(fd, 0, platform::limits::MaxMessageBytes));
     GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
     return GPtr<GMimeMessage>(g_mime_parser_construct_message(parser.get(), nullptr));
 }

@@ -2,6 +2,7 @@
 
 #include "EmfCheck.h"
 #include "FilledBitmap.h"
+#include "platform/core/Limits.h"
 #include "platform/core/RegularFile.h"
 
 #include <QFile>
@@ -22,9 +23,6 @@ namespace imgutils
 namespace
 {
 
-constexpr qint64 MaxPicturePixels = 100'000'000;
-// Metafiles are read whole; larger ones are refused.
-constexpr qint64 MaxMetafileBytes = 64 * 1024 * 1024;
 constexpr double ScreenDpi = 96.0;
 
 // The WMF library sizes some buffers from header fields (a record size of
@@ -93,7 +91,8 @@ struct CFree {
 QByteArray readWhole(const QString &fileName)
 {
     // Only a regular file is read, so a FIFO named like a metafile cannot block.
-    std::optional<QByteArray> bytes = platform::ReadRegularFile(fileName, MaxMetafileBytes);
+    std::optional<QByteArray> bytes =
+        platform::ReadRegularFile(fileName, platform::limits::MaxExpandedDocumentBytes);
     if (!bytes)
         throw std::runtime_error("metafile missing, no regular file, or too large");
     return std::move(*bytes);
@@ -189,7 +188,7 @@ QImage LoadMetafile(const QString &fileName, platform::TColor background)
     QSvgRenderer renderer(svg);
     const QSize size = renderer.defaultSize();
     if (!renderer.isValid() || size.isEmpty() ||
-        qint64(size.width()) * size.height() > MaxPicturePixels)
+        qint64(size.width()) * size.height() > platform::limits::MaxPicturePixels)
         throw std::runtime_error("metafile has no usable size");
     QImage bitmap = MakeFilledBitmap(size.width(), size.height(), background);
     QPainter painter(&bitmap);

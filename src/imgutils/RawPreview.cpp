@@ -3,6 +3,7 @@
 #ifdef VOSTREL_HAVE_LIBRAW
 
 #include "platform/core/Cancel.h"
+#include "platform/core/Limits.h"
 #include "platform/core/RegularFile.h"
 #include "platform/jpeg/JpegDecoder.h"
 
@@ -20,9 +21,6 @@ namespace imgutils
 namespace
 {
 
-// A preview larger than this is refused before it is read or decoded, as
-// the other pictures are: a lying header must not make us allocate gigabytes.
-constexpr qint64 MaxPicturePixels = 100'000'000;
 // No preview packs more pixels than this into one byte of its file (a JPEG
 // spends a few bits on every 8 x 8 block even where it is flat; a bitmap at
 // least one byte a pixel): a preview stating more is a lie, refused before
@@ -89,7 +87,7 @@ std::unique_ptr<TRawStream> openStream(const QString &fileName)
 
 bool tooLarge(qint64 width, qint64 height)
 {
-    return width * height > MaxPicturePixels;
+    return width * height > platform::limits::MaxPicturePixels;
 }
 
 // The strongest JPEG reduction whose result still covers `wanted`.

@@ -2,6 +2,7 @@
 
 #include "PngMemory.h"
 #include "platform/core/FileNameBytes.h"
+#include "platform/core/Limits.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/UniqueFd.h"
 
@@ -27,9 +28,6 @@ namespace
 
 constexpr std::array<int, 4> FolderSizes{128, 256, 512, 1024};
 constexpr const char *FolderNames[] = {"normal", "large", "x-large", "xx-large"};
-// No thumbnail PNG of up to 1024 x 1024 comes near this; a bigger file is no
-// entry of ours to decode.
-constexpr qint64 MaxEntryBytes = 16 * 1024 * 1024;
 // Written into every entry of ours since entries are stored upright (turned
 // by the picture's EXIF orientation, as the desktop's other writers store
 // them). An entry whose Software key names this program but which lacks the
@@ -192,7 +190,8 @@ QImage TSharedThumbCache::ReadEntry(const QString &file, const TSource &source, 
     // Read as every other file here is: a regular file only (a FIFO planted
     // at the entry's name would block the open, a link to a device would be
     // read for ever), of no more bytes than an entry can hold.
-    const std::optional<QByteArray> data = platform::ReadRegularFile(file, MaxEntryBytes);
+    const std::optional<QByteArray> data =
+        platform::ReadRegularFile(file, platform::limits::MaxDocumentBytes);
     if (!data)
         return {};
     // Only the keys read here are kept, each small: an entry of many large

@@ -1,5 +1,6 @@
 #include "SvgDocument.h"
 
+#include "platform/core/Limits.h"
 #include "platform/core/RegularFile.h"
 
 #include <QHash>
@@ -16,9 +17,6 @@ namespace imgutils
 namespace
 {
 
-// Drawings larger than these are refused, on disk and once inflated.
-constexpr qint64 MaxSvgFileBytes = 16 * 1024 * 1024;
-constexpr qsizetype MaxSvgBytes = 64 * 1024 * 1024;
 // The renderer draws every element once for each <use> that reaches it, and
 // walks nested elements by recursion: drawings that would ask for more
 // elements than this, or nest deeper (counting each <use> as one more
@@ -121,7 +119,7 @@ bool isGzip(const QByteArray &data)
 }
 
 // The gzip stream `data` inflated; empty when it is damaged or inflates past
-// MaxSvgBytes.
+// platform::limits::MaxExpandedDocumentBytes.
 QByteArray gunzip(const QByteArray &data)
 {
     z_stream stream{};
@@ -132,7 +130,7 @@ QByteArray gunzip(const QByteArray &data)
     QByteArray out;
     char chunk[64 * 1024];
     int rc = Z_OK;
-    while (rc == Z_OK && out.size() <= MaxSvgBytes) {
+    while (rc == Z_OK && out.size() <= platform::limits::MaxExpandedDocumentBytes) {
         stream.next_out = reinterpret_cast<Bytef *>(chunk);
         stream.avail_out = sizeof chunk;
         rc = inflate(&stream, Z_NO_FLUSH);
@@ -142,7 +140,9 @@ QByteArray gunzip(const QByteArray &data)
             rc = Z_DATA_ERROR; // the stream ends before its end mark
     }
     inflateEnd(&stream);
-    return rc == Z_STREAM_END && out.size() <= MaxSvgBytes ? out : QByteArray();
+    return rc == Z_STREAM_END && out.size() <= platform::limits::MaxExpandedDocumentBytes
+               ? out
+               : QByteArray();
 }
 
 // A reference the renderer would resolve outside the document.
@@ -178,7 +178,7 @@ void copyElement(const QXmlStreamReader &reader, QXmlStreamWriter &writer)
 QByteArray SelfContainedSvg(const QByteArray &data)
 {
     const QByteArray text = isGzip(data) ? gunzip(data) : data;
-    if (text.isEmpty() || text.size() > MaxSvgBytes)
+    if (text.isEmpty() || text.size() > platform::limits::MaxExpandedDocumentBytes)
         return {};
     QXmlStreamReader reader(text);
     QByteArray out;
@@ -220,7 +220,8 @@ QByteArray SelfContainedSvg(const QByteArray &data)
 
 QByteArray ReadSelfContainedSvg(const QString &fileName)
 {
-    const std::optional<QByteArray> data = platform::ReadRegularFile(fileName, MaxSvgFileBytes);
+    const std::optional<QByteArray> data =
+        platform::ReadRegularFile(fileName, platform::limits::MaxDocumentBytes);
     return data ? SelfContainedSvg(*data) : QByteArray();
 }
 

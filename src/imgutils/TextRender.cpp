@@ -2,6 +2,7 @@
 
 #include "FilledBitmap.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/RegularFileDevice.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -64,14 +65,13 @@ QByteArray ReadTextLines(const QString &fileName, int maxLines, int maxColumn)
     if (maxLines <= 0)
         return result;
     // Only a regular file is read, so a FIFO named like a text file cannot block.
-    const platform::TUniqueFd fd = platform::OpenRegularFile(fileName);
-    QFile file;
-    if (!fd.Valid() || !file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    platform::RegularFileDevice file(fileName);
+    if (!file.IsOpen())
         throw std::runtime_error("cannot open " + fileName.toStdString());
     LineState state{maxLines, maxColumn};
     char chunk[ChunkSize];
     while (!state.done) {
-        const qint64 count = file.read(chunk, ChunkSize);
+        const qint64 count = file.Device().read(chunk, ChunkSize);
         if (count <= 0)
             break;
         takeChunk(chunk, count, state, result);

@@ -3,13 +3,14 @@
 #include "ImgKinds.h"
 #include "platform/core/Cancel.h"
 #include "platform/core/FileNameBytes.h"
+#include "platform/core/Limits.h"
 #include "platform/core/RegularFile.h"
 #include "platform/ffmpeg/FfmpegPtr.h"
 #include "platform/ffmpeg/FrameFilter.h"
+#include "platform/graphics/BmpEncoder.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,9 +24,6 @@ namespace imgutils
 namespace
 {
 
-// A decoded frame larger than this is refused: no thumbnail needs it, and a
-// damaged header must not make us allocate gigabytes.
-constexpr qint64 MaxFramePixels = 100'000'000;
 // The pixels the search for a frame may decode: this many, and this many more
 // for each byte of the file. A video's frames hold at least a few bits each
 // (a real one many more), so a search through a whole real file stays within
@@ -35,7 +33,7 @@ constexpr qint64 MaxFramePixels = 100'000'000;
 constexpr qint64 SearchPixelFloor = 64'000'000;
 constexpr qint64 SearchPixelsPerFileByte = 16384;
 // Nor may one frame hold more pixels than this, and this many more for each
-// byte of the file (up to MaxFramePixels): a frame of 36 million pixels is
+// byte of the file (up to platform::limits::MaxPicturePixels): a frame of 36 million pixels is
 // never coded in 400 bytes, but a damaged file may state it, and every
 // buffer along the way (decoding, conversion, the picture) would be that
 // large. The decoders refuse such a frame as soon as they read its size.
@@ -44,8 +42,6 @@ constexpr qint64 FramePixelsPerFileByte = 16384;
 // Frames that nothing refers to are skipped on the way to a target at least
 // this many frames before the stream's end (more than any decoder reorders).
 constexpr qint64 SkipMarginFrames = 32;
-constexpr int BmpFileHeaderSize = 14;
-constexpr int BmpInfoHeaderSize = 40;
 
 using platform::CodecContextPtr;
 using platform::Ffmpeg;
@@ -295,7 +291,8 @@ FramePtr frameToBgr(const AVFrame *frame, QSize size)
     const int width = size.width();
     const int height = size.height();
     if (frame->width <= 0 || frame->height <= 0 || width <= 0 || height <= 0 ||
-        qint64(std::max(frame->width, width)) * frame->height > MaxFramePixels ||
+        qint64(std::max(frame->width, width)) * frame->height >
+            platform::limits::MaxPicturePixels ||
         height > frame->height || !Ffmpeg().sws_isSupportedInput(format))
         return nullptr;
     // A reduced picture is averaged down; at full height only the width can
@@ -327,44 +324,6 @@ QSize coveringSize(QSize natural, QSize cover)
     const QSize scaled = natural.scaled(cover, Qt::KeepAspectRatioByExpanding);
     return scaled.boundedTo(natural).expandedTo(QSize(1, 1));
 }
-
-void putLe16(char *at, quint16 v)
-{
-    qToLittleEndian(v, at);
-}
-void putLe32(char *at, quint32 v)
-{
-    qToLittleEndian(v, at);
-}
-
-} // namespace
-
-QByteArray MakeBmpFileImage(const uchar *pixels, int stride, int width, int height)
-{
-    const qint64 rowBytes = ((24 * qint64(width) + 31) / 32) * 4;
-    const quint32 offBits = BmpFileHeaderSize + BmpInfoHeaderSize; // no colour table
-    const qint64 fileSize = rowBytes * height + offBits;
-    QByteArray bmp(fileSize, '\0');
-    char *d = bmp.data();
-    d[0] = 'B';
-    d[1] = 'M';
-    putLe32(d + 2, quint32(fileSize));
-    putLe32(d + 10, offBits);
-    char *info = d + BmpFileHeaderSize;
-    putLe32(info, BmpInfoHeaderSize);
-    putLe32(info + 4, quint32(width));
-    putLe32(info + 8, quint32(height)); // positive: rows stored bottom-up
-    putLe16(info + 12, 1);              // planes
-    putLe16(info + 14, 24);             // bit count
-    putLe32(info + 20, quint32(rowBytes * height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(d + offBits + (height - 1 - y) * rowBytes, pixels + qint64(y) * stride,
-                    size_t(width) * 3);
-    return bmp;
-}
-
-namespace
-{
 
 // The width of `frame` at square pixels (its own width when its pixels are
 // square or their shape is unknown).
@@ -419,8 +378,8 @@ int grabFrame(const QString &fileName, const Wanted &wanted, QImage &bitmap, con
     struct stat st = {};
     const qint64 fileBytes =
         ::stat(platform::FileNameBytes(fileName).constData(), &st) == 0 ? qint64(st.st_size) : 0;
-    const qint64 framePixels =
-        std::min(MaxFramePixels, FramePixelFloor + FramePixelsPerFileByte * fileBytes);
+    const qint64 framePixels = std::min(platform::limits::MaxPicturePixels,
+                                        FramePixelFloor + FramePixelsPerFileByte * fileBytes);
     ReadLimit limit(rule.limitMs);
     const InputFormatPtr format = openVideo(fileName, rule, limit, framePixels);
     const int index = format ? firstVideoStream(format.get()) : -1;
@@ -487,8 +446,9 @@ int grabFrame(const QString &fileName, const Wanted &wanted, QImage &bitmap, con
         loaded = QImage(pixels, size.width(), size.height(), stride, QImage::Format_BGR888).copy();
         if (loaded.isNull())
             return -1;
-    } else if (!loaded.loadFromData(MakeBmpFileImage(pixels, stride, size.width(), size.height()),
-                                    "BMP")) {
+    } else if (!loaded.loadFromData(
+                   platform::BmpEncoder::EncodeRows(pixels, stride, size.width(), size.height()),
+                   "BMP")) {
         return -1;
     }
     if (natural != nullptr)

@@ -46,10 +46,4 @@ int GrabVideoFrame(const QString &fileName, const QByteArray &demuxer, int frame
 // Returns 0 or -1 as GrabVideoFrame does.
 int GrabVideoFrameAt(const QString &fileName, qint64 ms, int limitMs, QImage &bitmap, qint64 &at);
 
-// The complete BMP file image of a bottom-up 24-bit picture whose rows are
-// `pixels` (`stride` bytes apart, top row first): file header with "BM",
-// bfOffBits = 54, bfSize = row bytes x height + 54, then the 40-byte
-// information header and the rows bottom-up, each padded to 4 bytes.
-QByteArray MakeBmpFileImage(const uchar *pixels, int stride, int width, int height);
-
 } // namespace imgutils

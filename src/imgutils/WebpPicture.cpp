@@ -1,6 +1,7 @@
 #include "WebpPicture.h"
 
 #include "platform/core/Cancel.h"
+#include "platform/core/Limits.h"
 #include "platform/core/RegularFile.h"
 
 #include <QSysInfo>
@@ -14,10 +15,6 @@ namespace imgutils
 namespace
 {
 
-// No still WebP picture is larger: the format's own limit is 16383 pixels a
-// side, and a thumbnail never needs more than the pixel cap below.
-constexpr qint64 MaxWebpFileBytes = 256LL * 1024 * 1024;
-constexpr qint64 MaxWebpPixels = 100'000'000;
 // The decoder is fed this much at a time; the stop request is looked at in
 // between.
 constexpr qint64 PieceBytes = 64 * 1024;
@@ -32,7 +29,8 @@ using IDecoderPtr = std::unique_ptr<WebPIDecoder, IDecoderDeleter>;
 std::optional<QImage> LoadWebpStill(const QString &fileName,
                                     const std::function<QSize(QSize)> &sizeFor, QSize &natural)
 {
-    const std::optional<QByteArray> data = platform::ReadRegularFile(fileName, MaxWebpFileBytes);
+    const std::optional<QByteArray> data =
+        platform::ReadRegularFile(fileName, platform::limits::MaxCompressedPictureBytes);
     if (!data)
         return QImage();
     const auto *bytes = reinterpret_cast<const uint8_t *>(data->constData());
@@ -44,7 +42,8 @@ std::optional<QImage> LoadWebpStill(const QString &fileName,
     if (config.input.has_animation)
         return std::nullopt;
     natural = QSize(config.input.width, config.input.height);
-    if (natural.isEmpty() || qint64(natural.width()) * natural.height() > MaxWebpPixels)
+    if (natural.isEmpty() ||
+        qint64(natural.width()) * natural.height() > platform::limits::MaxPicturePixels)
         return QImage();
     QSize size = sizeFor(natural);
     if (size.isEmpty() || size.width() > natural.width() || size.height() > natural.height())

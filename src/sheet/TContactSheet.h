@@ -14,6 +14,8 @@
 // Widget-free; needs a QGuiApplication, as drawing text uses the GUI font
 // database, so use it on the user-interface thread. Owned by value by its
 // user; holds no resource besides its pictures.
+#include "WorkingFiles.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -38,9 +40,9 @@ public:
         TLogoKind LogoKind = TLogoKind::lkText;
         QString LogoText;
         QColor LogoColor = Qt::black;
-        QString LogoBitmap = QStringLiteral("C:\\qelm\\logo.bmp");
-        QString CaptureFolder = QStringLiteral("c:\\qelm\\dvdtmp\\");
-        QString OutputFile = QStringLiteral("C:\\qelm\\dvdimg.jpg");
+        QString LogoBitmap = working::LogoBitmap();
+        QString CaptureFolder = working::CaptureFolder();
+        QString OutputFile = working::SheetFile();
     };
 
     // A capture or logo bitmap that cannot be read, or a sheet that cannot be

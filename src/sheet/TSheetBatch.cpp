@@ -5,7 +5,7 @@
 #include "TSheetProgress.h"
 #include "TSheetWriter.h"
 #include "platform/drives/DriveMap.h"
-#include "platform/player/BmpFile.h"
+#include "platform/graphics/BmpEncoder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -453,7 +453,7 @@ void TSheetBatch::KeepCaptures(const QList<TSheetFrames::TTile> &tiles)
     const QString folder = QDir::cleanPath(FOptions.CaptureFolder) + QLatin1Char('/');
     for (const TSheetFrames::TTile &tile : tiles) {
         const QString path = TCaptureName::Next(folder, QDateTime::currentDateTime());
-        const QByteArray bmp = platform::BmpFile::Encode(tile.Coded);
+        const QByteArray bmp = platform::BmpEncoder::Encode(tile.Coded);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bmp) != bmp.size() || !file.commit())
             throw std::runtime_error(

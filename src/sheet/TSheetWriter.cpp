@@ -2,6 +2,7 @@
 
 #include "imgutils/PngMemory.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/RegularFileDevice.h"
 #include "platform/jpeg/JpegEncoder.h"
 #include "platform/jpeg/JpegError.h"
 
@@ -187,10 +188,9 @@ bool TSheetWriter::HasMark(const QString &path)
 {
     // Only a regular file is read, never one reached through a link: a FIFO
     // of that name would block, and a link is no sheet of ours.
-    const platform::TUniqueFd fd = platform::OpenRegularFile(path);
-    QFile file;
-    if (QFileInfo(path).isSymLink() || !fd.Valid() ||
-        !file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    platform::RegularFileDevice device(path);
+    QFile &file = device.Device();
+    if (QFileInfo(path).isSymLink() || !device.IsOpen())
         return false;
     const QByteArray head = file.read(16);
     if (head.startsWith("\xFF\xD8"))

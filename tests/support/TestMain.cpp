@@ -23,8 +23,8 @@ int main(int argc, char **argv)
     // a Trash of their own.
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
-    // The video window's OpenGL drawing shares textures between contexts.
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As the program: no Qt::AA_ShareOpenGLContexts, the video window makes
+    // the share context for its first video.
     app::TApplication app(argc, argv);
     app.SetTitle(QStringLiteral("Vostrel"));
     // libmpv refuses to start under any other numeric locale.

@@ -1,5 +1,6 @@
 #include "RegularFile.h"
 #include "FileNameBytes.h"
+#include "platform/core/RegularFileDevice.h"
 
 #include <QFile>
 #include <algorithm>
@@ -70,12 +71,9 @@ ssize_t ReadSome(int fd, void *data, size_t length)
 
 std::optional<QByteArray> ReadRegularFile(const QString &path, qint64 maxBytes)
 {
-    const TUniqueFd fd = OpenRegularFile(path);
-    if (!fd.Valid())
-        return std::nullopt;
-    QFile file;
-    if (!file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) ||
-        file.size() > maxBytes)
+    RegularFileDevice device(path);
+    QFile &file = device.Device();
+    if (!device.IsOpen() || file.size() > maxBytes)
         return std::nullopt;
     // QIODevice::read(n) allocates n bytes up front: the buffer is sized from
     // the file's size (one byte more, to see a file that grew), not from the

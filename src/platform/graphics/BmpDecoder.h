@@ -14,6 +14,8 @@
 // drawn on a 24-bit bitmap.
 //
 // One object decodes one file; any thread.
+#include "platform/core/Limits.h"
+
 #include <QIODevice>
 #include <QImage>
 
@@ -27,7 +29,7 @@ namespace platform
 class BmpDecoder
 {
 public:
-    static constexpr qint64 MaxPicturePixels = 100'000'000;
+    static constexpr qint64 MaxPicturePixels = limits::MaxPicturePixels;
 
     // A file that is no readable BMP file; what() names the reason.
     class EBmpError : public std::runtime_error

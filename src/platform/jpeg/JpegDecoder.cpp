@@ -3,6 +3,7 @@
 #include "ExifOrientation.h"
 #include "JpegError.h"
 #include "platform/core/Cancel.h"
+#include "platform/core/Limits.h"
 #include "platform/core/RegularFile.h"
 
 #include <QFile>
@@ -21,8 +22,6 @@ namespace
 // libjpeg's working memory (progressive coefficient buffers, above all) is
 // capped here; there is no backing store, so a bigger need is an error.
 constexpr long MaxWorkingMemory = 1024L * 1024 * 1024;
-// Files above this size are not read; no picture the decoder accepts needs it.
-constexpr qint64 MaxFileBytes = 512LL * 1024 * 1024;
 // A file is read in pieces of this size into one buffer that stays in the
 // processor's cache, instead of into a fresh buffer of the file's size (whose
 // pages would all be faulted in, then copied into, for every photo).
@@ -259,10 +258,11 @@ JpegDecoder JpegDecoder::FromFile(const QString &path)
     // Only a regular file is read, so a FIFO named like a picture cannot block.
     TUniqueFd fd = OpenRegularFile(path);
     struct stat st = {};
-    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || st.st_size > MaxFileBytes)
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 ||
+        st.st_size > platform::limits::MaxPictureFileBytes)
         throw std::runtime_error("not a readable JPEG file: " + path.toStdString());
-    return JpegDecoder(
-        std::make_unique<State>(std::make_unique<FileSource>(std::move(fd), MaxFileBytes)));
+    return JpegDecoder(std::make_unique<State>(
+        std::make_unique<FileSource>(std::move(fd), platform::limits::MaxPictureFileBytes)));
 }
 
 JpegDecoder::JpegDecoder(JpegDecoder &&) noexcept = default;

@@ -14,6 +14,8 @@
 // or std::runtime_error when the file cannot be read. One decoder per picture
 // and thread; it owns its copy of the file image (or the open file) and its
 // libjpeg state.
+#include "platform/core/Limits.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -52,7 +54,7 @@ public:
     QImage Decode(int scaleDenom, bool bestSpeed);
 
     // The largest decoded picture accepted, in pixels.
-    static constexpr long long MaxDecodedPixels = 100'000'000;
+    static constexpr long long MaxDecodedPixels = limits::MaxPicturePixels;
 
 private:
     struct State;

@@ -142,20 +142,30 @@ void TGlSurface::ReportSwap()
     FFrameDrawn = false;
 }
 
+// Runs for each context the widget gets: a move to another top-level window
+// (full screen and back) replaces it.
 void TGlSurface::initializeGL()
 {
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TGlSurface::ReleaseBlitter,
             Qt::DirectConnection);
-    FBlitter.create();
+    FBlitter = std::make_unique<QOpenGLTextureBlitter>();
+    if (!FBlitter->create())
+        FBlitter.reset();
 }
 
+// The blitter's objects belong to the context about to go: they are freed
+// with that context current (on its own surface, which outlives it; the
+// widget's makeCurrent no longer works at that point).
 void TGlSurface::ReleaseBlitter()
 {
-    if (!FBlitter.isCreated())
+    if (!FBlitter)
         return;
-    makeCurrent();
-    FBlitter.destroy();
-    doneCurrent();
+    QOpenGLContext *going = context();
+    if (going && going->surface() && going->makeCurrent(going->surface())) {
+        FBlitter->destroy();
+        going->doneCurrent();
+    }
+    FBlitter.reset();
 }
 
 void TGlSurface::paintGL()
@@ -163,15 +173,15 @@ void TGlSurface::paintGL()
     QOpenGLFunctions *f = context()->functions();
     f->glClearColor(0, 0, 0, 1);
     f->glClear(GL_COLOR_BUFFER_BIT);
-    if (!FFbo || !FBlitter.isCreated())
+    if (!FFbo || !FBlitter)
         return;
     if (FFence)
         context()->extraFunctions()->glWaitSync(FFence, 0, GL_TIMEOUT_IGNORED);
     const QRect viewport(QPoint(0, 0), FFbo->size());
-    FBlitter.bind();
-    FBlitter.blit(FFbo->texture(), QOpenGLTextureBlitter::targetTransform(viewport, viewport),
-                  QOpenGLTextureBlitter::OriginTopLeft);
-    FBlitter.release();
+    FBlitter->bind();
+    FBlitter->blit(FFbo->texture(), QOpenGLTextureBlitter::targetTransform(viewport, viewport),
+                   QOpenGLTextureBlitter::OriginTopLeft);
+    FBlitter->release();
     FFrameDrawn = FContext != nullptr;
 }
 

@@ -8,8 +8,8 @@
 // whenever it moves to another top-level window (full screen and back), and a
 // render context cannot survive that without the player dropping the video, so
 // the render context never lives in the widget's context. The texture is seen
-// by both contexts because all contexts share (Qt::AA_ShareOpenGLContexts, set
-// before the application object exists; TVideoWindow uses this class only then).
+// by both contexts because all contexts share Qt's global share context
+// (TVideoWindow makes it before it makes this surface).
 //
 // Drawing is coalesced: the player's update callback (any thread) only marks
 // the surface dirty and, when it was clean, posts one queued render call; the
@@ -63,7 +63,7 @@ private:
     std::unique_ptr<QOffscreenSurface> FOffscreen;
     std::unique_ptr<QOpenGLFramebufferObject> FFbo;
     mpv_render_context *FContext = nullptr;
-    QOpenGLTextureBlitter FBlitter;
+    std::unique_ptr<QOpenGLTextureBlitter> FBlitter; // of the widget's current context
     std::atomic<bool> FDirty{false};
     // Set by the render in the player's context, waited for by paintGL.
     GLsync FFence = nullptr;

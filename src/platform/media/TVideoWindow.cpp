@@ -11,6 +11,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QOpenGLContext>
+#include <memory>
+
+// Qt's own setter of its global share context, exported by Qt Gui (the
+// public side only reads it: QOpenGLContext::globalShareContext()).
+void qt_gl_set_global_share_context(QOpenGLContext *context);
 
 namespace platform
 {
@@ -21,7 +26,6 @@ TVideoWindow::TVideoWindow(QWidget *parent) : QWidget(parent)
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
-    CreateSurface(OpenGLAvailable());
 }
 
 // The surface is a child widget, owned by this window through Qt's parent link.
@@ -42,27 +46,66 @@ void TVideoWindow::CreateSurface(bool openGL)
 
 TVideoWindow::~TVideoWindow()
 {
-    FSurface->DetachHandle();
+    if (FSurface)
+        FSurface->DetachHandle();
 }
 
-// The offscreen and minimal platforms cannot host a QOpenGLWidget; the OpenGL
-// surface needs all contexts to share (see TGlSurface); elsewhere a context that
-// cannot be created also means drawing in software.
+// The offscreen and minimal platforms cannot host a QOpenGLWidget; elsewhere
+// a context that cannot be created also means drawing in software.
 bool TVideoWindow::OpenGLAvailable()
 {
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal") ||
-        !QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return false;
-    QOpenGLContext probe;
-    return probe.create();
+    return EnsureShareContext();
+}
+
+namespace
+{
+
+// The share context this window made (none when Qt made one at start).
+std::unique_ptr<QOpenGLContext> &madeShareContext()
+{
+    static std::unique_ptr<QOpenGLContext> context;
+    return context;
+}
+
+// Runs first in the application object's destructor, while the platform
+// that made the context still exists.
+void freeShareContext()
+{
+    qt_gl_set_global_share_context(nullptr);
+    madeShareContext().reset();
+}
+
+} // namespace
+
+// The OpenGL surface needs every context to share with Qt's global share
+// context (see TGlSurface): the widget's, its window's composition and the
+// player's own. Qt makes that context at start when Qt::AA_ShareOpenGLContexts
+// is set, which starts the OpenGL driver for every window, one that never
+// shows a video too; so the program leaves the attribute unset and this makes
+// the context for the first video, before any context that must share with it
+// exists (the window's composition is made when the surface joins it).
+bool TVideoWindow::EnsureShareContext()
+{
+    if (QOpenGLContext::globalShareContext())
+        return true;
+    auto context = std::make_unique<QOpenGLContext>();
+    if (!context->create())
+        return false;
+    qt_gl_set_global_share_context(context.get());
+    madeShareContext() = std::move(context);
+    qAddPostRoutine(freeShareContext);
+    return true;
 }
 
 void TVideoWindow::SetPlayer(Player *graph)
 {
     if (FPlayer) {
         disconnect(FPlayer, nullptr, this, nullptr);
-        FSurface->DetachHandle();
+        if (FSurface)
+            FSurface->DetachHandle();
     }
     FPlayer = graph;
     if (!graph)
@@ -75,6 +118,13 @@ void TVideoWindow::SetPlayer(Player *graph)
 
 void TVideoWindow::OnHandleCreated()
 {
+    // The surface is made for the first video, not with the window: OpenGL's
+    // start (driver, contexts, the window's composition) is most of a start-up
+    // without video, and a window that never plays one never pays it.
+    if (!FSurface) {
+        CreateSurface(OpenGLAvailable());
+        FSurfaceWidget->show();
+    }
     if (FSurface->AttachHandle(FPlayer->Handle()) || !FUsesOpenGL)
         return;
     // OpenGL could not draw this video: the software renderer draws it instead.
@@ -89,7 +139,8 @@ void TVideoWindow::OnHandleCreated()
 
 void TVideoWindow::OnHandleDestroying()
 {
-    FSurface->DetachHandle();
+    if (FSurface)
+        FSurface->DetachHandle();
 }
 
 // Full screen covers the whole screen the window is on: through the window
@@ -154,7 +205,8 @@ bool TVideoWindow::GetCurrentFrame(QIODevice &stream, bool shown) const
 void TVideoWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    FSurfaceWidget->setGeometry(rect());
+    if (FSurfaceWidget)
+        FSurfaceWidget->setGeometry(rect());
 }
 
 void TVideoWindow::keyPressEvent(QKeyEvent *event)

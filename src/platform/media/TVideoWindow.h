@@ -5,7 +5,8 @@
 // current frame as a BMP file image.
 //
 // Threading and ownership: UI thread only. Owns its drawing surface (a child
-// widget that fills it); does not own the graph or the pop-up menu. Follows the
+// widget that fills it, made when the graph first becomes active: until then
+// the window is plain black); does not own the graph or the pop-up menu. Follows the
 // graph's handle: attaches the surface when the graph becomes active and frees
 // the render context when the graph is about to destroy its handle. When the
 // OpenGL surface cannot attach (no GL context or no render context), the window
@@ -34,8 +35,9 @@ public:
     void SetPlayer(Player *graph);
     Player *MediaPlayer() const { return FPlayer; }
 
-    // True when the video is drawn with OpenGL, false with the software renderer
-    // (also after OpenGL failed to attach).
+    // True when the video is drawn with OpenGL; false before the first video
+    // (no surface yet), with the software renderer and after OpenGL failed to
+    // attach.
     bool UsesOpenGL() const { return FUsesOpenGL; }
 
     // Full screen: the window leaves its place for a top-level window covering
@@ -67,6 +69,7 @@ protected:
 private:
     QWidget *SiblingAbove() const;
     static bool OpenGLAvailable();
+    static bool EnsureShareContext();
     void CreateSurface(bool openGL);
     void OnHandleCreated();
     void OnHandleDestroying();

@@ -1,10 +1,10 @@
 #include "CurrentFrame.h"
 #include "platform/player/MpvLibrary.h"
 
-#include "BmpFile.h"
 #include "PlayerProperty.h"
 #include "platform/ffmpeg/FfmpegPtr.h"
 #include "platform/ffmpeg/FramePipeline.h"
+#include "platform/graphics/BmpEncoder.h"
 
 #include <cstring>
 #include <mpv/client.h>
@@ -141,7 +141,7 @@ bool CurrentFrame::Write(mpv_handle *handle, QIODevice &stream, bool shown)
     const QImage frame = Grab(handle, shown);
     if (frame.isNull())
         return false;
-    const QByteArray bmp = BmpFile::Encode(frame);
+    const QByteArray bmp = BmpEncoder::Encode(frame);
     if (stream.write(bmp) != bmp.size())
         return false;
     return stream.seek(0);

@@ -1,6 +1,7 @@
 #include "ShellIcon.h"
 
 #include "platform/core/RegularFile.h"
+#include "platform/core/RegularFileDevice.h"
 
 #include <QApplication>
 #include <QFileIconProvider>
@@ -41,11 +42,10 @@ bool isIconFile(const QFileInfo &info)
 QImage ownPicture(const QString &path, int index)
 {
     // Only a regular file is read, so a FIFO named like an icon cannot block.
-    const TUniqueFd fd = OpenRegularFile(path);
-    QFile file;
-    if (!fd.Valid() || !file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    RegularFileDevice file(path);
+    if (!file.IsOpen())
         return {};
-    QImageReader reader(&file, "ico");
+    QImageReader reader(&file.Device(), "ico");
     reader.setDecideFormatFromContent(false);
     if (index > 0 && !reader.jumpToImage(index))
         return {};

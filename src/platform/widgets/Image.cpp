@@ -1,5 +1,6 @@
 #include "Image.h"
 
+#include "platform/core/Limits.h"
 #include "platform/core/RegularFile.h"
 #include "platform/graphics/BmpDecoder.h"
 #include "platform/jpeg/JpegDecoder.h"
@@ -27,13 +28,11 @@ namespace
     throw std::runtime_error(text.toStdString());
 }
 
-// Larger files are no pictures this program shows.
-constexpr qint64 MaxPictureFileBytes = 512LL * 1024 * 1024;
-
 // Only a regular file is read: a FIFO named like a picture would block.
 QByteArray readWholeFile(const QString &hostPath)
 {
-    std::optional<QByteArray> bytes = ReadRegularFile(hostPath, MaxPictureFileBytes);
+    std::optional<QByteArray> bytes =
+        ReadRegularFile(hostPath, platform::limits::MaxPictureFileBytes);
     if (!bytes)
         fail(TImage::tr("Cannot open file \"%1\". It is missing, no regular file, too "
                         "large or unreadable.")
