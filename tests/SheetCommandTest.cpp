@@ -238,6 +238,88 @@ TEST_F(SheetCommandTest, SheetNamesNeverMeetTheUsersFiles)
               QStringList({"clip.mkv.jpg", "clip.mp4.jpg"}));
 }
 
+// Under -o a video keeps its folder relative to the folder walked (or, named
+// one by one, to the deepest folder they share), so videos of one name in
+// two folders get a sheet each; the mark tells a sheet of this video (skipped
+// on a re-run, also when the library has moved) from one of another (an
+// error naming it, never replaced) and from an older version's mark (this
+// video's).
+TEST_F(SheetCommandTest, SameNamesUnderOutputKeepTheirFoldersAndMarksTellTheVideos)
+{
+    for (const char *folder : {"lib/2023", "lib/2024", "tv/s01", "tv/s02"})
+        QDir().mkpath(Path(folder));
+    const QString first = WriteClip(Path("lib/2023/holiday.avi"), 50, 10);
+    const QString second = WriteClip(Path("lib/2024/holiday.avi"), 50, 10, 3);
+    WriteClip(Path("tv/s01/e01.avi"), 50, 10);
+    WriteClip(Path("tv/s02/e01.avi"), 50, 10, 3);
+    const TRun run = RunSheet({"-r", Path("lib"), "-o", Path("out")});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+    ExpectTiles(Path("out/2023/holiday.avi.jpg"), 10);
+    ExpectTiles(Path("out/2024/holiday.avi.jpg"), 10, 3);
+    const TRun named =
+        RunSheet({"-o", Path("eps"), Path("tv/s01/e01.avi"), Path("tv/s02/e01.avi")});
+    ASSERT_EQ(named.status, 0) << qPrintable(named.out + named.err);
+    ExpectTiles(Path("eps/s01/e01.avi.jpg"), 10);
+    ExpectTiles(Path("eps/s02/e01.avi.jpg"), 10, 3);
+
+    const auto mark = app::TSheetWriter::ReadMark(Path("out/2024/holiday.avi.jpg"));
+    ASSERT_TRUE(mark && mark->Known());
+    EXPECT_EQ(mark->Video, second);
+    EXPECT_EQ(mark->Size, QFileInfo(second).size());
+    EXPECT_EQ(mark->Modified, QFileInfo(second).lastModified().toMSecsSinceEpoch());
+
+    // Re-run over the library moved elsewhere: the same videos, skipped.
+    ASSERT_TRUE(QDir().rename(Path("lib"), Path("moved")));
+    const TRun again = RunSheet({"-r", Path("moved"), "-o", Path("out")});
+    EXPECT_EQ(again.status, 0) << qPrintable(again.out + again.err);
+    EXPECT_EQ(again.out.count("exists already"), 2) << qPrintable(again.out);
+
+    // The sheet of 2023's video at 2024's name: named, left alone, also with --force.
+    const QString taken = Path("out/2024/holiday.avi.jpg");
+    ASSERT_TRUE(QFile::remove(taken) && QFile::copy(Path("out/2023/holiday.avi.jpg"), taken));
+    const QByteArray before = testsupport::readFile(taken);
+    for (const QStringList &options : {QStringList{}, QStringList{"--force"}}) {
+        const TRun other = RunSheet(options + QStringList{"-r", Path("moved"), "-o", Path("out")});
+        EXPECT_EQ(other.status, 1) << qPrintable(other.out + other.err);
+        EXPECT_TRUE(other.out.contains(Path("moved/2024/holiday.avi") + ": failed: " + taken +
+                                       " is the sheet of another video, " + first))
+            << qPrintable(other.out);
+        EXPECT_EQ(testsupport::readFile(taken), before);
+    }
+
+    // A mark without a video (an older version's) is this video's sheet.
+    QImage page(60, 115, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    app::TSheetWriter::Write(page, taken, app::TSheetWriter::TFormat::Jpeg, 90);
+    const TRun old = RunSheet({"-r", Path("moved"), "-o", Path("out")});
+    EXPECT_EQ(old.status, 0) << qPrintable(old.out + old.err);
+    const TRun replaced = RunSheet({"--force", "-r", Path("moved"), "-o", Path("out")});
+    EXPECT_EQ(replaced.status, 0) << qPrintable(replaced.out + replaced.err);
+    ExpectTiles(taken, 10, 3);
+}
+
+// The mark's record of the video survives every format, whatever its path holds.
+TEST(SheetWriter, MarkRecordsTheVideoInEveryFormat)
+{
+    QTemporaryDir dir;
+    QImage page(60, 115, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const app::TSheetWriter::TSource source{QString::fromUtf8("/v/a;b=c %25 \"q\" 映画.mkv"),
+                                            123456789012, 1700000000123};
+    using TFormat = app::TSheetWriter::TFormat;
+    for (TFormat format : {TFormat::Jpeg, TFormat::Png, TFormat::Webp}) {
+        const QString path = dir.filePath("sheet." + app::TSheetWriter::Extension(format));
+        app::TSheetWriter::Write(page, path, format, 80, source);
+        const auto mark = app::TSheetWriter::ReadMark(path);
+        ASSERT_TRUE(mark) << qPrintable(path);
+        EXPECT_EQ(*mark, source) << qPrintable(path);
+        app::TSheetWriter::Write(page, path, format, 80);
+        const auto bare = app::TSheetWriter::ReadMark(path);
+        ASSERT_TRUE(bare) << qPrintable(path);
+        EXPECT_FALSE(bare->Known()) << qPrintable(path);
+    }
+}
+
 // A symbolic link at a sheet's name, leading nowhere yet or to another file,
 // is never written through: the name counts as taken, with or without
 // --force. The writer itself replaces a link at its target, never the file
@@ -381,10 +463,14 @@ TEST_F(SheetCommandTest, DefaultSheetIsTheWindowsSheetAtExactAspect)
     platform::JpegEncoder(TContactSheet::JpegQuality)
         .save(window.MakePage(captures, settings, exact), Path("window.jpg"));
     QByteArray ours = testsupport::readFile(Path("same.avi.jpg"));
-    const QByteArray comment =
-        QByteArray("\xFF\xFE\x00\x17", 4) + QByteArray(app::TSheetWriter::kMark);
-    ASSERT_TRUE(ours.contains(comment));
-    ours.replace(comment, "");
+    // The mark's comment segment, naming the video.
+    const qsizetype at = ours.indexOf("\xFF\xFE");
+    ASSERT_GE(at, 0);
+    const int length = (uchar(ours[at + 2]) << 8) | uchar(ours[at + 3]);
+    EXPECT_TRUE(ours.mid(at + 4, length - 2)
+                    .startsWith(QByteArray(app::TSheetWriter::kMark) +
+                                "\nvideo=" + QFileInfo(clip).absoluteFilePath().toUtf8()));
+    ours.remove(at, 2 + length);
     EXPECT_EQ(ours, testsupport::readFile(Path("window.jpg")));
     EXPECT_TRUE(app::TSheetWriter::HasMark(Path("same.avi.jpg")));
     EXPECT_FALSE(app::TSheetWriter::HasMark(Path("window.jpg")));

@@ -37,21 +37,35 @@ std::optional<QPair<quint64, quint64>> Identity(const QString &path)
     return QPair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino));
 }
 
-// Why the sheet `output` is not to be written: something is at its name and
-// --force is not given (skipped), or it is no regular file that this tool
-// wrote (failed). A symbolic link at the name counts as taken whether or not
-// it leads anywhere, and is never replaced: the sheet would land where it
-// points.
-std::optional<std::pair<TSheetBatch::TOutcome, QString>> Blocked(const QString &output, bool force)
+// Why the sheet `output` of the video `source` is not to be written: a sheet
+// of another video is at its name (failed: it is that video's sheet);
+// something else is there and --force is not given (skipped), or it is no
+// regular file that this tool wrote (failed). A sheet whose mark names no
+// video (written by an older version) counts as this video's. A symbolic
+// link at the name counts as taken whether or not it leads anywhere, and is
+// never replaced: the sheet would land where it points.
+std::optional<std::pair<TSheetBatch::TOutcome, QString>>
+Blocked(const QString &output, bool force, const TSheetWriter::TSource &source)
 {
     struct stat st {
     };
     if (::lstat(QFile::encodeName(output).constData(), &st) != 0)
         return std::nullopt;
+    const auto mark = S_ISREG(st.st_mode) ? TSheetWriter::ReadMark(output) : std::nullopt;
+    if (mark && mark->Known() && !mark->SameVideo(source))
+        return std::pair(TSheetBatch::TOutcome::Failed,
+                         QStringLiteral("%1 is the sheet of another video, %2; it is left alone "
+                                        "(move it away, or write the sheets elsewhere)")
+                             .arg(output, mark->Video));
     if (!force)
-        return std::pair(TSheetBatch::TOutcome::Skipped,
-                         QStringLiteral("%1 exists already (--force replaces it)").arg(output));
-    if (!S_ISREG(st.st_mode) || !TSheetWriter::HasMark(output))
+        return std::pair(
+            TSheetBatch::TOutcome::Skipped,
+            mark && mark->Video == source.Video && !(*mark == source)
+                ? QStringLiteral("%1 exists already, made from an earlier state of "
+                                 "the video (--force replaces it)")
+                      .arg(output)
+                : QStringLiteral("%1 exists already (--force replaces it)").arg(output));
+    if (!mark)
         return std::pair(TSheetBatch::TOutcome::Failed,
                          QStringLiteral("%1 exists and is no sheet this tool wrote; it is left "
                                         "alone (move it away, or write the sheets elsewhere "
@@ -275,7 +289,12 @@ void TSheetBatch::WorkOn(TWorker &me, int input, TSheetFrames &frames)
     PostStage(me, ProgressId(input, 0), argument, QStringLiteral("opening"));
     QList<TSheetUnit> units;
     try {
-        units = TSheetSource::Resolve(argument, FOptions.Title, FOptions.OutputFolder,
+        // Under -o each video keeps its place below the output folder.
+        const QString output =
+            FOptions.OutputFolder.isEmpty() || FOptions.Places.value(input).isEmpty()
+                ? FOptions.OutputFolder
+                : QDir(FOptions.OutputFolder).filePath(FOptions.Places[input]);
+        units = TSheetSource::Resolve(argument, FOptions.Title, output,
                                       TSheetWriter::Extension(FOptions.Format));
         if (units.size() > 1) {
             PostExpect(me, int(units.size()) - 1);
@@ -292,7 +311,7 @@ void TSheetBatch::WorkOn(TWorker &me, int input, TSheetFrames &frames)
         TGrabbed grabbed{Failed(unit.Label, input, order, argument, {}, unit.Output), unit, {}, {}};
         SetCurrent(me, grabbed.Result);
         PostStage(me, ProgressId(input, order), unit.Label, QStringLiteral("reading frames"));
-        if (const auto blocked = Blocked(unit.Output, FOptions.Force)) {
+        if (const auto blocked = Blocked(unit.Output, FOptions.Force, unit.Source)) {
             grabbed.Result.Outcome = blocked->first;
             grabbed.Result.Message = blocked->second;
             Post(me, std::move(grabbed));
@@ -410,27 +429,34 @@ void TSheetBatch::WriteSheet(TGrabbed &grabbed)
     // videos come on): the file system tells.
     const auto existing = Identity(output);
     if (existing && FWritten.contains(*existing)) {
-        result.Message =
-            QStringLiteral("another video of this run has written %1 already").arg(output);
+        result.Message = QStringLiteral("%1 is the sheet of another video of this run, %2")
+                             .arg(output, FWritten.value(*existing));
         return;
     }
     // Checked again: the file may have appeared while the frames were read.
-    if (const auto blocked = Blocked(output, FOptions.Force)) {
+    if (const auto blocked = Blocked(output, FOptions.Force, grabbed.Unit.Source)) {
         result.Outcome = blocked->first;
         result.Message = blocked->second;
+        return;
+    }
+    // A video's place below the output folder is made as its sheet comes.
+    if (!FOptions.OutputFolder.isEmpty() && !QDir().mkpath(QFileInfo(output).absolutePath())) {
+        result.Message =
+            QStringLiteral("cannot make the folder %1").arg(QFileInfo(output).absolutePath());
         return;
     }
     QElapsedTimer clock;
     clock.start();
     try {
-        TSheetWriter::Write(MakePage(grabbed), output, FOptions.Format, FOptions.Quality);
+        TSheetWriter::Write(MakePage(grabbed), output, FOptions.Format, FOptions.Quality,
+                            grabbed.Unit.Source);
     } catch (const std::exception &e) {
         result.Message = QString::fromLocal8Bit(e.what());
         return;
     }
     result.WriteMs = clock.elapsed();
     if (const auto written = Identity(output))
-        FWritten.insert(*written);
+        FWritten.insert(*written, result.Label);
     result.Message = output;
     result.Output = output;
     if (FOptions.CaptureFolder.isEmpty()) {

@@ -21,6 +21,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMutex>
@@ -110,8 +111,8 @@ private:
     const int FStallLimit;
     std::atomic<int> FNext{0};
     QList<TResult> FResults;
-    // The sheets written in this run, by device and inode.
-    QSet<QPair<quint64, quint64>> FWritten;
+    // The sheets written in this run, by device and inode: their videos.
+    QHash<QPair<quint64, quint64>, QString> FWritten;
     QSet<int> FFinished; // progress ids with a result
     TContactSheet FSheet;
     std::vector<std::unique_ptr<TWorker>> FWorkers;

@@ -84,7 +84,10 @@ QString Prepare(TSheetOptions &options)
         if (const QString error = check(options); !error.isEmpty())
             return error;
     try {
-        options.Videos = TSheetInputs::Collect(options.Inputs);
+        for (const TSheetInputs::TVideo &video : TSheetInputs::Collect(options.Inputs)) {
+            options.Videos << video.Path;
+            options.Places << video.Place;
+        }
     } catch (const TSheetInputs::EInputError &e) {
         return QString::fromLocal8Bit(e.what());
     }

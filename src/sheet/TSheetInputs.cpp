@@ -39,9 +39,35 @@ QByteArray ReadList(const QString &from)
     return file.readAll();
 }
 
-// The videos under `folder`, depth first in name order: a DVD folder stands
-// for itself; symbolic links to folders are not followed (no loops).
-void Walk(const QString &folder, const QStringList &extensions, QStringList &out)
+// Where `folder` lies under `root`: empty for the root itself and for a
+// folder outside it.
+QString Below(const QString &root, const QString &folder)
+{
+    const QString relative = QDir(root).relativeFilePath(folder);
+    return relative == QLatin1String(".") || relative.startsWith(QLatin1String("..")) ? QString()
+                                                                                      : relative;
+}
+
+// The deepest folder all of `folders` (absolute) lie in.
+QString CommonFolder(const QStringList &folders)
+{
+    QStringList common = folders.value(0).split(QLatin1Char('/'));
+    for (const QString &folder : folders) {
+        const QStringList parts = folder.split(QLatin1Char('/'));
+        qsizetype same = 0;
+        while (same < common.size() && same < parts.size() && common[same] == parts[same])
+            ++same;
+        common.resize(same);
+    }
+    const QString joined = common.join(QLatin1Char('/'));
+    return joined.isEmpty() ? QStringLiteral("/") : joined;
+}
+
+// The videos under `folder`, depth first in name order, placed relative to
+// `root`: a DVD folder stands for itself; symbolic links to folders are not
+// followed (no loops).
+void Walk(const QString &root, const QString &folder, const QStringList &extensions,
+          QList<TSheetInputs::TVideo> &out)
 {
     const QDir dir(folder);
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
@@ -51,11 +77,13 @@ void Walk(const QString &folder, const QStringList &extensions, QStringList &out
             continue;
         if (entry.isDir()) {
             if (!TSheetSource::VideoTsFolder(entry.filePath()).isEmpty())
-                out << entry.filePath();
+                out.append(
+                    {entry.filePath(), Below(root, TSheetInputs::SheetFolder(entry.filePath()))});
             else
-                Walk(entry.filePath(), extensions, out);
+                Walk(root, entry.filePath(), extensions, out);
         } else if (extensions.contains(entry.suffix().toLower())) {
-            out << entry.filePath();
+            out.append(
+                {entry.filePath(), Below(root, TSheetInputs::SheetFolder(entry.filePath()))});
         }
     }
 }
@@ -89,24 +117,40 @@ bool TSheetInputs::InShard(const QString &name, int shard, int shards)
     return shards <= 1 || int(NameHash(name) % quint64(shards)) == shard - 1;
 }
 
-QStringList TSheetInputs::Collect(const TRequest &request)
+QString TSheetInputs::SheetFolder(const QString &video)
+{
+    const QString videoTs = TSheetSource::VideoTsFolder(video);
+    const QFileInfo beside(videoTs.isEmpty() ? video : QFileInfo(videoTs).absolutePath());
+    return QDir::cleanPath(beside.absolutePath());
+}
+
+QList<TSheetInputs::TVideo> TSheetInputs::Collect(const TRequest &request)
 {
     QStringList given = request.Arguments;
     if (!request.FilesFrom.isEmpty())
         given += Split(ReadList(request.FilesFrom), request.NulSeparated);
-    QStringList videos;
+    QList<TVideo> videos;
+    // The videos named one by one, by their place in `videos`.
+    QList<qsizetype> named;
+    QStringList namedFolders;
     for (const QString &name : given) {
         const QFileInfo info(name);
-        if (request.Recursive && info.isDir() && TSheetSource::VideoTsFolder(name).isEmpty())
-            Walk(name, request.Extensions, videos);
-        else
-            videos << name;
+        if (request.Recursive && info.isDir() && TSheetSource::VideoTsFolder(name).isEmpty()) {
+            Walk(name, name, request.Extensions, videos);
+        } else {
+            named << videos.size();
+            namedFolders << SheetFolder(name);
+            videos.append({name, {}});
+        }
     }
+    const QString common = CommonFolder(namedFolders);
+    for (qsizetype n = 0; n < named.size(); ++n)
+        videos[named[n]].Place = Below(common, namedFolders[n]);
     if (request.Shard <= 0)
         return videos;
-    QStringList share;
-    for (const QString &video : videos)
-        if (InShard(video, request.Shard, request.Shards))
+    QList<TVideo> share;
+    for (const TVideo &video : videos)
+        if (InShard(video.Path, request.Shard, request.Shards))
             share << video;
     return share;
 }

@@ -14,6 +14,7 @@ namespace app
 struct TSheetOptions {
     TSheetInputs::TRequest Inputs; // where the videos come from
     QStringList Videos;            // video files and DVD folders, after -r and --files-from
+    QStringList Places;            // by video: its sheet's folder under OutputFolder (may be short)
     QString OutputFolder;          // empty: each sheet beside its video
     QString CaptureFolder;         // empty: the captures are not kept
     int Title = 0;                 // a DVD's title number; 0: every title

@@ -2,6 +2,7 @@
 
 #include "platform/core/RegularFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -25,13 +26,26 @@ QString SheetPath(const QString &folder, const QString &name, const QString &ext
     return QDir(folder).filePath(name + QLatin1Char('.') + extension);
 }
 
+// What a sheet of `segments` records of its video.
+TSheetWriter::TSource SourceOf(const QStringList &segments)
+{
+    TSheetWriter::TSource source;
+    const QFileInfo first(segments.value(0));
+    source.Video = first.absoluteFilePath();
+    source.Size = 0;
+    for (const QString &segment : segments)
+        source.Size += QFileInfo(segment).size();
+    source.Modified = first.lastModified().toMSecsSinceEpoch();
+    return source;
+}
+
 // The sheet is named after the whole file name, extension and all: the sheet
 // of IMG_1234.MOV is no namesake of the photo IMG_1234.JPG beside it, and
 // clip.mkv and clip.mp4 get a sheet each.
 TSheetUnit FileUnit(const QString &argument, const QString &outputFolder, const QString &extension)
 {
     const QFileInfo info(argument);
-    TSheetUnit unit{argument, {info.absoluteFilePath()}, {}};
+    TSheetUnit unit{argument, {info.absoluteFilePath()}, {}, SourceOf({info.absoluteFilePath()})};
     unit.Output = SheetPath(outputFolder.isEmpty() ? info.absolutePath() : outputFolder,
                             info.fileName(), extension);
     if (QFileInfo(unit.Output).absoluteFilePath() == info.absoluteFilePath())
@@ -72,7 +86,7 @@ QList<TSheetUnit> DvdUnits(const QString &argument, const QString &videoTs, int 
             continue;
         const QString suffix = QStringLiteral("_title%1").arg(number, 2, 10, QLatin1Char('0'));
         units << TSheetUnit{argument + QStringLiteral(" title %1").arg(number), files,
-                            SheetPath(folder, base + suffix, extension)};
+                            SheetPath(folder, base + suffix, extension), SourceOf(files)};
     }
     return units;
 }

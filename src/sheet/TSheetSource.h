@@ -4,6 +4,8 @@
 // one sheet per title, a title being the files VTS_nn_1.VOB, VTS_nn_2.VOB ...
 // of one number nn played one after the other (VTS_nn_0.VOB is the title
 // set's menu). Stateless; any thread.
+#include "TSheetWriter.h"
+
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -13,9 +15,10 @@ namespace app
 
 // One sheet to make: the files played one after the other, and where it goes.
 struct TSheetUnit {
-    QString Label;        // how messages name it: the argument, with the title
-    QStringList Segments; // host paths, in playing order
-    QString Output;       // host path of the JPEG
+    QString Label;                // how messages name it: the argument, with the title
+    QStringList Segments;         // host paths, in playing order
+    QString Output;               // host path of the JPEG
+    TSheetWriter::TSource Source; // the video, as the sheet's mark records it
 };
 
 class TSheetSource
