@@ -5,6 +5,7 @@
 #include "platform/graphics/TColor.h"
 #include "platform/jpeg/JpegEncoder.h"
 #include "sheet/TContactSheet.h"
+#include "sheet/TFileName.h"
 #include "sheet/TSheetCommandLine.h"
 #include "sheet/TSheetInputs.h"
 #include "sheet/TSheetProgress.h"
@@ -20,8 +21,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using app::TContactSheet;
 using platform::SampleVideo;
@@ -320,6 +325,106 @@ TEST(SheetWriter, MarkRecordsTheVideoInEveryFormat)
     }
 }
 
+// The picture in the file whose name is `bytes`, whatever they are.
+QImage ReadRawImage(const QByteArray &bytes)
+{
+    QFile file;
+    const int fd = ::open(bytes.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return {};
+    return QImage::fromData(file.readAll());
+}
+
+// Removes `path` and all below it, whatever bytes the names hold (Qt's own
+// removal cannot name them).
+void RemoveAll(const QString &path)
+{
+    struct stat st {
+    };
+    if (app::TFileName::Lstat(path, st) && S_ISDIR(st.st_mode))
+        for (const QString &name : app::TFileName::Entries(path))
+            RemoveAll(path + '/' + name);
+    ::remove(app::TFileName::Encode(path).constData());
+}
+
+// Names that are not UTF-8 (Latin-1 bytes, made with raw bytes) are opened,
+// named one by one or found by -r, get their sheet at the name of the same
+// bytes, are shown escaped ("ls -b": octal bytes, C escapes of control
+// characters, on one line) and written to the report reversibly.
+TEST_F(SheetCommandTest, NamesThatAreNotUtf8GetTheirSheets)
+{
+    const QByteArray root = QFile::encodeName(dir.path());
+    const auto cleanUp = qScopeGuard([&] { RemoveAll(dir.path()); });
+    ASSERT_EQ(::mkdir(root + "/lib", 0777), 0);
+    ASSERT_EQ(::mkdir(root + "/lib/d\xE9j\xE0", 0777), 0);
+    const auto place = [&](const QByteArray &name, int first) {
+        ASSERT_EQ(::rename(QFile::encodeName(WriteClip(Path("tmp.avi"), 50, 10, first)),
+                           root + "/" + name),
+                  0);
+    };
+    place("caf\xE9.avi", 0);
+    place("lib/d\xE9j\xE0/f\xEAte.avi", 3);
+    place("lib/new\nline\x01.avi", 5);
+
+    // Named on the command line, through the shell as a user types it.
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    shell.start("sh", {"-c", "exec \"$0\" sheet --report r.json \"$(printf 'caf\\351.avi')\"",
+                       QCoreApplication::applicationDirPath() + "/../vostrel"});
+    ASSERT_TRUE(shell.waitForFinished(300000));
+    const QString out = QString::fromUtf8(shell.readAllStandardOutput());
+    EXPECT_EQ(shell.exitCode(), 0) << qPrintable(out + shell.readAllStandardError());
+    EXPECT_TRUE(out.contains("caf\\351.avi: sheet written to " + dir.path() + "/caf\\351.avi.jpg"))
+        << qPrintable(out);
+    const QImage sheet = ReadRawImage(root + "/caf\xE9.avi.jpg");
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(Near(TileColour(sheet, 9), SampleVideo::SpanColour(9)));
+    // The report holds each byte that is not UTF-8 as the lone surrogate
+    // U+DC00 + byte: read back, the name gives the same bytes.
+    const QByteArray json = testsupport::readFile(Path("r.json"));
+    EXPECT_TRUE(json.contains("caf\\udce9.avi")) << json.constData();
+    const QJsonObject record = QJsonDocument::fromJson(json).object()["videos"][0].toObject();
+    EXPECT_EQ(app::TFileName::Encode(record["input"].toString()), "caf\xE9.avi");
+    EXPECT_EQ(app::TFileName::Encode(record["output"].toString()), root + "/caf\xE9.avi.jpg");
+
+    // Found by -r, in a folder of such a name, and kept in it under -o.
+    const TRun walked = RunSheet({"-r", Path("lib"), "-o", Path("out")});
+    EXPECT_EQ(walked.status, 0) << qPrintable(walked.out + walked.err);
+    EXPECT_EQ(walked.out.count("sheet written to"), 2) << qPrintable(walked.out);
+    EXPECT_TRUE(walked.out.contains(Path("lib/d\\351j\\340/f\\352te.avi: sheet written to ")))
+        << qPrintable(walked.out);
+    EXPECT_TRUE(walked.out.contains(Path("lib/new\\nline\\001.avi: sheet written to ")))
+        << qPrintable(walked.out);
+    EXPECT_FALSE(walked.out.contains("\x01")) << qPrintable(walked.out);
+    const QImage kept = ReadRawImage(root + "/out/d\xE9j\xE0/f\xEAte.avi.jpg");
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_TRUE(Near(TileColour(kept, 0), SampleVideo::SpanColour(3)));
+}
+
+TEST(FileName, BytesComeBackAndAreShownOnOneLine)
+{
+    using app::TFileName;
+    struct TCase {
+        QByteArray bytes;
+        const char *shown;
+        bool escaped;
+    } const cases[] = {
+        {"plain/clip.mp4", "plain/clip.mp4", false},
+        {"\xE6\x98\xA0\xE7\x94\xBB.mkv", "\xE6\x98\xA0\xE7\x94\xBB.mkv", false},
+        {"caf\xE9.mp4", "caf\\351.mp4", true},
+        {"over\xC0\xAFlong", "over\\300\\257long", true},            // an overlong "/"
+        {"sur\xED\xA0\x80rogate", "sur\\355\\240\\200rogate", true}, // an encoded surrogate
+        {"cut\xE6\x98", "cut\\346\\230", true},
+        {"two\nlines\t\x1B[31m", "two\\nlines\\t\\033[31m", false},
+    };
+    for (const TCase &c : cases) {
+        const QString name = TFileName::Decode(c.bytes);
+        EXPECT_EQ(TFileName::Encode(name), c.bytes) << c.shown;
+        EXPECT_EQ(TFileName::Shown(name), QString::fromUtf8(c.shown));
+        EXPECT_EQ(TFileName::Escaped(name), c.escaped) << c.shown;
+    }
+}
+
 // A symbolic link at a sheet's name, leading nowhere yet or to another file,
 // is never written through: the name counts as taken, with or without
 // --force. The writer itself replaces a link at its target, never the file
@@ -350,6 +455,32 @@ TEST_F(SheetCommandTest, LinksAtASheetsNameAreNeverFollowed)
     // Nothing but the videos, the sheet and the other folder is left.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"clip.avi", "clip.avi.jpg", "elsewhere"}));
+}
+
+// Files that are no video say what they are: an empty file is "empty", a DVD
+// title's information file stands for its title (its disc's name, nothing on
+// standard error from a DVD library).
+TEST_F(SheetCommandTest, EmptyFilesAndInformationFilesSayWhatTheyAre)
+{
+    testsupport::writeFile(Path("empty.mp4"), "");
+    QDir().mkpath(Path("DISC/VIDEO_TS"));
+    WriteClip(Path("DISC/VIDEO_TS/VTS_01_1.VOB"), 50, 10);
+    WriteClip(Path("DISC/VIDEO_TS/VTS_02_1.VOB"), 50, 10, 3);
+    testsupport::writeFile(Path("DISC/VIDEO_TS/VTS_02_0.IFO"),
+                           QByteArray("DVDVIDEO-VTS") + QByteArray(2036, '\0'));
+    const TRun run = RunSheet({Path("empty.mp4"), Path("DISC/VIDEO_TS/VTS_02_0.IFO")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.startsWith(Path("empty.mp4") + ": failed: empty file\n"))
+        << qPrintable(run.out);
+    EXPECT_TRUE(run.out.contains("VTS_02_0.IFO title 2: sheet written to")) << qPrintable(run.out);
+    // Nothing on standard error but the tool's own progress lines (and what
+    // the system itself may say): no DVD library's notices.
+    for (const QString &line : run.err.split('\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith(Path("")) || line.startsWith("[") ||
+                    !line.contains("dvd", Qt::CaseInsensitive))
+            << qPrintable(line);
+    ExpectTiles(Path("DISC_title02.jpg"), 10, 3);
+    EXPECT_FALSE(QFileInfo::exists(Path("DISC_title01.jpg")));
 }
 
 TEST_F(SheetCommandTest, DvdFolderGivesEveryTitleLongestFirstAcrossItsFiles)
@@ -559,6 +690,43 @@ TEST_F(SheetCommandTest, FilesFromStandardInputAndTheReport)
     EXPECT_TRUE(videos[2].toObject()["reason"].toString().contains("no such file"));
 }
 
+// Ctrl-C ends the run at once with the report of what was done, marked
+// interrupted; a record that is no sheet names no output that is not there.
+TEST_F(SheetCommandTest, InterruptWritesTheReportOfWhatWasDone)
+{
+    testsupport::writeFile(Path("notes.txt"), "not a video\n");
+    QStringList arguments{"sheet", "-j", "1", "--report", Path("r.json"), Path("notes.txt")};
+    for (int n = 0; n < 6; ++n)
+        arguments << WriteClip(Path(QStringLiteral("c%1.avi").arg(n)), 50, 10);
+    QProcess program;
+    program.start(QCoreApplication::applicationDirPath() + "/../vostrel", arguments);
+    QByteArray out;
+    while (!out.contains("sheet written to") && program.waitForReadyRead(300000))
+        out += program.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("sheet written to")) << out.constData();
+    ::kill(pid_t(program.processId()), SIGINT);
+    ASSERT_TRUE(program.waitForFinished(300000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 128 + SIGINT);
+    EXPECT_TRUE(program.readAllStandardError().contains("interrupted")) << out.constData();
+
+    const QJsonObject report =
+        QJsonDocument::fromJson(testsupport::readFile(Path("r.json"))).object();
+    EXPECT_TRUE(report["interrupted"].toBool());
+    const QJsonArray videos = report["videos"].toArray();
+    ASSERT_GE(videos.size(), 2);
+    EXPECT_LT(videos.size(), 7);
+    const QJsonObject notes = videos[0].toObject();
+    EXPECT_EQ(notes["status"].toString(), "failed");
+    EXPECT_TRUE(notes["output"].isNull()) << qPrintable(notes["output"].toString());
+    for (const auto &video : videos) {
+        const QJsonObject record = video.toObject();
+        if (record["status"].toString() == "written") {
+            EXPECT_TRUE(QFileInfo::exists(record["output"].toString()));
+        }
+    }
+}
+
 // Three machines given --shard 1/3, 2/3 and 3/3 over one recursive library
 // take every video once; a re-run skips what is there.
 TEST_F(SheetCommandTest, ShardsCoverALibraryOnce)
@@ -706,7 +874,8 @@ TEST_F(SheetCommandTest, CutPausedAndSoundOnlyFilesNeverRepeatAFrame)
         {"cut.ts", "mpegts", "mpeg2video", 0.5, nullptr},
         {"cut.mkv", "matroska", "mpeg4", 0.3, nullptr},
         // Its index comes last and is cut off.
-        {"cut.mp4", "mp4", "mpeg4", 0.5, "cannot read it as a video"},
+        {"cut.mp4", "mp4", "mpeg4", 0.5,
+         "cannot read it as a video: no index (an unfinished recording?)"},
         // Sound with a cover picture: ten copies of one image are no sheet.
         {"song.m4a", "mp4", "mjpeg", 1.0, "only a cover picture"},
         // A recording paused for 80 s: the seeks into the pause land after it.

@@ -1,6 +1,7 @@
 #include "TSheetBatch.h"
 
 #include "TCaptureName.h"
+#include "TFileName.h"
 #include "TSheetAnnotation.h"
 #include "TSheetProgress.h"
 #include "TSheetWriter.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
@@ -32,7 +32,7 @@ std::optional<QPair<quint64, quint64>> Identity(const QString &path)
 {
     struct stat st {
     };
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (!TFileName::Lstat(path, st))
         return std::nullopt;
     return QPair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino));
 }
@@ -49,7 +49,7 @@ Blocked(const QString &output, bool force, const TSheetWriter::TSource &source)
 {
     struct stat st {
     };
-    if (::lstat(QFile::encodeName(output).constData(), &st) != 0)
+    if (!TFileName::Lstat(output, st))
         return std::nullopt;
     const auto mark = S_ISREG(st.st_mode) ? TSheetWriter::ReadMark(output) : std::nullopt;
     if (mark && mark->Known() && !mark->SameVideo(source))
@@ -223,10 +223,16 @@ QList<TSheetBatch::TResult> TSheetBatch::Run()
             worker->Thread->wait();
     // Videos left when every worker was given up.
     FailUnstarted(QStringLiteral("not started: every worker was given up"));
-    std::stable_sort(FResults.begin(), FResults.end(), [](const TResult &a, const TResult &b) {
+    return Done();
+}
+
+QList<TSheetBatch::TResult> TSheetBatch::Done() const
+{
+    QList<TResult> results = FResults;
+    std::stable_sort(results.begin(), results.end(), [](const TResult &a, const TResult &b) {
         return std::pair(a.Input, a.Order) < std::pair(b.Input, b.Order);
     });
-    return FResults;
+    return results;
 }
 
 // ---- Worker side ------------------------------------------------------------
@@ -293,7 +299,7 @@ void TSheetBatch::WorkOn(TWorker &me, int input, TSheetFrames &frames)
         const QString output =
             FOptions.OutputFolder.isEmpty() || FOptions.Places.value(input).isEmpty()
                 ? FOptions.OutputFolder
-                : QDir(FOptions.OutputFolder).filePath(FOptions.Places[input]);
+                : FOptions.OutputFolder + QLatin1Char('/') + FOptions.Places[input];
         units = TSheetSource::Resolve(argument, FOptions.Title, output,
                                       TSheetWriter::Extension(FOptions.Format));
         if (units.size() > 1) {
@@ -340,12 +346,14 @@ void TSheetBatch::GrabUnit(TWorker &me, TGrabbed &grabbed, TSheetFrames &frames)
             });
         grabbed.Result.Duration = frames.Duration(grabbed.Unit.Segments);
         if (FOptions.Header)
-            grabbed.Facts =
-                frames.Facts(QFileInfo(grabbed.Unit.Label).fileName(), grabbed.Unit.Segments);
+            grabbed.Facts = frames.Facts(
+                TFileName::Shown(TFileName::LastPart(grabbed.Unit.Label)), grabbed.Unit.Segments,
+                grabbed.Tiles.isEmpty() ? QSize() : grabbed.Tiles.first().Shown.size());
         grabbed.Result.Outcome = TOutcome::Written; // once the sheet is written
     } catch (const std::exception &e) {
-        grabbed.Result.Message =
-            QStringLiteral("cannot read it as a video: %1").arg(QString::fromLocal8Bit(e.what()));
+        const QString why = TSheetSource::Unreadable(grabbed.Unit.Segments.value(0));
+        grabbed.Result.Message = QStringLiteral("cannot read it as a video: %1")
+                                     .arg(why.isEmpty() ? QString::fromLocal8Bit(e.what()) : why);
     }
     grabbed.Result.GrabMs = clock.elapsed();
 }
@@ -423,7 +431,7 @@ QImage TSheetBatch::MakePage(const TGrabbed &grabbed)
 void TSheetBatch::WriteSheet(TGrabbed &grabbed)
 {
     TResult &result = grabbed.Result;
-    const QString output = QFileInfo(grabbed.Unit.Output).absoluteFilePath();
+    const QString output = TFileName::Absolute(grabbed.Unit.Output);
     result.Outcome = TOutcome::Failed;
     // Two names may be one file (names differing only in case on the cards
     // videos come on): the file system tells.
@@ -440,9 +448,8 @@ void TSheetBatch::WriteSheet(TGrabbed &grabbed)
         return;
     }
     // A video's place below the output folder is made as its sheet comes.
-    if (!FOptions.OutputFolder.isEmpty() && !QDir().mkpath(QFileInfo(output).absolutePath())) {
-        result.Message =
-            QStringLiteral("cannot make the folder %1").arg(QFileInfo(output).absolutePath());
+    if (!FOptions.OutputFolder.isEmpty() && !TFileName::MakePath(TFileName::Folder(output))) {
+        result.Message = QStringLiteral("cannot make the folder %1").arg(TFileName::Folder(output));
         return;
     }
     QElapsedTimer clock;

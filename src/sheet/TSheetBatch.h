@@ -73,6 +73,8 @@ public:
     // Makes every sheet; one result per sheet or per argument that gives
     // none, in argument order (a DVD's titles longest first).
     QList<TResult> Run();
+    // The results known so far, in the same order.
+    QList<TResult> Done() const;
 
     // Whether a worker was given up and still runs: the process must then end
     // without waiting for it.

@@ -22,7 +22,10 @@ struct TOptionText {
     const char *value;
 };
 const TOptionText kOptionTexts[] = {
-    {{"o", "output"}, "Writes the sheets into DIR instead of beside each video.", "DIR"},
+    {{"o", "output"},
+     "Writes the sheets into DIR instead of beside each video, each in the folder it lies in "
+     "below the folder walked by -r (or below the folder the videos named share).",
+     "DIR"},
     {{"title"},
      "Takes only title N of a DVD folder (default: every title, the longest first).",
      "N"},
@@ -71,14 +74,15 @@ const TOptionText kOptionTexts[] = {
      "Takes only share K of N of the videos (by a hash of each name), for N machines.",
      "K/N"},
     {{"report"},
-     "Writes a JSON record per sheet (input, output, status, reason, times) to FILE.",
+     "Writes a JSON record per sheet (input, output, status, reason, times) to FILE, also "
+     "when interrupted (Ctrl-C).",
      "FILE"},
     {{"j", "jobs"},
      "Works on N videos at once (default: the processors, at most 8; at most 4 per processor).",
      "N"},
     {{"force"},
      "Replaces existing sheets that this tool wrote (without it, such a video is skipped); "
-     "another file of that name is never replaced.",
+     "another file of that name, or the sheet of another video, is never replaced.",
      nullptr},
     {{"q", "quiet"}, "Shows no progress and no results, only failures.", nullptr},
 };

@@ -1,13 +1,14 @@
 #include "TSheetFrames.h"
 
 #include "imgutils/AviFrame.h"
+#include "platform/ffmpeg/FfmpegPtr.h"
 
 #include "TFrameLook.h"
 #include "TSheetAnnotation.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 
@@ -20,6 +21,35 @@ namespace
 std::runtime_error FramesError(const QString &text)
 {
     return std::runtime_error(text.toStdString());
+}
+
+// The codec of the first sound stream of the file `path`, read by FFmpeg
+// (the sheet's player plays no sound and so names none); empty when it has none.
+QString AudioCodecOf(const QString &path)
+{
+    const platform::TFfmpegLibrary *ffmpeg = platform::TFfmpegLibrary::Get();
+    if (!ffmpeg)
+        return {};
+    const TFileName::TOpenable openable(path);
+    AVFormatContext *raw = nullptr;
+    AVDictionary *options = nullptr;
+    ffmpeg->av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int rc =
+        ffmpeg->avformat_open_input(&raw, openable.Name().toUtf8().constData(), nullptr, &options);
+    ffmpeg->av_dict_free(&options);
+    if (rc < 0)
+        return {};
+    const std::unique_ptr<AVFormatContext, platform::InputFormatClose> format(raw);
+    if (ffmpeg->avformat_find_stream_info(format.get(), nullptr) < 0)
+        return {};
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters *stream = format->streams[i]->codecpar;
+        if (stream->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        const AVCodec *codec = ffmpeg->avcodec_find_decoder(stream->codec_id);
+        return codec ? QString::fromLatin1(codec->name) : QStringLiteral("unknown sound");
+    }
+    return {};
 }
 
 } // namespace
@@ -46,7 +76,8 @@ void TSheetFrames::OpenSegment(const QString &path)
     if (FOpen == path)
         return;
     FOpen.clear();
-    FGrabber.Open(path);
+    FOpenable = TFileName::TOpenable(path);
+    FGrabber.Open(FOpenable.Name());
     FOpen = path;
 }
 
@@ -107,8 +138,8 @@ platform::TFrameGrabber::TFrame TSheetFrames::GrabDecoded(const QString &path, q
                                                           bool coded)
 {
     platform::TFrameGrabber::TFrame frame;
-    if (imgutils::GrabVideoFrameAt(path, ms, platform::TFrameGrabber::Timeout, frame.Shown,
-                                   frame.At) != 0)
+    if (imgutils::GrabVideoFrameAt(path == FOpen ? FOpenable.Name() : path, ms,
+                                   platform::TFrameGrabber::Timeout, frame.Shown, frame.At) != 0)
         throw std::runtime_error(QStringLiteral("no frame at %1 ms").arg(ms).toStdString());
     const double frameRate = FGrabber.FrameRate();
     const qint64 slack =
@@ -192,17 +223,30 @@ QList<TSheetFrames::TTile> TSheetFrames::Grab(const QStringList &segments,
                                      "cannot be found"));
 }
 
-QStringList TSheetFrames::Facts(const QString &label, const QStringList &segments)
+QStringList TSheetFrames::Facts(const QString &label, const QStringList &segments,
+                                const QSize &shown)
 {
     qint64 bytes = 0;
+    struct stat st {
+    };
     for (const QString &path : segments)
-        bytes += QFileInfo(path).size();
+        if (TFileName::Stat(path, st))
+            bytes += st.st_size;
     const qint64 length = Duration(segments);
     OpenSegment(segments.first());
     const platform::TFrameGrabber::TInfo info = FGrabber.Info();
     QString codecs = info.VideoCodec;
-    if (!info.AudioCodec.isEmpty())
-        codecs += QStringLiteral(" / ") + info.AudioCodec;
+    const QString audio =
+        info.AudioCodec.isEmpty() ? AudioCodecOf(segments.first()) : info.AudioCodec;
+    if (!audio.isEmpty())
+        codecs += QStringLiteral(" / ") + audio;
+    // The size the pictures are shown at, turned as they are shown.
+    QSize size = shown;
+    if (size.isEmpty()) {
+        size = QSize(info.Width, info.Height);
+        if (platform::FramePipeline::QuarterTurns(FGrabber.Rotation()) % 2 != 0)
+            size.transpose();
+    }
     const qint64 kbps = length > 0 ? bytes * 8 / length : 0; // bits per ms = kbit/s
     const QLocale c = QLocale::c();
     return {
@@ -210,8 +254,8 @@ QStringList TSheetFrames::Facts(const QString &label, const QStringList &segment
         QStringLiteral("%1 bytes (%2), %3")
             .arg(c.toString(bytes), c.formattedDataSize(bytes), TSheetAnnotation::Clock(length)),
         QStringLiteral("%1 x %2, %3, %4 kbit/s")
-            .arg(info.Width)
-            .arg(info.Height)
+            .arg(size.width())
+            .arg(size.height())
             .arg(codecs)
             .arg(kbps)};
 }

@@ -9,6 +9,7 @@
 // really be read.
 //
 // Runs on the thread that creates it (see TFrameGrabber); holds one player.
+#include "TFileName.h"
 #include "platform/player/TFrameGrabber.h"
 
 #include <QHash>
@@ -58,12 +59,14 @@ public:
                       const std::function<void(int)> &progress);
 
     // What a sheet's header says of `segments` (after Grab): name, size,
-    // length, picture size, codecs and bit rate, one item a line.
-    QStringList Facts(const QString &label, const QStringList &segments);
+    // length, picture size (`shown`, the size a frame is shown at, when
+    // known), codecs and bit rate, one item a line.
+    QStringList Facts(const QString &label, const QStringList &segments, const QSize &shown = {});
 
 private:
     platform::TFrameGrabber FGrabber;
-    QString FOpen; // the segment the grabber has open
+    QString FOpen;                  // the segment the grabber has open
+    TFileName::TOpenable FOpenable; // the name it was opened by
     struct TMeasure {
         qint64 Length = 0;
         double FrameRate = 0;

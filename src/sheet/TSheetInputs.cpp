@@ -1,10 +1,9 @@
 #include "TSheetInputs.h"
 
+#include "TFileName.h"
 #include "TSheetSource.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 
 namespace app
@@ -17,7 +16,7 @@ namespace
 quint64 NameHash(const QString &name)
 {
     quint64 hash = 14695981039346656037ull;
-    for (const char byte : name.toUtf8()) {
+    for (const char byte : TFileName::Encode(name)) {
         hash ^= quint64(uchar(byte));
         hash *= 1099511628211ull;
     }
@@ -43,9 +42,9 @@ QByteArray ReadList(const QString &from)
 // folder outside it.
 QString Below(const QString &root, const QString &folder)
 {
-    const QString relative = QDir(root).relativeFilePath(folder);
-    return relative == QLatin1String(".") || relative.startsWith(QLatin1String("..")) ? QString()
-                                                                                      : relative;
+    const QString base = TFileName::Absolute(root), absolute = TFileName::Absolute(folder);
+    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    return absolute.startsWith(prefix) ? absolute.mid(prefix.size()) : QString();
 }
 
 // The deepest folder all of `folders` (absolute) lie in.
@@ -63,28 +62,42 @@ QString CommonFolder(const QStringList &folders)
     return joined.isEmpty() ? QStringLiteral("/") : joined;
 }
 
-// The videos under `folder`, depth first in name order, placed relative to
-// `root`: a DVD folder stands for itself; symbolic links to folders are not
-// followed (no loops).
+// The extension of the file name `name`, in lower case.
+QString Extension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+// The videos under `folder`, depth first in name order (files before
+// folders), placed relative to `root`: a DVD folder stands for itself; hidden
+// entries are left out, and symbolic links to folders are not followed (no
+// loops). Every name the folder holds is listed, whatever its bytes.
 void Walk(const QString &root, const QString &folder, const QStringList &extensions,
           QList<TSheetInputs::TVideo> &out)
 {
-    const QDir dir(folder);
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                                                    QDir::Name | QDir::DirsLast);
-    for (const QFileInfo &entry : entries) {
-        if (entry.isDir() && entry.isSymLink())
+    QStringList folders;
+    for (const QString &name : TFileName::Entries(folder)) {
+        if (name.startsWith(QLatin1Char('.')))
             continue;
-        if (entry.isDir()) {
-            if (!TSheetSource::VideoTsFolder(entry.filePath()).isEmpty())
-                out.append(
-                    {entry.filePath(), Below(root, TSheetInputs::SheetFolder(entry.filePath()))});
-            else
-                Walk(root, entry.filePath(), extensions, out);
-        } else if (extensions.contains(entry.suffix().toLower())) {
-            out.append(
-                {entry.filePath(), Below(root, TSheetInputs::SheetFolder(entry.filePath()))});
+        const QString path =
+            folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+        struct stat st {
+        }, link{};
+        if (!TFileName::Stat(path, st) || !TFileName::Lstat(path, link))
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (!S_ISLNK(link.st_mode))
+                folders << path;
+        } else if (S_ISREG(st.st_mode) && extensions.contains(Extension(name))) {
+            out.append({path, Below(root, TSheetInputs::SheetFolder(path))});
         }
+    }
+    for (const QString &path : folders) {
+        if (!TSheetSource::VideoTsFolder(path).isEmpty())
+            out.append({path, Below(root, TSheetInputs::SheetFolder(path))});
+        else
+            Walk(root, path, extensions, out);
     }
 }
 
@@ -107,7 +120,7 @@ QStringList TSheetInputs::Split(const QByteArray &list, bool nulSeparated)
         if (!nulSeparated && name.endsWith('\r'))
             name.chop(1);
         if (!name.isEmpty())
-            names << QString::fromLocal8Bit(name);
+            names << TFileName::Decode(name);
     }
     return names;
 }
@@ -120,8 +133,7 @@ bool TSheetInputs::InShard(const QString &name, int shard, int shards)
 QString TSheetInputs::SheetFolder(const QString &video)
 {
     const QString videoTs = TSheetSource::VideoTsFolder(video);
-    const QFileInfo beside(videoTs.isEmpty() ? video : QFileInfo(videoTs).absolutePath());
-    return QDir::cleanPath(beside.absolutePath());
+    return TFileName::Folder(videoTs.isEmpty() ? video : TFileName::Folder(videoTs));
 }
 
 QList<TSheetInputs::TVideo> TSheetInputs::Collect(const TRequest &request)
@@ -134,8 +146,8 @@ QList<TSheetInputs::TVideo> TSheetInputs::Collect(const TRequest &request)
     QList<qsizetype> named;
     QStringList namedFolders;
     for (const QString &name : given) {
-        const QFileInfo info(name);
-        if (request.Recursive && info.isDir() && TSheetSource::VideoTsFolder(name).isEmpty()) {
+        if (request.Recursive && TFileName::IsFolder(name) &&
+            TSheetSource::VideoTsFolder(name).isEmpty()) {
             Walk(name, name, request.Extensions, videos);
         } else {
             named << videos.size();

@@ -1,5 +1,6 @@
 #include "TSheetWriter.h"
 
+#include "TFileName.h"
 #include "imgutils/PngMemory.h"
 #include "platform/core/RegularFile.h"
 #include "platform/jpeg/JpegEncoder.h"
@@ -7,7 +8,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -57,11 +57,11 @@ EWriteError Error(const QString &target, const QString &reason)
 // is never written through a link to the file it points at.
 void Save(const QString &target, const QByteArray &bytes)
 {
-    const QString folder = QFileInfo(target).absolutePath();
+    const QString folder = TFileName::Folder(target);
     QByteArray temp;
     platform::TUniqueFd fd;
     for (int attempt = 0; attempt < 100 && !fd.Valid(); ++attempt) {
-        temp = QFile::encodeName(folder) + "/.sheet-" +
+        temp = TFileName::Encode(folder) + "/.sheet-" +
                QByteArray::number(QRandomGenerator::global()->generate(), 36);
         fd = platform::TUniqueFd(
             ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
@@ -75,7 +75,7 @@ void Save(const QString &target, const QByteArray &bytes)
                          file.write(bytes) == bytes.size() && file.flush();
     file.close();
     if (!written || !fd.Close() ||
-        ::rename(temp.constData(), QFile::encodeName(target).constData()) != 0) {
+        ::rename(temp.constData(), TFileName::Encode(target).constData()) != 0) {
         const QString reason = written ? qt_error_string(errno) : file.errorString();
         ::unlink(temp.constData());
         throw Error(target, reason);
@@ -208,8 +208,8 @@ QByteArray TSheetWriter::TSource::Text() const
 {
     if (!Known())
         return {};
-    return "video=" + Video.toUtf8().toPercentEncoding("/") + ";size=" + QByteArray::number(Size) +
-           ";modified=" + QByteArray::number(Modified);
+    return "video=" + TFileName::Encode(Video).toPercentEncoding("/") +
+           ";size=" + QByteArray::number(Size) + ";modified=" + QByteArray::number(Modified);
 }
 
 TSheetWriter::TSource TSheetWriter::TSource::FromText(const QByteArray &text)
@@ -219,7 +219,7 @@ TSheetWriter::TSource TSheetWriter::TSource::FromText(const QByteArray &text)
         const qsizetype equals = field.indexOf('=');
         const QByteArray key = field.left(equals), value = field.mid(equals + 1);
         if (key == "video")
-            source.Video = QString::fromUtf8(QByteArray::fromPercentEncoding(value));
+            source.Video = TFileName::Decode(QByteArray::fromPercentEncoding(value));
         else if (key == "size")
             source.Size = value.toLongLong();
         else if (key == "modified")
@@ -252,13 +252,20 @@ void TSheetWriter::Write(const QImage &page, const QString &target, TFormat form
     }
 }
 
+void TSheetWriter::Write(const QImage &page, const QString &target, TFormat format, int quality)
+{
+    Write(page, target, format, quality, TSource());
+}
+
 std::optional<TSheetWriter::TSource> TSheetWriter::ReadMark(const QString &path)
 {
     // Only a regular file is read, never one reached through a link: a FIFO
     // of that name would block, and a link is no sheet of ours.
-    const platform::TUniqueFd fd = platform::OpenRegularFile(path);
+    const platform::TUniqueFd fd = platform::OpenRegularFile(TFileName::Encode(path));
+    struct stat st {
+    };
     QFile file;
-    if (QFileInfo(path).isSymLink() || !fd.Valid() ||
+    if (!TFileName::Lstat(path, st) || S_ISLNK(st.st_mode) || !fd.Valid() ||
         !file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return std::nullopt;
     const QByteArray head = file.read(16);

@@ -60,7 +60,9 @@ public:
     // and WebP only), marked as the sheet of `source`. Throws EWriteError; on
     // a throw `target` is unchanged.
     static void Write(const QImage &page, const QString &target, TFormat format, int quality,
-                      const TSource &source = {});
+                      const TSource &source);
+    // The same with a mark that names no video.
+    static void Write(const QImage &page, const QString &target, TFormat format, int quality);
 
     // The video the mark of the file at `path` records, whatever its format;
     // nullopt when the file carries no mark. The mark of an older version

@@ -12,17 +12,27 @@ namespace platform
 
 bool IsRegularFile(const QString &path)
 {
-    if (path.isEmpty())
+    return IsRegularFile(path.toLocal8Bit());
+}
+
+bool IsRegularFile(const QByteArray &nativePath)
+{
+    if (nativePath.isEmpty())
         return false;
     struct stat st = {};
-    return ::stat(path.toLocal8Bit().constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(nativePath.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 TUniqueFd OpenRegularFile(const QString &path)
 {
-    if (path.isEmpty())
+    return OpenRegularFile(path.toLocal8Bit());
+}
+
+TUniqueFd OpenRegularFile(const QByteArray &nativePath)
+{
+    if (nativePath.isEmpty())
         return {};
-    TUniqueFd fd(::open(path.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    TUniqueFd fd(::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.Valid())
         return {};
     struct stat st = {};

@@ -15,6 +15,8 @@ namespace platform
 // True when `path` (after following symbolic links) is a regular file. Uses
 // stat only, so it never blocks on a FIFO.
 bool IsRegularFile(const QString &path);
+// The same for a name as the system takes it, whatever its bytes.
+bool IsRegularFile(const QByteArray &nativePath);
 
 // Opens `path` for reading when it is a regular file; an invalid descriptor
 // otherwise (missing, not regular, no access). The open itself cannot block:
@@ -22,6 +24,7 @@ bool IsRegularFile(const QString &path);
 // name swapped between check and open is caught too), then blocking reads are
 // restored.
 TUniqueFd OpenRegularFile(const QString &path);
+TUniqueFd OpenRegularFile(const QByteArray &nativePath);
 
 // Reads up to `length` bytes of `fd` into `data`, again when a signal
 // interrupts the read: what read() returns otherwise (0 at the end, -1 on an
