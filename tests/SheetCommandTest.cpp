@@ -6,6 +6,7 @@
 #include "platform/jpeg/JpegEncoder.h"
 #include "sheet/TContactSheet.h"
 #include "sheet/TFileName.h"
+#include "sheet/TFrameLook.h"
 #include "sheet/TSheetCommandLine.h"
 #include "sheet/TSheetInputs.h"
 #include "sheet/TSheetProgress.h"
@@ -607,6 +608,17 @@ TEST_F(SheetCommandTest, DefaultSheetIsTheWindowsSheetAtExactAspect)
     EXPECT_FALSE(app::TSheetWriter::HasMark(Path("window.jpg")));
 }
 
+// How many tiles of a sheet of the default grid are black in the red
+// top-left quadrant of the picture.
+int BlackTiles(const QString &sheetPath)
+{
+    const QImage sheet(sheetPath);
+    int black = 0;
+    for (int slot = 0; slot < TContactSheet::SlotCount; ++slot)
+        black += qGray(TilePoint(sheet, slot, 180, 100).rgb()) < 40 ? 1 : 0;
+    return black;
+}
+
 // Under --skip-blank no tile is black where the span has a picture: the clip
 // is black in the middle 40 % of each tenth, where the plain sheet looks.
 TEST_F(SheetCommandTest, SkipBlankFindsAPictureNearEachCentre)
@@ -616,20 +628,50 @@ TEST_F(SheetCommandTest, SkipBlankFindsAPictureNearEachCentre)
     format.blackEvery = 20;
     format.blackLength = 8;
     SampleVideo::Write(Path("dark.avi"), format);
-    const auto blackTiles = [&](const QString &sheetPath) {
-        const QImage sheet(sheetPath);
-        int black = 0;
-        // The red top-left quadrant of the picture.
-        for (int slot = 0; slot < TContactSheet::SlotCount; ++slot)
-            black += qGray(TilePoint(sheet, slot, 180, 100).rgb()) < 40 ? 1 : 0;
-        return black;
-    };
+    const auto blackTiles = BlackTiles;
     const TRun plain = RunSheet({"--no-logo", "-o", Path("plain"), Path("dark.avi")});
     ASSERT_EQ(plain.status, 0) << qPrintable(plain.out + plain.err);
     EXPECT_EQ(blackTiles(Path("plain/dark.avi.jpg")), 10);
     const TRun run = RunSheet({"--no-logo", "--skip-blank", "--timestamps", Path("dark.avi")});
     ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
     EXPECT_EQ(blackTiles(Path("dark.avi.jpg")), 0);
+}
+
+// A clip black for its first 30 % and its last 10 % (a leader, the end of
+// the credits): the plain sheet shows four black tiles; under --skip-blank the
+// spans lie over the part with pictures.
+TEST_F(SheetCommandTest, SkipBlankLeavesOutBlackOpeningsAndEndings)
+{
+    SampleVideoFormat format;
+    format.frames = 250;
+    format.blackLead = 75;
+    format.blackTail = 25;
+    SampleVideo::Write(Path("lead.avi"), format);
+    const TRun plain = RunSheet({"--no-logo", "-o", Path("plain"), Path("lead.avi")});
+    ASSERT_EQ(plain.status, 0) << qPrintable(plain.out + plain.err);
+    EXPECT_EQ(BlackTiles(Path("plain/lead.avi.jpg")), 4);
+    const TRun run = RunSheet({"--no-logo", "--skip-blank", Path("lead.avi")});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+    EXPECT_EQ(BlackTiles(Path("lead.avi.jpg")), 0);
+}
+
+// Of frames that are not poor, a sharp one beats the same picture blurred (in
+// motion, fading) and one in colour beats the same picture in grey.
+TEST(FrameLook, DetailAndColoursRankTheFrames)
+{
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::white, Qt::black};
+    QImage varied(320, 180, QImage::Format_RGB32);
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 320; ++x)
+            varied.setPixelColor(x, y, colours[(x / 10 + y / 10) % 6]);
+    const QImage blurred = varied.scaled(16, 9, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .scaled(320, 180, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const app::TFrameLook sharp(varied), soft(blurred),
+        grey(varied.convertToFormat(QImage::Format_Grayscale8));
+    EXPECT_GT(sharp.Detail(), 2 * soft.Detail());
+    EXPECT_GT(sharp.Variety(), grey.Variety());
+    EXPECT_GT(sharp.Score(), soft.Score());
+    EXPECT_GT(sharp.Score(), grey.Score());
 }
 
 // A grid asked for is filled in reading order, one span a tile.

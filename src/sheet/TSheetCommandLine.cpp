@@ -50,8 +50,9 @@ const TOptionText kOptionTexts[] = {
      "Adds a band above the tiles: file name, size, length, picture size, codecs, bit rate.",
      nullptr},
     {{"skip-blank"},
-     "Near each span's centre, takes a frame that is not black, not flat and not a repeat of "
-     "the tile before.",
+     "Leaves out black or frozen stretches at the start and end (leaders, credits) and takes, "
+     "of several frames across each span, the sharpest and most colourful that is not black, "
+     "not flat and not a repeat of the tile before.",
      nullptr},
     {{"deinterlace"},
      "Deinterlaces the frames: auto (those the video marks as interlaced), on (all) or off "

@@ -160,28 +160,64 @@ platform::TFrameGrabber::TFrame TSheetFrames::GrabDecoded(const QString &path, q
 bool TSheetFrames::GrabTelling(const QStringList &segments, qint64 centre, qint64 half, bool coded,
                                const QImage &previous, TTile &tile)
 {
-    // The centre first, then ever farther out on either side.
-    static constexpr double kOffsets[] = {0, -0.25, 0.25, -0.5, 0.5, -0.75, 0.75};
+    // Three frames across the span, the best of them taken; failing a good
+    // one, frames between and farther out; failing all, the most varied.
+    static constexpr double kAcross[] = {0, -0.5, 0.5};
+    static constexpr double kFarther[] = {-0.25, 0.25, -0.75, 0.75};
     const TFrameLook before(previous);
-    TTile best;
-    double bestSpread = -1;
-    for (double offset : kOffsets) {
+    TTile best, varied;
+    double bestScore = -1, bestSpread = -1;
+    const auto consider = [&](double offset) {
         TTile candidate;
         if (!GrabOne(segments, centre + qint64(offset * half), coded, candidate))
             return false;
         const TFrameLook look(candidate.Shown);
-        if (!look.Poor(before)) {
-            tile = std::move(candidate);
-            return true;
-        }
-        // Failing a good one, the most varied frame of the span.
-        if (look.Spread() > bestSpread + 0.5) {
-            bestSpread = look.Spread();
+        if (!look.Poor(before) && look.Score() > bestScore) {
+            bestScore = look.Score();
             best = std::move(candidate);
+        } else if (look.Poor(before) && look.Spread() > bestSpread + 0.5) {
+            bestSpread = look.Spread();
+            varied = std::move(candidate);
+        }
+        return true;
+    };
+    for (const double offset : kAcross)
+        if (!consider(offset))
+            return false;
+    for (const double offset : kFarther)
+        if (bestScore < 0 && !consider(offset))
+            return false;
+    tile = std::move(bestScore >= 0 ? best : varied);
+    return true;
+}
+
+std::optional<qint64> TSheetFrames::PictureEdge(const QStringList &segments, qint64 edge,
+                                                qint64 step, int probes)
+{
+    // Black frames are passed; the first picture after them starts the
+    // video, unless it stays the same over two probes or more before the
+    // video changes (a frozen leader or a title card); a video that never
+    // changes within the probes starts at its first picture.
+    TFrameLook first;
+    qint64 firstAt = edge;
+    int firstProbe = -1;
+    for (int k = 0; k < probes; ++k) {
+        const qint64 at = edge + k * step;
+        TTile tile;
+        if (!GrabOne(segments, at, false, tile))
+            return std::nullopt;
+        const TFrameLook look(tile.Shown);
+        if (look.Blank())
+            continue;
+        if (firstProbe < 0) {
+            first = look;
+            firstAt = at;
+            firstProbe = k;
+        } else if (look.Difference(first) >= TFrameLook::SameDifference) {
+            return k - firstProbe >= 2 ? at : firstAt;
         }
     }
-    tile = std::move(best);
-    return true;
+    return firstAt;
 }
 
 QList<TSheetFrames::TTile> TSheetFrames::Grab(const QStringList &segments,
@@ -195,13 +231,28 @@ QList<TSheetFrames::TTile> TSheetFrames::Grab(const QStringList &segments,
     // shorter length; the length only ever shrinks, so this ends.
     for (int pass = 0; pass < 8; ++pass) {
         const qint64 total = Duration(segments);
-        const qint64 to = options.To < 0 ? total : std::min(options.To, total);
-        if (options.From >= to)
+        qint64 from = options.From;
+        qint64 to = options.To < 0 ? total : std::min(options.To, total);
+        if (from >= to)
             throw FramesError(
                 QStringLiteral("--from %1 lies past its end (%2)")
                     .arg(TSheetAnnotation::Clock(options.From), TSheetAnnotation::Clock(total)));
-        const QList<qint64> times = Positions(options.From, to, frameRate, options.Count);
-        const qint64 half = (to - options.From) / (2 * options.Count);
+        if (options.SkipBlank &&
+            Positions(from, to, frameRate, options.Count).size() == options.Count) {
+            // The pictures between the leader and the credits, probed every
+            // 4 % over the first and the last 40 %.
+            const qint64 step = (to - from) / 25;
+            const auto start = PictureEdge(segments, from, step, 11);
+            const auto end = start ? PictureEdge(segments, to - step, -step, 11) : std::nullopt;
+            if (!end)
+                continue;
+            if (*end > *start) {
+                to = std::min(to, *end + step / 2);
+                from = *start;
+            }
+        }
+        const QList<qint64> times = Positions(from, to, frameRate, options.Count);
+        const qint64 half = (to - from) / (2 * options.Count);
         QList<TTile> tiles;
         bool whole = true;
         for (qint64 at : times) {
