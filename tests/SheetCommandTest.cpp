@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -769,37 +770,59 @@ TEST_F(SheetCommandTest, InterruptWritesTheReportOfWhatWasDone)
     }
 }
 
-// Three machines given --shard 1/3, 2/3 and 3/3 over one recursive library
-// take every video once; a re-run skips what is there.
-TEST_F(SheetCommandTest, ShardsCoverALibraryOnce)
+// The files below `folder`, relative to it, sorted.
+QStringList FilesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// The README's recipe: three processes given --shard 1/3, 2/3 and 3/3 over
+// one recursive library through GNU parallel take every video once and write
+// the sheets a single run writes, under the same names (videos of one name in
+// several folders included); a re-run skips what is there.
+TEST_F(SheetCommandTest, ShardsThroughParallelGiveEverySheetOnceUnderTheSameNames)
 {
     QStringList names;
     for (int n = 0; n < 12; ++n) {
         const QString folder = Path(QStringLiteral("lib/%1").arg(n % 3));
         QDir().mkpath(folder);
-        names << WriteClip(folder + QStringLiteral("/clip%1.avi").arg(n), 10, 10);
+        names << WriteClip(folder + QStringLiteral("/clip%1.avi").arg(n / 3), 10, 10);
     }
     testsupport::writeFile(Path("lib/readme.txt"), "not a video");
+    const QString vostrel = QCoreApplication::applicationDirPath() + "/../vostrel";
+    QProcess parallel;
+    parallel.start("parallel", {"--will-cite", "-j3", vostrel, "sheet", "-r", "-q", "-o",
+                                Path("shards"), "--shard", "{}/3", "--report", Path("r{}.json"),
+                                Path("lib"), ":::", "1", "2", "3"});
+    ASSERT_TRUE(parallel.waitForFinished(300000));
+    ASSERT_EQ(parallel.exitCode(), 0) << parallel.readAllStandardError().constData();
     QStringList seen;
-    for (const char *shard : {"1/3", "2/3", "3/3"}) {
-        const TRun run = RunSheet({"-r", "--shard", shard, "-q", "--report",
-                                   Path(QStringLiteral("r%1.json").arg(shard[0])), Path("lib")});
-        ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
-        // Nothing but what the system itself may say.
-        EXPECT_TRUE(run.out.isEmpty() && !run.err.contains("clip"))
-            << qPrintable(run.out + run.err);
+    for (int shard = 1; shard <= 3; ++shard) {
         const QJsonArray videos =
             QJsonDocument::fromJson(
-                testsupport::readFile(Path(QStringLiteral("r%1.json").arg(shard[0]))))
+                testsupport::readFile(Path(QStringLiteral("r%1.json").arg(shard))))
                 .object()["videos"]
                 .toArray();
-        for (const auto &video : videos)
+        for (const auto &video : videos) {
+            EXPECT_EQ(video.toObject()["status"].toString(), "written");
             seen << video.toObject()["input"].toString();
+        }
     }
     seen.sort();
     names.sort();
     EXPECT_EQ(seen, names);
-    const TRun again = RunSheet({"-r", "--shard", "2/3", Path("lib")});
+
+    const TRun single = RunSheet({"-r", "-q", "-o", Path("single"), Path("lib")});
+    ASSERT_EQ(single.status, 0) << qPrintable(single.out + single.err);
+    EXPECT_EQ(FilesBelow(Path("shards")).size(), 12);
+    EXPECT_EQ(FilesBelow(Path("shards")), FilesBelow(Path("single")));
+
+    const TRun again = RunSheet({"-r", "--shard", "2/3", "-o", Path("shards"), Path("lib")});
     EXPECT_EQ(again.status, 0);
     EXPECT_FALSE(again.out.contains("written")) << qPrintable(again.out);
 }
