@@ -7,6 +7,7 @@
 #include "sheet/TContactSheet.h"
 #include "sheet/TFileName.h"
 #include "sheet/TFrameLook.h"
+#include "sheet/TSheetAnnotation.h"
 #include "sheet/TSheetCommandLine.h"
 #include "sheet/TSheetInputs.h"
 #include "sheet/TSheetProgress.h"
@@ -524,6 +525,9 @@ TEST_F(SheetCommandTest, HelpAndUsageErrors)
         {{"--logo-color", "notacolour", "x.avi"}, "--logo-color"},
         {{"--logo-bmp", "a.bmp", "--logo-text", "x", "x.avi"}, "--logo-bmp"},
         {{"--bogus", "x.avi"}, "bogus"},
+        {{"--count", "5", "--interval", "2", "x.avi"}, "--interval cannot be combined"},
+        {{"--timestamp-format", "%Y", "x.avi"}, "--timestamp-format"},
+        {{"--interval", "0", "x.avi"}, "--interval"},
     };
     for (const TCase &c : cases) {
         const TRun run = RunSheet(c.arguments);
@@ -697,6 +701,89 @@ TEST_F(SheetCommandTest, GridOfThreeByFourInReadingOrder)
     const TRun webp = RunSheet({"--format", "webp", "--quality", "50", "--header", clip});
     ASSERT_EQ(webp.status, 0) << qPrintable(webp.out + webp.err);
     EXPECT_TRUE(app::TSheetWriter::HasMark(Path("twelve.avi.webp")));
+}
+
+// --count N takes N frames over as many pages of the grid as they fill, and
+// --interval T a frame every T: 15 frames of a clip in 15 spans give a page of
+// spans 0 to 9 and a second of spans 10 to 14 and five white tiles.
+TEST_F(SheetCommandTest, CountAndIntervalPageTheFrames)
+{
+    const QString clip = WriteClip(Path("long.avi"), 150, 15);
+    for (const QStringList &options :
+         {QStringList{"--count", "15"}, QStringList{"--interval", "0.4"}}) {
+        SCOPED_TRACE(qPrintable(options.join(' ')));
+        const TRun run = RunSheet(options + QStringList{"--force", clip});
+        ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+        ExpectTiles(Path("long.avi.jpg"), 10);
+        ExpectTiles(Path("long.avi-2.jpg"), 5, 10);
+        EXPECT_TRUE(app::TSheetWriter::ReadMark(Path("long.avi-2.jpg"))
+                        ->SameVideo(*app::TSheetWriter::ReadMark(Path("long.avi.jpg"))));
+    }
+    // A second page that is no sheet of this video is left alone.
+    testsupport::writeFile(Path("long.avi-2.jpg"), "mine");
+    const TRun taken = RunSheet({"--force", "--count", "15", clip});
+    EXPECT_EQ(taken.status, 1);
+    EXPECT_TRUE(taken.out.contains("long.avi-2.jpg exists and is no sheet"))
+        << qPrintable(taken.out);
+    EXPECT_EQ(testsupport::readFile(Path("long.avi-2.jpg")), "mine");
+}
+
+// --vtt: a sprite of every frame and WebVTT cues whose regions of the sprite
+// show the frame of their stretch, the cues covering the video end to end.
+TEST_F(SheetCommandTest, VttCuesPointAtTheirFramesInTheSprite)
+{
+    const QString clip = WriteClip(Path("web.avi"), 50, 10);
+    const TRun run = RunSheet({"--vtt", "--count", "20", clip});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+    EXPECT_FALSE(QFileInfo::exists(Path("web.avi.jpg")));
+    const QImage sprite(Path("web.avi.vtt.jpg"));
+    ASSERT_EQ(sprite.size(), QSize(1600, 2 * 107));
+    const QStringList lines =
+        QString::fromUtf8(testsupport::readFile(Path("web.avi.vtt"))).split('\n');
+    ASSERT_EQ(lines.value(0), "WEBVTT");
+    static const QRegularExpression cue(
+        "^(\\d\\d:\\d\\d:\\d\\d\\.\\d{3}) --> (\\d\\d:\\d\\d:\\d\\d\\.\\d{3})$");
+    static const QRegularExpression region("^web\\.avi\\.vtt\\.jpg#xywh=(\\d+),(\\d+),160,107$");
+    QStringList starts, ends;
+    int frame = 0;
+    for (int n = 0; n + 1 < lines.size(); ++n) {
+        const auto times = cue.match(lines[n]);
+        if (!times.hasMatch())
+            continue;
+        starts << times.captured(1);
+        ends << times.captured(2);
+        const auto xywh = region.match(lines[n + 1]);
+        ASSERT_TRUE(xywh.hasMatch()) << qPrintable(lines[n + 1]);
+        const QPoint centre(xywh.captured(1).toInt() + 80, xywh.captured(2).toInt() + 53);
+        const int span = frame / 2; // two frames a span
+        EXPECT_TRUE(Near(MeanColour(sprite, centre), SampleVideo::SpanColour(span)))
+            << frame << " at " << centre.x() << "," << centre.y();
+        ++frame;
+    }
+    ASSERT_EQ(starts.size(), 20);
+    EXPECT_EQ(starts.first(), "00:00:00.000");
+    EXPECT_EQ(ends.last(), "00:00:02.000");
+    for (int k = 1; k < 20; ++k)
+        EXPECT_EQ(starts[k], ends[k - 1]) << k;
+}
+
+TEST(SheetAnnotation, TimestampFormats)
+{
+    const qint64 ms = 3723042; // 1:02:03.042
+    const struct {
+        const char *format;
+        const char *text;
+    } cases[] = {{"", "1:02:03"},
+                 {"%T", "01:02:03"},
+                 {"%h:%M:%S.%f", "1:02:03.042"},
+                 {"%m min %S s", "62 min 03 s"},
+                 {"%s s", "3723 s"},
+                 {"100%%", "100%"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(app::TSheetAnnotation::Clock(ms, c.format), c.text) << c.format;
+    EXPECT_TRUE(app::TSheetAnnotation::ValidClockFormat("%H:%M:%S.%f"));
+    EXPECT_FALSE(app::TSheetAnnotation::ValidClockFormat("%Y"));
+    EXPECT_FALSE(app::TSheetAnnotation::ValidClockFormat("50%"));
 }
 
 // Names read from standard input, NUL-ended (one with a line break in it),

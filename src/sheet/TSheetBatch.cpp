@@ -4,6 +4,7 @@
 #include "TFileName.h"
 #include "TSheetAnnotation.h"
 #include "TSheetProgress.h"
+#include "TSheetVtt.h"
 #include "TSheetWriter.h"
 #include "platform/drives/DriveMap.h"
 #include "platform/player/BmpFile.h"
@@ -300,8 +301,11 @@ void TSheetBatch::WorkOn(TWorker &me, int input, TSheetFrames &frames)
             FOptions.OutputFolder.isEmpty() || FOptions.Places.value(input).isEmpty()
                 ? FOptions.OutputFolder
                 : FOptions.OutputFolder + QLatin1Char('/') + FOptions.Places[input];
-        units = TSheetSource::Resolve(argument, FOptions.Title, output,
-                                      TSheetWriter::Extension(FOptions.Format));
+        // Under --vtt the sheet's place holds the sprite, NAME.EXT.vtt.jpg.
+        const QString extension = TSheetWriter::Extension(FOptions.Format);
+        units =
+            TSheetSource::Resolve(argument, FOptions.Title, output,
+                                  FOptions.Vtt ? QStringLiteral("vtt.") + extension : extension);
         if (units.size() > 1) {
             PostExpect(me, int(units.size()) - 1);
             PostStep(me, ProgressId(input, 0), QStringLiteral("measuring the titles"));
@@ -332,7 +336,7 @@ void TSheetBatch::GrabUnit(TWorker &me, TGrabbed &grabbed, TSheetFrames &frames)
 {
     const int id = ProgressId(grabbed.Result.Input, grabbed.Result.Order);
     TSheetFrames::TGrabOptions grab;
-    grab.Count = FOptions.Layout.Slots();
+    grab.Count = FOptions.Count > 0 ? FOptions.Count : FOptions.Layout.Slots();
     grab.From = FOptions.From;
     grab.To = FOptions.To;
     grab.SkipBlank = FOptions.SkipBlank;
@@ -340,6 +344,12 @@ void TSheetBatch::GrabUnit(TWorker &me, TGrabbed &grabbed, TSheetFrames &frames)
     QElapsedTimer clock;
     clock.start();
     try {
+        if (FOptions.Interval > 0) {
+            // A frame every Interval over the part of the video asked for.
+            const qint64 length = frames.Duration(grabbed.Unit.Segments);
+            const qint64 to = FOptions.To < 0 ? length : std::min(FOptions.To, length);
+            grab.Count = int(std::clamp<qint64>((to - FOptions.From) / FOptions.Interval, 1, 1000));
+        }
         grabbed.Tiles =
             ReadFrames(frames, grabbed.Unit.Segments, grab, [this, &me, id, &grab](int k) {
                 PostStep(me, id, QStringLiteral("reading frames %1/%2").arg(k).arg(grab.Count));
@@ -411,18 +421,19 @@ void TSheetBatch::Finish(TGrabbed grabbed)
     FResults << result;
 }
 
-QImage TSheetBatch::MakePage(const TGrabbed &grabbed)
+QImage TSheetBatch::MakePage(const TGrabbed &grabbed, int first)
 {
     QList<QImage> shown;
     QList<qint64> times;
-    for (const TSheetFrames::TTile &tile : grabbed.Tiles) {
+    for (const TSheetFrames::TTile &tile : grabbed.Tiles.mid(first, FOptions.Layout.Slots())) {
         shown << tile.Shown;
         times << tile.At;
     }
     const TContactSheet::TSettings &settings = FOptions.Sheet;
     QImage page = FSheet.MakePage(shown, settings, FOptions.Layout);
     if (FOptions.Timestamps)
-        TSheetAnnotation::StampTimes(page, settings.LogoKind, FOptions.Layout, times);
+        TSheetAnnotation::StampTimes(page, settings.LogoKind, FOptions.Layout, times,
+                                     FOptions.TimestampFormat);
     if (FOptions.Header)
         page = TSheetAnnotation::WithHeader(page, grabbed.Facts);
     return page;
@@ -455,8 +466,10 @@ void TSheetBatch::WriteSheet(TGrabbed &grabbed)
     QElapsedTimer clock;
     clock.start();
     try {
-        TSheetWriter::Write(MakePage(grabbed), output, FOptions.Format, FOptions.Quality,
-                            grabbed.Unit.Source);
+        if (FOptions.Vtt)
+            WriteVtt(grabbed, output);
+        else
+            WritePages(grabbed, output);
     } catch (const std::exception &e) {
         result.Message = QString::fromLocal8Bit(e.what());
         return;
@@ -477,6 +490,45 @@ void TSheetBatch::WriteSheet(TGrabbed &grabbed)
         result.Message = QStringLiteral("%1 written, but the captures were not kept: %2")
                              .arg(output, QString::fromLocal8Bit(e.what()));
     }
+}
+
+// Writes the pages of the sheet: the first at `output`, the others (when the
+// frames fill more than one grid) at NAME.EXT-2.jpg and on, each replacing
+// only a page of this video's.
+void TSheetBatch::WritePages(const TGrabbed &grabbed, const QString &output)
+{
+    const int perPage = FOptions.Layout.Slots();
+    const int pages = std::max(1, int((grabbed.Tiles.size() + perPage - 1) / perPage));
+    const QString extension = QLatin1Char('.') + TSheetWriter::Extension(FOptions.Format);
+    for (int page = 0; page < pages; ++page) {
+        const QString target = page == 0 ? output
+                                         : output.chopped(extension.size()) +
+                                               QStringLiteral("-%1").arg(page + 1) + extension;
+        if (page > 0)
+            if (const auto blocked = Blocked(target, true, grabbed.Unit.Source))
+                throw std::runtime_error(blocked->second.toStdString());
+        TSheetWriter::Write(MakePage(grabbed, page * perPage), target, FOptions.Format,
+                            FOptions.Quality, grabbed.Unit.Source);
+    }
+}
+
+// Writes the sprite at `output` (NAME.EXT.vtt.jpg) and its WebVTT file beside
+// it, named without the picture's extension.
+void TSheetBatch::WriteVtt(const TGrabbed &grabbed, const QString &output)
+{
+    QList<QImage> frames;
+    QList<qint64> times;
+    for (const TSheetFrames::TTile &tile : grabbed.Tiles) {
+        frames << tile.Shown;
+        times << tile.At;
+    }
+    const QSize tile = TSheetVtt::Tile(frames.value(0).size());
+    TSheetWriter::Write(TSheetVtt::Sprite(frames, tile), output, FOptions.Format, FOptions.Quality,
+                        grabbed.Unit.Source);
+    const QString sprite =
+        QString::fromLatin1(TFileName::Encode(TFileName::LastPart(output)).toPercentEncoding());
+    const QString vtt = output.chopped(TSheetWriter::Extension(FOptions.Format).size() + 1);
+    TSheetWriter::WriteBytes(TSheetVtt::Cues(times, grabbed.Result.Duration, sprite, tile), vtt);
 }
 
 // Writes the frames at the video's coded size, as the window captures them,

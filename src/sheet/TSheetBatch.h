@@ -144,7 +144,10 @@ private:
     void FailUnstarted(const QString &reason);
     void Finish(TGrabbed grabbed);
     void WriteSheet(TGrabbed &grabbed);
-    QImage MakePage(const TGrabbed &grabbed);
+    // The page of the grid's worth of frames from frame `first` on.
+    QImage MakePage(const TGrabbed &grabbed, int first = 0);
+    void WritePages(const TGrabbed &grabbed, const QString &output);
+    void WriteVtt(const TGrabbed &grabbed, const QString &output);
     void KeepCaptures(const QList<TSheetFrames::TTile> &tiles);
     static int ProgressId(int input, int order) { return input * 1000 + order; }
 };

@@ -1,5 +1,6 @@
 #include "TSheetCommandLine.h"
 
+#include "TSheetAnnotation.h"
 #include "platform/graphics/TColor.h"
 
 #include <QCommandLineParser>
@@ -46,6 +47,19 @@ const TOptionText kOptionTexts[] = {
     {{"format"}, "Writes the sheet as jpg, png or webp (default: jpg).", "FORMAT"},
     {{"quality"}, "JPEG or WebP quality, 1 to 100 (default: 90).", "N"},
     {{"timestamps"}, "Prints each tile's time on it.", nullptr},
+    {{"timestamp-format"},
+     "Writes times as FMT: %H hours, %h hours unpadded, %M minutes, %m all minutes, %S "
+     "seconds, %s all seconds, %f milliseconds, %T %H:%M:%S, %% a % (default: %h:%M:%S).",
+     "FMT"},
+    {{"count"},
+     "Takes N frames, on as many pages of the grid as they fill (NAME.EXT.jpg, "
+     "NAME.EXT-2.jpg, ...) (default: one page).",
+     "N"},
+    {{"interval"}, "Takes a frame every T (seconds or [HH:]MM:SS) instead, on as many pages.", "T"},
+    {{"vtt"},
+     "Writes a thumbnail sprite NAME.EXT.vtt.jpg and a WebVTT file NAME.EXT.vtt of its cues "
+     "(#xywh=) for web players' seek previews instead of the sheet.",
+     nullptr},
     {{"header"},
      "Adds a band above the tiles: file name, size, length, picture size, codecs, bit rate.",
      nullptr},
@@ -107,7 +121,9 @@ const QString kOutput = QStringLiteral("output"), kTitle = QStringLiteral("title
               kExt = QStringLiteral("ext"), kFilesFrom = QStringLiteral("files-from"),
               kNull = QStringLiteral("null"), kShard = QStringLiteral("shard"),
               kReport = QStringLiteral("report"), kQuiet = QStringLiteral("quiet"),
-              kDeinterlace = QStringLiteral("deinterlace");
+              kDeinterlace = QStringLiteral("deinterlace"), kCount = QStringLiteral("count"),
+              kInterval = QStringLiteral("interval"), kVtt = QStringLiteral("vtt"),
+              kTimestampFormat = QStringLiteral("timestamp-format");
 
 const QString kSheetSummary = QStringLiteral(
     "Makes the contact sheet of each video without opening the window: ten frames "
@@ -218,6 +234,22 @@ QString ReadPage(const QCommandLineParser &parser, TSheetOptions &options)
     layout.Logo = !parser.isSet(kNoLogo);
     layout.Credit = !parser.isSet(kNoCredit);
     options.Timestamps = parser.isSet(kTimestamps);
+    options.TimestampFormat = parser.value(kTimestampFormat);
+    if (!TSheetAnnotation::ValidClockFormat(options.TimestampFormat))
+        return QStringLiteral("--timestamp-format: \"%1\" holds a conversion other than %H, %h, "
+                              "%M, %m, %S, %s, %f, %T, %%")
+            .arg(options.TimestampFormat);
+    options.Vtt = parser.isSet(kVtt);
+    if (const QString error = ReadNumber(parser, kCount, 1, 1000, options.Count); !error.isEmpty())
+        return error;
+    if (parser.isSet(kInterval)) {
+        options.Interval = TSheetCommandLine::ParseTime(parser.value(kInterval));
+        if (options.Interval <= 0)
+            return QStringLiteral("--interval: \"%1\" is no time above 0 (seconds or [HH:]MM:SS)")
+                .arg(parser.value(kInterval));
+        if (parser.isSet(kCount))
+            return QStringLiteral("--interval cannot be combined with --count");
+    }
     options.Header = parser.isSet(kHeader);
     options.SkipBlank = parser.isSet(kSkipBlank);
     // The sheet tool's tiles are the pictures as shown, to the pixel.

@@ -252,6 +252,11 @@ void TSheetWriter::Write(const QImage &page, const QString &target, TFormat form
     }
 }
 
+void TSheetWriter::WriteBytes(const QByteArray &bytes, const QString &target)
+{
+    Save(target, bytes);
+}
+
 void TSheetWriter::Write(const QImage &page, const QString &target, TFormat format, int quality)
 {
     Write(page, target, format, quality, TSource());

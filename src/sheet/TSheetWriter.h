@@ -61,6 +61,8 @@ public:
     // a throw `target` is unchanged.
     static void Write(const QImage &page, const QString &target, TFormat format, int quality,
                       const TSource &source);
+    // Writes `bytes` to the host path `target` as Write does. Throws EWriteError.
+    static void WriteBytes(const QByteArray &bytes, const QString &target);
     // The same with a mark that names no video.
     static void Write(const QImage &page, const QString &target, TFormat format, int quality);
 
