@@ -3,7 +3,7 @@
 # against the ffmpeg one-liner a user runs over the same library with
 # "xargs -P2": one ffmpeg per video that decodes it through "fps=10/LENGTH,
 # scale,tile=2x5" into a JPEG of ten frames. Both run two videos at once.
-# The library (LIBRARY_CLIPS clips, default 32, 20 to 50 s each, in nested
+# The library (LIBRARY_CLIPS clips, default 32, 10 to 40 s each, in nested
 # folders, names repeating across folders) mixes what a library keeper meets:
 # H.264 in MP4, HEVC in MKV, VP9 in WebM, MPEG-2 in TS, 576i interlaced
 # MPEG-2, anamorphic 16:9 MPEG-2, a phone's turned H.264 and 10-bit HDR (PQ)
@@ -27,14 +27,14 @@ fi
 
 library=${1:-$build/bench-library}
 count=${LIBRARY_CLIPS:-32}
-# make_clip N PATH: the N-th kind of clip, of 20 to 50 s.
+# make_clip N PATH: the N-th kind of clip, of 10 to 40 s.
 make_clip() {
-    local n=$1 out=$2 seconds=$((20 + $1 * 7 % 31))
+    local n=$1 out=$2 seconds=$((10 + $1 * 7 % 31))
     local source="testsrc2=size=1280x720:rate=25,hue=h=$((n * 37 % 360))"
     local common=(-loglevel error -y -f lavfi -i "$source" -t "$seconds")
     case $((n % 8)) in
     0) ffmpeg "${common[@]}" -c:v libx264 -preset veryfast -crf 26 "$out" ;;
-    1) ffmpeg "${common[@]}" -vf scale=1920:1080 -c:v libx265 -preset ultrafast -crf 30 \
+    1) ffmpeg "${common[@]}" -c:v libx265 -preset ultrafast -crf 30 \
         -x265-params log-level=error "$out" ;;
     2) ffmpeg "${common[@]}" -vf scale=960:540 -c:v libvpx-vp9 -deadline realtime -cpu-used 8 \
         -b:v 1M "$out" ;;
@@ -43,7 +43,7 @@ make_clip() {
         -flags +ilme+ildct -top 1 "$out" ;;
     5) ffmpeg "${common[@]}" -vf scale=720:480 -c:v mpeg2video -b:v 5M -aspect 16:9 "$out" ;;
     6) ffmpeg "${common[@]}" -c:v libx264 -preset veryfast -crf 26 -metadata:s:v rotate=90 "$out" ;;
-    7) ffmpeg "${common[@]}" -vf "scale=1920:1080,format=yuv420p10le" -c:v libx265 \
+    7) ffmpeg "${common[@]}" -vf format=yuv420p10le -c:v libx265 \
         -preset ultrafast -crf 30 -x265-params log-level=error -color_primaries bt2020 \
         -color_trc smpte2084 -colorspace bt2020nc "$out" ;;
     esac
