@@ -4,7 +4,8 @@
 # "xargs -P2": one ffmpeg per video that decodes it through "fps=10/LENGTH,
 # scale,tile=2x5" into a JPEG of ten frames. Both run two videos at once.
 # The library (LIBRARY_CLIPS clips, default 32, 10 to 40 s each, in nested
-# folders, names repeating across folders) mixes what a library keeper meets:
+# folders, names repeating across folders; 640 x 360 unless the kind has its
+# own size) mixes what a library keeper meets:
 # H.264 in MP4, HEVC in MKV, VP9 in WebM, MPEG-2 in TS, 576i interlaced
 # MPEG-2, anamorphic 16:9 MPEG-2, a phone's turned H.264 and 10-bit HDR (PQ)
 # HEVC; ours tone-maps the HDR clips and deinterlaces the interlaced ones
@@ -17,26 +18,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/common.sh
 install_packages tools/packages.txt bench/packages.txt
-build=${BUILD:-build}
-vostrel=${VOSTREL:-}
-if [ -z "$vostrel" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$build" --target vostrel
-    vostrel=$build/vostrel
-fi
+release_vostrel
 
 library=${1:-$build/bench-library}
 count=${LIBRARY_CLIPS:-32}
 # make_clip N PATH: the N-th kind of clip, of 10 to 40 s.
 make_clip() {
     local n=$1 out=$2 seconds=$((10 + $1 * 7 % 31))
-    local source="testsrc2=size=1280x720:rate=25,hue=h=$((n * 37 % 360))"
+    local source="testsrc2=size=640x360:rate=25,hue=h=$((n * 37 % 360))"
     local common=(-loglevel error -y -f lavfi -i "$source" -t "$seconds")
     case $((n % 8)) in
     0) ffmpeg "${common[@]}" -c:v libx264 -preset veryfast -crf 26 "$out" ;;
     1) ffmpeg "${common[@]}" -c:v libx265 -preset ultrafast -crf 30 \
         -x265-params log-level=error "$out" ;;
-    2) ffmpeg "${common[@]}" -vf scale=960:540 -c:v libvpx-vp9 -deadline realtime -cpu-used 8 \
+    2) ffmpeg "${common[@]}" -c:v libvpx-vp9 -deadline realtime -cpu-used 8 \
         -b:v 1M "$out" ;;
     3) ffmpeg "${common[@]}" -vf scale=720:480 -c:v mpeg2video -b:v 5M -f mpegts "$out" ;;
     4) ffmpeg "${common[@]}" -vf "scale=720:576,fps=50,interlace" -c:v mpeg2video -b:v 6M \

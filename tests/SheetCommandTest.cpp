@@ -624,40 +624,34 @@ int BlackTiles(const QString &sheetPath)
     return black;
 }
 
-// Under --skip-blank no tile is black where the span has a picture: the clip
-// is black in the middle 40 % of each tenth, where the plain sheet looks.
-TEST_F(SheetCommandTest, SkipBlankFindsAPictureNearEachCentre)
+// Under --skip-blank no tile is black where the video has pictures: a clip
+// black in the middle 40 % of each tenth, where the plain sheet looks (a
+// picture is found near each centre), and one black for its first 30 % and
+// its last 10 % (a leader, the end of the credits: the spans are laid over the
+// part with pictures).
+TEST_F(SheetCommandTest, SkipBlankFindsPicturesWhereThePlainSheetShowsBlack)
 {
-    SampleVideoFormat format;
-    format.frames = 200;
-    format.blackEvery = 20;
-    format.blackLength = 8;
-    SampleVideo::Write(Path("dark.avi"), format);
-    const auto blackTiles = BlackTiles;
-    const TRun plain = RunSheet({"--no-logo", "-o", Path("plain"), Path("dark.avi")});
-    ASSERT_EQ(plain.status, 0) << qPrintable(plain.out + plain.err);
-    EXPECT_EQ(blackTiles(Path("plain/dark.avi.jpg")), 10);
-    const TRun run = RunSheet({"--no-logo", "--skip-blank", "--timestamps", Path("dark.avi")});
-    ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
-    EXPECT_EQ(blackTiles(Path("dark.avi.jpg")), 0);
-}
-
-// A clip black for its first 30 % and its last 10 % (a leader, the end of
-// the credits): the plain sheet shows four black tiles; under --skip-blank the
-// spans lie over the part with pictures.
-TEST_F(SheetCommandTest, SkipBlankLeavesOutBlackOpeningsAndEndings)
-{
-    SampleVideoFormat format;
-    format.frames = 250;
-    format.blackLead = 75;
-    format.blackTail = 25;
-    SampleVideo::Write(Path("lead.avi"), format);
-    const TRun plain = RunSheet({"--no-logo", "-o", Path("plain"), Path("lead.avi")});
-    ASSERT_EQ(plain.status, 0) << qPrintable(plain.out + plain.err);
-    EXPECT_EQ(BlackTiles(Path("plain/lead.avi.jpg")), 4);
-    const TRun run = RunSheet({"--no-logo", "--skip-blank", Path("lead.avi")});
-    ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
-    EXPECT_EQ(BlackTiles(Path("lead.avi.jpg")), 0);
+    const struct {
+        const char *name;
+        int frames, blackEvery, blackLength, blackLead, blackTail;
+        int plainBlack;
+    } cases[] = {{"dark.avi", 200, 20, 8, 0, 0, 10}, {"lead.avi", 250, 0, 0, 75, 25, 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleVideoFormat format;
+        format.frames = c.frames;
+        format.blackEvery = c.blackEvery;
+        format.blackLength = c.blackLength;
+        format.blackLead = c.blackLead;
+        format.blackTail = c.blackTail;
+        SampleVideo::Write(Path(c.name), format);
+        const TRun plain = RunSheet({"--no-logo", "-o", Path("plain"), Path(c.name)});
+        ASSERT_EQ(plain.status, 0) << qPrintable(plain.out + plain.err);
+        EXPECT_EQ(BlackTiles(Path("plain/") + c.name + ".jpg"), c.plainBlack);
+        const TRun run = RunSheet({"--no-logo", "--skip-blank", "--timestamps", Path(c.name)});
+        ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+        EXPECT_EQ(BlackTiles(Path(c.name) + ".jpg"), 0);
+    }
 }
 
 // Of frames that are not poor, a sharp one beats the same picture blurred (in
