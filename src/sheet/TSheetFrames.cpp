@@ -1,6 +1,6 @@
 #include "TSheetFrames.h"
 
-#include "imgutils/AviFrame.h"
+#include "imgutils/VideoFrame.h"
 #include "platform/ffmpeg/FfmpegPtr.h"
 
 #include "TFrameLook.h"
