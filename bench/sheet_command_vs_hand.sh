@@ -17,13 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/common.sh
 install_packages tools/packages.txt bench/packages.txt
-build=${BUILD:-build}
-vostrel=${VOSTREL:-}
-if [ -z "$vostrel" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$build" --target vostrel
-    vostrel=$build/vostrel
-fi
+release_vostrel
 
 clips=${1:-$build/bench-clips}
 mkdir -p "$clips"

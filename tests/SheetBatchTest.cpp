@@ -231,3 +231,53 @@ TEST_F(SheetBatchTest, StalledWorkerIsGivenUpAndTheOthersTakeTheRest)
 }
 
 } // namespace
+
+namespace
+{
+
+// A sheet's header tells the picture as it is shown and names the sound: a
+// DVD title spread over two files with MPEG sound, and a phone's clip
+// recorded turned (720 x 480 shown 480 x 720), with or without the size of a
+// grabbed frame to go by.
+TEST(SheetFrames, HeaderFactsTellTheShownPictureAndTheSound)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString &name, auto &&adjust) {
+        SampleVideoFormat format;
+        format.frames = 50;
+        format.spans = 10;
+        adjust(format);
+        SampleVideo::Write(dir.filePath(name), format);
+        return dir.filePath(name);
+    };
+    const auto dvd = [](SampleVideoFormat &f) {
+        f.container = "vob";
+        f.videoCodec = "mpeg2video";
+        f.audioCodec = "mp2";
+    };
+    const struct {
+        QStringList segments;
+        const char *facts;
+    } cases[] = {
+        {{write("VTS_01_1.VOB", dvd), write("VTS_01_2.VOB", dvd)}, "720 x 480, mpeg2video / mp2,"},
+        {{write("phone.mp4",
+                [](SampleVideoFormat &f) {
+                    f.container = "mp4";
+                    f.rotation = 90;
+                })},
+         "480 x 720, mpeg4,"},
+    };
+    app::TSheetFrames frames;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.facts);
+        const QList<app::TSheetFrames::TTile> tiles = frames.Grab(c.segments, {}, nullptr);
+        ASSERT_EQ(tiles.size(), app::TSheetFrames::FrameCount);
+        for (const QSize &shown : {tiles.first().Shown.size(), QSize()}) {
+            const QStringList facts = frames.Facts("clip", c.segments, shown);
+            ASSERT_EQ(facts.size(), 3);
+            EXPECT_TRUE(facts[2].startsWith(c.facts)) << qPrintable(facts[2]);
+        }
+    }
+}
+
+} // namespace

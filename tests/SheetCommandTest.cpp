@@ -1,6 +1,7 @@
 // "vostrel sheet": the program itself is run on generated clips whose frames
 // are flat colours, one colour per tenth of the clip, so each tile of a sheet
 // tells which part of the video it was taken from.
+#include "SheetRun.h"
 #include "TestSupport.h"
 #include "platform/graphics/TColor.h"
 #include "platform/jpeg/JpegEncoder.h"
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using app::TContactSheet;
@@ -30,105 +32,7 @@ using platform::SampleVideoFormat;
 namespace
 {
 
-struct TRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-TRun RunProgram(const QStringList &arguments, const QByteArray &input = {})
-{
-    QProcess program;
-    program.start(QCoreApplication::applicationDirPath() + "/../vostrel", arguments);
-    program.write(input);
-    program.closeWriteChannel();
-    TRun run;
-    if (!program.waitForFinished(300000) || program.exitStatus() != QProcess::NormalExit) {
-        program.kill();
-        program.waitForFinished();
-        ADD_FAILURE() << "vostrel sheet did not end: " << qPrintable(arguments.join(' '));
-        return run;
-    }
-    run.status = program.exitCode();
-    run.out = QString::fromLocal8Bit(program.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(program.readAllStandardError());
-    return run;
-}
-
-TRun RunSheet(const QStringList &arguments, const QByteArray &input = {})
-{
-    return RunProgram(QStringList{"sheet"} + arguments, input);
-}
-
-QString WriteClip(const QString &path, int frames, int spans, int firstSpan = 0)
-{
-    SampleVideoFormat format;
-    format.frames = frames;
-    format.spans = spans;
-    format.firstSpan = firstSpan;
-    if (path.endsWith(".VOB")) {
-        format.container = "vob";
-        format.videoCodec = "mpeg2video";
-    }
-    SampleVideo::Write(path, format);
-    return path;
-}
-
-// Mean colour of a 9 x 9 block around `centre`.
-QColor MeanColour(const QImage &image, QPoint centre)
-{
-    int r = 0, g = 0, b = 0;
-    for (int dy = -4; dy <= 4; ++dy)
-        for (int dx = -4; dx <= 4; ++dx) {
-            const QColor c = image.pixelColor(centre + QPoint(dx, dy));
-            r += c.red(), g += c.green(), b += c.blue();
-        }
-    return QColor(r / 81, g / 81, b / 81);
-}
-
-bool Near(QColor a, QColor b, int tolerance = 40)
-{
-    return std::abs(a.red() - b.red()) < tolerance && std::abs(a.green() - b.green()) < tolerance &&
-           std::abs(a.blue() - b.blue()) < tolerance;
-}
-
-// Mean colour around point (x, y) of slot `slot`'s tile (in work-picture
-// pixels) on a sheet of the default grid.
-QColor TilePoint(const QImage &sheet, int slot, int x, int y)
-{
-    const QPoint tile = TContactSheet::TilePosition(slot);
-    // The tool's pages scale the tiles alike both ways (a text logo's rows are
-    // a band below them).
-    const double scale = double(sheet.width()) / TContactSheet::WorkWidth;
-    return MeanColour(sheet, QPoint(int((tile.x() + x) * scale), int((tile.y() + y) * scale)));
-}
-
-// Colour in the middle of slot `slot` of a text-logo sheet made of 720 x 480 captures.
-QColor TileColour(const QImage &sheet, int slot)
-{
-    return TilePoint(sheet, slot, 360, 240);
-}
-
-// Checks that slots 0 .. n-1 show span colours first .. first+n-1 and the rest are white.
-void ExpectTiles(const QString &sheetPath, int n, int first = 0)
-{
-    const QImage sheet(sheetPath);
-    ASSERT_EQ(sheet.size(), QSize(600, 1150)) << qPrintable(sheetPath);
-    for (int slot = 0; slot < TContactSheet::SlotCount; ++slot) {
-        const QColor want = slot < n ? SampleVideo::SpanColour(first + slot) : QColor(Qt::white);
-        const QColor got = TileColour(sheet, slot);
-        EXPECT_TRUE(Near(got, want))
-            << qPrintable(sheetPath) << " slot " << slot << ": " << qPrintable(got.name())
-            << " for " << qPrintable(want.name());
-    }
-}
-
-class SheetCommandTest : public ::testing::Test
-{
-protected:
-    QTemporaryDir dir;
-    QString Path(const QString &name) const { return dir.filePath(name); }
-};
+using namespace sheettest;
 
 TEST_F(SheetCommandTest, TilesFollowTheVideoAndAShortVideoLeavesWhiteTiles)
 {
@@ -270,6 +174,32 @@ TEST_F(SheetCommandTest, LinksAtASheetsNameAreNeverFollowed)
               QStringList({"clip.avi", "clip.avi.jpg", "elsewhere"}));
 }
 
+// Files that are no video say what they are: an empty file is "empty", a DVD
+// title's information file stands for its title (its disc's name, nothing on
+// standard error from a DVD library).
+TEST_F(SheetCommandTest, EmptyFilesAndInformationFilesSayWhatTheyAre)
+{
+    testsupport::writeFile(Path("empty.mp4"), "");
+    QDir().mkpath(Path("DISC/VIDEO_TS"));
+    WriteClip(Path("DISC/VIDEO_TS/VTS_01_1.VOB"), 50, 10);
+    WriteClip(Path("DISC/VIDEO_TS/VTS_02_1.VOB"), 50, 10, 3);
+    testsupport::writeFile(Path("DISC/VIDEO_TS/VTS_02_0.IFO"),
+                           QByteArray("DVDVIDEO-VTS") + QByteArray(2036, '\0'));
+    const TRun run = RunSheet({Path("empty.mp4"), Path("DISC/VIDEO_TS/VTS_02_0.IFO")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.startsWith(Path("empty.mp4") + ": failed: empty file\n"))
+        << qPrintable(run.out);
+    EXPECT_TRUE(run.out.contains("VTS_02_0.IFO title 2: sheet written to")) << qPrintable(run.out);
+    // Nothing on standard error but the tool's own progress lines (and what
+    // the system itself may say): no DVD library's notices.
+    for (const QString &line : run.err.split('\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith(Path("")) || line.startsWith("[") ||
+                    !line.contains("dvd", Qt::CaseInsensitive))
+            << qPrintable(line);
+    ExpectTiles(Path("DISC_title02.jpg"), 10, 3);
+    EXPECT_FALSE(QFileInfo::exists(Path("DISC_title01.jpg")));
+}
+
 TEST_F(SheetCommandTest, DvdFolderGivesEveryTitleLongestFirstAcrossItsFiles)
 {
     QDir().mkpath(Path("DISC/VIDEO_TS"));
@@ -309,6 +239,9 @@ TEST_F(SheetCommandTest, HelpAndUsageErrors)
         {{"--logo-color", "notacolour", "x.avi"}, "--logo-color"},
         {{"--logo-bmp", "a.bmp", "--logo-text", "x", "x.avi"}, "--logo-bmp"},
         {{"--bogus", "x.avi"}, "bogus"},
+        {{"--count", "5", "--interval", "2", "x.avi"}, "--interval cannot be combined"},
+        {{"--timestamp-format", "%Y", "x.avi"}, "--timestamp-format"},
+        {{"--interval", "0", "x.avi"}, "--interval"},
     };
     for (const TCase &c : cases) {
         const TRun run = RunSheet(c.arguments);
@@ -381,38 +314,17 @@ TEST_F(SheetCommandTest, DefaultSheetIsTheWindowsSheetAtExactAspect)
     platform::JpegEncoder(TContactSheet::JpegQuality)
         .save(window.MakePage(captures, settings, exact), Path("window.jpg"));
     QByteArray ours = testsupport::readFile(Path("same.avi.jpg"));
-    const QByteArray comment =
-        QByteArray("\xFF\xFE\x00\x17", 4) + QByteArray(app::TSheetWriter::kMark);
-    ASSERT_TRUE(ours.contains(comment));
-    ours.replace(comment, "");
+    // The mark's comment segment, naming the video.
+    const qsizetype at = ours.indexOf("\xFF\xFE");
+    ASSERT_GE(at, 0);
+    const int length = (uchar(ours[at + 2]) << 8) | uchar(ours[at + 3]);
+    EXPECT_TRUE(ours.mid(at + 4, length - 2)
+                    .startsWith(QByteArray(app::TSheetWriter::kMark) +
+                                "\nvideo=" + QFileInfo(clip).absoluteFilePath().toUtf8()));
+    ours.remove(at, 2 + length);
     EXPECT_EQ(ours, testsupport::readFile(Path("window.jpg")));
     EXPECT_TRUE(app::TSheetWriter::HasMark(Path("same.avi.jpg")));
     EXPECT_FALSE(app::TSheetWriter::HasMark(Path("window.jpg")));
-}
-
-// Under --skip-blank no tile is black where the span has a picture: the clip
-// is black in the middle 40 % of each tenth, where the plain sheet looks.
-TEST_F(SheetCommandTest, SkipBlankFindsAPictureNearEachCentre)
-{
-    SampleVideoFormat format;
-    format.frames = 200;
-    format.blackEvery = 20;
-    format.blackLength = 8;
-    SampleVideo::Write(Path("dark.avi"), format);
-    const auto blackTiles = [&](const QString &sheetPath) {
-        const QImage sheet(sheetPath);
-        int black = 0;
-        // The red top-left quadrant of the picture.
-        for (int slot = 0; slot < TContactSheet::SlotCount; ++slot)
-            black += qGray(TilePoint(sheet, slot, 180, 100).rgb()) < 40 ? 1 : 0;
-        return black;
-    };
-    const TRun plain = RunSheet({"--no-logo", "-o", Path("plain"), Path("dark.avi")});
-    ASSERT_EQ(plain.status, 0) << qPrintable(plain.out + plain.err);
-    EXPECT_EQ(blackTiles(Path("plain/dark.avi.jpg")), 10);
-    const TRun run = RunSheet({"--no-logo", "--skip-blank", "--timestamps", Path("dark.avi")});
-    ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
-    EXPECT_EQ(blackTiles(Path("dark.avi.jpg")), 0);
 }
 
 // A grid asked for is filled in reading order, one span a tile.
@@ -473,39 +385,41 @@ TEST_F(SheetCommandTest, FilesFromStandardInputAndTheReport)
     EXPECT_TRUE(videos[2].toObject()["reason"].toString().contains("no such file"));
 }
 
-// Three machines given --shard 1/3, 2/3 and 3/3 over one recursive library
-// take every video once; a re-run skips what is there.
-TEST_F(SheetCommandTest, ShardsCoverALibraryOnce)
+// Ctrl-C ends the run at once with the report of what was done, marked
+// interrupted; a record that is no sheet names no output that is not there.
+TEST_F(SheetCommandTest, InterruptWritesTheReportOfWhatWasDone)
 {
-    QStringList names;
-    for (int n = 0; n < 12; ++n) {
-        const QString folder = Path(QStringLiteral("lib/%1").arg(n % 3));
-        QDir().mkpath(folder);
-        names << WriteClip(folder + QStringLiteral("/clip%1.avi").arg(n), 10, 10);
+    testsupport::writeFile(Path("notes.txt"), "not a video\n");
+    QStringList arguments{"sheet", "-j", "1", "--report", Path("r.json"), Path("notes.txt")};
+    for (int n = 0; n < 6; ++n)
+        arguments << WriteClip(Path(QStringLiteral("c%1.avi").arg(n)), 50, 10);
+    QProcess program;
+    program.start(QCoreApplication::applicationDirPath() + "/../vostrel", arguments);
+    QByteArray out;
+    while (!out.contains("sheet written to") && program.waitForReadyRead(300000))
+        out += program.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("sheet written to")) << out.constData();
+    ::kill(pid_t(program.processId()), SIGINT);
+    ASSERT_TRUE(program.waitForFinished(300000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 128 + SIGINT);
+    EXPECT_TRUE(program.readAllStandardError().contains("interrupted")) << out.constData();
+
+    const QJsonObject report =
+        QJsonDocument::fromJson(testsupport::readFile(Path("r.json"))).object();
+    EXPECT_TRUE(report["interrupted"].toBool());
+    const QJsonArray videos = report["videos"].toArray();
+    ASSERT_GE(videos.size(), 2);
+    EXPECT_LT(videos.size(), 7);
+    const QJsonObject notes = videos[0].toObject();
+    EXPECT_EQ(notes["status"].toString(), "failed");
+    EXPECT_TRUE(notes["output"].isNull()) << qPrintable(notes["output"].toString());
+    for (const auto &video : videos) {
+        const QJsonObject record = video.toObject();
+        if (record["status"].toString() == "written") {
+            EXPECT_TRUE(QFileInfo::exists(record["output"].toString()));
+        }
     }
-    testsupport::writeFile(Path("lib/readme.txt"), "not a video");
-    QStringList seen;
-    for (const char *shard : {"1/3", "2/3", "3/3"}) {
-        const TRun run = RunSheet({"-r", "--shard", shard, "-q", "--report",
-                                   Path(QStringLiteral("r%1.json").arg(shard[0])), Path("lib")});
-        ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
-        // Nothing but what the system itself may say.
-        EXPECT_TRUE(run.out.isEmpty() && !run.err.contains("clip"))
-            << qPrintable(run.out + run.err);
-        const QJsonArray videos =
-            QJsonDocument::fromJson(
-                testsupport::readFile(Path(QStringLiteral("r%1.json").arg(shard[0]))))
-                .object()["videos"]
-                .toArray();
-        for (const auto &video : videos)
-            seen << video.toObject()["input"].toString();
-    }
-    seen.sort();
-    names.sort();
-    EXPECT_EQ(seen, names);
-    const TRun again = RunSheet({"-r", "--shard", "2/3", Path("lib")});
-    EXPECT_EQ(again.status, 0);
-    EXPECT_FALSE(again.out.contains("written")) << qPrintable(again.out);
 }
 
 // Options and folders are checked before any video is opened: a usage error,
@@ -620,7 +534,8 @@ TEST_F(SheetCommandTest, CutPausedAndSoundOnlyFilesNeverRepeatAFrame)
         {"cut.ts", "mpegts", "mpeg2video", 0.5, nullptr},
         {"cut.mkv", "matroska", "mpeg4", 0.3, nullptr},
         // Its index comes last and is cut off.
-        {"cut.mp4", "mp4", "mpeg4", 0.5, "cannot read it as a video"},
+        {"cut.mp4", "mp4", "mpeg4", 0.5,
+         "cannot read it as a video: no index (an unfinished recording?)"},
         // Sound with a cover picture: ten copies of one image are no sheet.
         {"song.m4a", "mp4", "mjpeg", 1.0, "only a cover picture"},
         // A recording paused for 80 s: the seeks into the pause land after it.

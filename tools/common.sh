@@ -31,3 +31,16 @@ configure_and_build() {
     cmake -S . -B "$dir" -G Ninja "$@"
     cmake --build "$dir" -j "$(nproc)"
 }
+
+# release_vostrel: sets $vostrel to the program a benchmark times: $VOSTREL as
+# it is, or vostrel built in the Release tree $BUILD (default ./build), and
+# $build to that tree.
+release_vostrel() {
+    build=${BUILD:-build}
+    vostrel=${VOSTREL:-}
+    if [ -z "$vostrel" ]; then
+        cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+        cmake --build "$build" --target vostrel
+        vostrel=$build/vostrel
+    fi
+}

@@ -90,7 +90,7 @@ public:
     static constexpr int LogoPixelSize = 47;
     static constexpr int CreditPixelSize = 13;
 
-    // The logo dialog's RadioGroup1 index: 1 is "Text", anything else "BitMap".
+    // The logo dialog's LogoKindChoice index: 1 is "Text", anything else "BitMap".
     static TLogoKind LogoKindOfIndex(int index)
     {
         return index == 1 ? TLogoKind::lkText : TLogoKind::lkBitmap;

@@ -1,8 +1,10 @@
 #pragma once
 // How telling a frame is, measured cheaply on a 32 x 18 grey copy of it: a
 // black frame, a flat one (a fade, a title card in one colour) and one that
-// nearly repeats the tile before it make poor tiles. Used by --skip-blank.
-// A plain value; any thread.
+// nearly repeats the tile before it make poor tiles. Of frames that are not
+// poor, the one with more fine detail (sharp, not blurred by motion or a
+// fade) and more colours makes the better tile, measured on a 128 x 72 copy.
+// Used by --skip-blank. A plain value; any thread.
 #include <QImage>
 #include <array>
 
@@ -14,6 +16,8 @@ class TFrameLook
 public:
     static constexpr int Width = 32;
     static constexpr int Height = 18;
+    // Below this difference two frames show the same picture (levels of 0..255).
+    static constexpr double SameDifference = 2;
 
     TFrameLook() = default;
     explicit TFrameLook(const QImage &frame);
@@ -24,6 +28,13 @@ public:
     double Spread() const { return FSpread; }
     // Mean difference of brightness to `other`, per pixel (0..255).
     double Difference(const TFrameLook &other) const;
+    // Fine detail: the root mean square brightness step between neighbouring
+    // pixels (0..255); a blur spreads a step over several pixels and lowers it.
+    double Detail() const { return FDetail; }
+    // Colours: the share of 64 colour boxes that hold at least 1/200 of the pixels (0..1).
+    double Variety() const { return FVariety; }
+    // How good a tile the frame makes, of frames that are not poor.
+    double Score() const { return FDetail * (0.1 + FVariety); }
 
     // Black or flat.
     bool Blank() const;
@@ -34,6 +45,8 @@ private:
     std::array<unsigned char, Width * Height> FGrey{};
     double FMean = 0;
     double FSpread = 0;
+    double FDetail = 0;
+    double FVariety = 0;
     bool FValid = false;
 };
 

@@ -17,8 +17,66 @@ QString TSheetAnnotation::Clock(qint64 ms)
         .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
+bool TSheetAnnotation::ValidClockFormat(const QString &format)
+{
+    for (qsizetype at = 0; at < format.size(); ++at)
+        if (format[at] == QLatin1Char('%') &&
+            (++at >= format.size() || !QStringLiteral("HhMmSsfT%").contains(format[at])))
+            return false;
+    return true;
+}
+
+QString TSheetAnnotation::Clock(qint64 ms, const QString &format)
+{
+    if (format.isEmpty())
+        return Clock(ms);
+    const qint64 total = std::max<qint64>(0, ms);
+    const qint64 s = total / 1000;
+    const auto two = [](qint64 value) {
+        return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    };
+    QString text;
+    for (qsizetype at = 0; at < format.size(); ++at) {
+        if (format[at] != QLatin1Char('%') || at + 1 >= format.size()) {
+            text += format[at];
+            continue;
+        }
+        switch (format[++at].unicode()) {
+        case 'H':
+            text += two(s / 3600);
+            break;
+        case 'h':
+            text += QString::number(s / 3600);
+            break;
+        case 'M':
+            text += two(s / 60 % 60);
+            break;
+        case 'm':
+            text += QString::number(s / 60);
+            break;
+        case 'S':
+            text += two(s % 60);
+            break;
+        case 's':
+            text += QString::number(s);
+            break;
+        case 'f':
+            text += QStringLiteral("%1").arg(total % 1000, 3, 10, QLatin1Char('0'));
+            break;
+        case 'T':
+            text += two(s / 3600) + QLatin1Char(':') + two(s / 60 % 60) + QLatin1Char(':') +
+                    two(s % 60);
+            break;
+        default:
+            text += format[at];
+        }
+    }
+    return text;
+}
+
 void TSheetAnnotation::StampTimes(QImage &page, TContactSheet::TLogoKind kind,
-                                  const TContactSheet::TLayout &layout, const QList<qint64> &times)
+                                  const TContactSheet::TLayout &layout, const QList<qint64> &times,
+                                  const QString &format)
 {
     const QSize size = TContactSheet::PageSize(kind, layout);
     const double sx = double(size.width()) / (layout.Columns * TContactSheet::TileWidth);
@@ -31,7 +89,7 @@ void TSheetAnnotation::StampTimes(QImage &page, TContactSheet::TLogoKind kind,
     const int count = std::min<int>(layout.Slots(), int(times.size()));
     for (int k = 0; k < count; ++k) {
         const QPoint tile = TContactSheet::TilePosition(k, layout);
-        const QString text = Clock(times[k]);
+        const QString text = Clock(times[k], format);
         // Dark box, light text, at the cell's bottom-right corner.
         const int right = int((tile.x() + TContactSheet::TileWidth) * sx) - 2;
         const int bottom = int((tile.y() + TContactSheet::TileHeight) * sy) - 2;

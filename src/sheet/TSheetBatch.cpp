@@ -1,8 +1,10 @@
 #include "TSheetBatch.h"
 
 #include "TCaptureName.h"
+#include "TFileName.h"
 #include "TSheetAnnotation.h"
 #include "TSheetProgress.h"
+#include "TSheetVtt.h"
 #include "TSheetWriter.h"
 #include "platform/drives/DriveMap.h"
 #include "platform/graphics/BmpEncoder.h"
@@ -12,7 +14,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
@@ -32,26 +33,40 @@ std::optional<QPair<quint64, quint64>> Identity(const QString &path)
 {
     struct stat st {
     };
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (!TFileName::Lstat(path, st))
         return std::nullopt;
     return QPair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino));
 }
 
-// Why the sheet `output` is not to be written: something is at its name and
-// --force is not given (skipped), or it is no regular file that this tool
-// wrote (failed). A symbolic link at the name counts as taken whether or not
-// it leads anywhere, and is never replaced: the sheet would land where it
-// points.
-std::optional<std::pair<TSheetBatch::TOutcome, QString>> Blocked(const QString &output, bool force)
+// Why the sheet `output` of the video `source` is not to be written: a sheet
+// of another video is at its name (failed: it is that video's sheet);
+// something else is there and --force is not given (skipped), or it is no
+// regular file that this tool wrote (failed). A sheet whose mark names no
+// video (written by an older version) counts as this video's. A symbolic
+// link at the name counts as taken whether or not it leads anywhere, and is
+// never replaced: the sheet would land where it points.
+std::optional<std::pair<TSheetBatch::TOutcome, QString>>
+Blocked(const QString &output, bool force, const TSheetWriter::TSource &source)
 {
     struct stat st {
     };
-    if (::lstat(QFile::encodeName(output).constData(), &st) != 0)
+    if (!TFileName::Lstat(output, st))
         return std::nullopt;
+    const auto mark = S_ISREG(st.st_mode) ? TSheetWriter::ReadMark(output) : std::nullopt;
+    if (mark && mark->Known() && !mark->SameVideo(source))
+        return std::pair(TSheetBatch::TOutcome::Failed,
+                         QStringLiteral("%1 is the sheet of another video, %2; it is left alone "
+                                        "(move it away, or write the sheets elsewhere)")
+                             .arg(output, mark->Video));
     if (!force)
-        return std::pair(TSheetBatch::TOutcome::Skipped,
-                         QStringLiteral("%1 exists already (--force replaces it)").arg(output));
-    if (!S_ISREG(st.st_mode) || !TSheetWriter::HasMark(output))
+        return std::pair(
+            TSheetBatch::TOutcome::Skipped,
+            mark && mark->Video == source.Video && !(*mark == source)
+                ? QStringLiteral("%1 exists already, made from an earlier state of "
+                                 "the video (--force replaces it)")
+                      .arg(output)
+                : QStringLiteral("%1 exists already (--force replaces it)").arg(output));
+    if (!mark)
         return std::pair(TSheetBatch::TOutcome::Failed,
                          QStringLiteral("%1 exists and is no sheet this tool wrote; it is left "
                                         "alone (move it away, or write the sheets elsewhere "
@@ -209,10 +224,16 @@ QList<TSheetBatch::TResult> TSheetBatch::Run()
             worker->Thread->wait();
     // Videos left when every worker was given up.
     FailUnstarted(QStringLiteral("not started: every worker was given up"));
-    std::stable_sort(FResults.begin(), FResults.end(), [](const TResult &a, const TResult &b) {
+    return Done();
+}
+
+QList<TSheetBatch::TResult> TSheetBatch::Done() const
+{
+    QList<TResult> results = FResults;
+    std::stable_sort(results.begin(), results.end(), [](const TResult &a, const TResult &b) {
         return std::pair(a.Input, a.Order) < std::pair(b.Input, b.Order);
     });
-    return FResults;
+    return results;
 }
 
 // ---- Worker side ------------------------------------------------------------
@@ -275,8 +296,16 @@ void TSheetBatch::WorkOn(TWorker &me, int input, TSheetFrames &frames)
     PostStage(me, ProgressId(input, 0), argument, QStringLiteral("opening"));
     QList<TSheetUnit> units;
     try {
-        units = TSheetSource::Resolve(argument, FOptions.Title, FOptions.OutputFolder,
-                                      TSheetWriter::Extension(FOptions.Format));
+        // Under -o each video keeps its place below the output folder.
+        const QString output =
+            FOptions.OutputFolder.isEmpty() || FOptions.Places.value(input).isEmpty()
+                ? FOptions.OutputFolder
+                : FOptions.OutputFolder + QLatin1Char('/') + FOptions.Places[input];
+        // Under --vtt the sheet's place holds the sprite, NAME.EXT.vtt.jpg.
+        const QString extension = TSheetWriter::Extension(FOptions.Format);
+        units =
+            TSheetSource::Resolve(argument, FOptions.Title, output,
+                                  FOptions.Vtt ? QStringLiteral("vtt.") + extension : extension);
         if (units.size() > 1) {
             PostExpect(me, int(units.size()) - 1);
             PostStep(me, ProgressId(input, 0), QStringLiteral("measuring the titles"));
@@ -292,7 +321,7 @@ void TSheetBatch::WorkOn(TWorker &me, int input, TSheetFrames &frames)
         TGrabbed grabbed{Failed(unit.Label, input, order, argument, {}, unit.Output), unit, {}, {}};
         SetCurrent(me, grabbed.Result);
         PostStage(me, ProgressId(input, order), unit.Label, QStringLiteral("reading frames"));
-        if (const auto blocked = Blocked(unit.Output, FOptions.Force)) {
+        if (const auto blocked = Blocked(unit.Output, FOptions.Force, unit.Source)) {
             grabbed.Result.Outcome = blocked->first;
             grabbed.Result.Message = blocked->second;
             Post(me, std::move(grabbed));
@@ -307,7 +336,7 @@ void TSheetBatch::GrabUnit(TWorker &me, TGrabbed &grabbed, TSheetFrames &frames)
 {
     const int id = ProgressId(grabbed.Result.Input, grabbed.Result.Order);
     TSheetFrames::TGrabOptions grab;
-    grab.Count = FOptions.Layout.Slots();
+    grab.Count = FOptions.Count > 0 ? FOptions.Count : FOptions.Layout.Slots();
     grab.From = FOptions.From;
     grab.To = FOptions.To;
     grab.SkipBlank = FOptions.SkipBlank;
@@ -315,18 +344,26 @@ void TSheetBatch::GrabUnit(TWorker &me, TGrabbed &grabbed, TSheetFrames &frames)
     QElapsedTimer clock;
     clock.start();
     try {
+        if (FOptions.Interval > 0) {
+            // A frame every Interval over the part of the video asked for.
+            const qint64 length = frames.Duration(grabbed.Unit.Segments);
+            const qint64 to = FOptions.To < 0 ? length : std::min(FOptions.To, length);
+            grab.Count = int(std::clamp<qint64>((to - FOptions.From) / FOptions.Interval, 1, 1000));
+        }
         grabbed.Tiles =
             ReadFrames(frames, grabbed.Unit.Segments, grab, [this, &me, id, &grab](int k) {
                 PostStep(me, id, QStringLiteral("reading frames %1/%2").arg(k).arg(grab.Count));
             });
         grabbed.Result.Duration = frames.Duration(grabbed.Unit.Segments);
         if (FOptions.Header)
-            grabbed.Facts =
-                frames.Facts(QFileInfo(grabbed.Unit.Label).fileName(), grabbed.Unit.Segments);
+            grabbed.Facts = frames.Facts(
+                TFileName::Shown(TFileName::LastPart(grabbed.Unit.Label)), grabbed.Unit.Segments,
+                grabbed.Tiles.isEmpty() ? QSize() : grabbed.Tiles.first().Shown.size());
         grabbed.Result.Outcome = TOutcome::Written; // once the sheet is written
     } catch (const std::exception &e) {
-        grabbed.Result.Message =
-            QStringLiteral("cannot read it as a video: %1").arg(QString::fromLocal8Bit(e.what()));
+        const QString why = TSheetSource::Unreadable(grabbed.Unit.Segments.value(0));
+        grabbed.Result.Message = QStringLiteral("cannot read it as a video: %1")
+                                     .arg(why.isEmpty() ? QString::fromLocal8Bit(e.what()) : why);
     }
     grabbed.Result.GrabMs = clock.elapsed();
 }
@@ -384,18 +421,19 @@ void TSheetBatch::Finish(TGrabbed grabbed)
     FResults << result;
 }
 
-QImage TSheetBatch::MakePage(const TGrabbed &grabbed)
+QImage TSheetBatch::MakePage(const TGrabbed &grabbed, int first)
 {
     QList<QImage> shown;
     QList<qint64> times;
-    for (const TSheetFrames::TTile &tile : grabbed.Tiles) {
+    for (const TSheetFrames::TTile &tile : grabbed.Tiles.mid(first, FOptions.Layout.Slots())) {
         shown << tile.Shown;
         times << tile.At;
     }
     const TContactSheet::TSettings &settings = FOptions.Sheet;
     QImage page = FSheet.MakePage(shown, settings, FOptions.Layout);
     if (FOptions.Timestamps)
-        TSheetAnnotation::StampTimes(page, settings.LogoKind, FOptions.Layout, times);
+        TSheetAnnotation::StampTimes(page, settings.LogoKind, FOptions.Layout, times,
+                                     FOptions.TimestampFormat);
     if (FOptions.Header)
         page = TSheetAnnotation::WithHeader(page, grabbed.Facts);
     return page;
@@ -404,33 +442,41 @@ QImage TSheetBatch::MakePage(const TGrabbed &grabbed)
 void TSheetBatch::WriteSheet(TGrabbed &grabbed)
 {
     TResult &result = grabbed.Result;
-    const QString output = QFileInfo(grabbed.Unit.Output).absoluteFilePath();
+    const QString output = TFileName::Absolute(grabbed.Unit.Output);
     result.Outcome = TOutcome::Failed;
     // Two names may be one file (names differing only in case on the cards
     // videos come on): the file system tells.
     const auto existing = Identity(output);
     if (existing && FWritten.contains(*existing)) {
-        result.Message =
-            QStringLiteral("another video of this run has written %1 already").arg(output);
+        result.Message = QStringLiteral("%1 is the sheet of another video of this run, %2")
+                             .arg(output, FWritten.value(*existing));
         return;
     }
     // Checked again: the file may have appeared while the frames were read.
-    if (const auto blocked = Blocked(output, FOptions.Force)) {
+    if (const auto blocked = Blocked(output, FOptions.Force, grabbed.Unit.Source)) {
         result.Outcome = blocked->first;
         result.Message = blocked->second;
+        return;
+    }
+    // A video's place below the output folder is made as its sheet comes.
+    if (!FOptions.OutputFolder.isEmpty() && !TFileName::MakePath(TFileName::Folder(output))) {
+        result.Message = QStringLiteral("cannot make the folder %1").arg(TFileName::Folder(output));
         return;
     }
     QElapsedTimer clock;
     clock.start();
     try {
-        TSheetWriter::Write(MakePage(grabbed), output, FOptions.Format, FOptions.Quality);
+        if (FOptions.Vtt)
+            WriteVtt(grabbed, output);
+        else
+            WritePages(grabbed, output);
     } catch (const std::exception &e) {
         result.Message = QString::fromLocal8Bit(e.what());
         return;
     }
     result.WriteMs = clock.elapsed();
     if (const auto written = Identity(output))
-        FWritten.insert(*written);
+        FWritten.insert(*written, result.Label);
     result.Message = output;
     result.Output = output;
     if (FOptions.CaptureFolder.isEmpty()) {
@@ -444,6 +490,45 @@ void TSheetBatch::WriteSheet(TGrabbed &grabbed)
         result.Message = QStringLiteral("%1 written, but the captures were not kept: %2")
                              .arg(output, QString::fromLocal8Bit(e.what()));
     }
+}
+
+// Writes the pages of the sheet: the first at `output`, the others (when the
+// frames fill more than one grid) at NAME.EXT-2.jpg and on, each replacing
+// only a page of this video's.
+void TSheetBatch::WritePages(const TGrabbed &grabbed, const QString &output)
+{
+    const int perPage = FOptions.Layout.Slots();
+    const int pages = std::max(1, int((grabbed.Tiles.size() + perPage - 1) / perPage));
+    const QString extension = QLatin1Char('.') + TSheetWriter::Extension(FOptions.Format);
+    for (int page = 0; page < pages; ++page) {
+        const QString target = page == 0 ? output
+                                         : output.chopped(extension.size()) +
+                                               QStringLiteral("-%1").arg(page + 1) + extension;
+        if (page > 0)
+            if (const auto blocked = Blocked(target, true, grabbed.Unit.Source))
+                throw std::runtime_error(blocked->second.toStdString());
+        TSheetWriter::Write(MakePage(grabbed, page * perPage), target, FOptions.Format,
+                            FOptions.Quality, grabbed.Unit.Source);
+    }
+}
+
+// Writes the sprite at `output` (NAME.EXT.vtt.jpg) and its WebVTT file beside
+// it, named without the picture's extension.
+void TSheetBatch::WriteVtt(const TGrabbed &grabbed, const QString &output)
+{
+    QList<QImage> frames;
+    QList<qint64> times;
+    for (const TSheetFrames::TTile &tile : grabbed.Tiles) {
+        frames << tile.Shown;
+        times << tile.At;
+    }
+    const QSize tile = TSheetVtt::Tile(frames.value(0).size());
+    TSheetWriter::Write(TSheetVtt::Sprite(frames, tile), output, FOptions.Format, FOptions.Quality,
+                        grabbed.Unit.Source);
+    const QString sprite =
+        QString::fromLatin1(TFileName::Encode(TFileName::LastPart(output)).toPercentEncoding());
+    const QString vtt = output.chopped(TSheetWriter::Extension(FOptions.Format).size() + 1);
+    TSheetWriter::WriteBytes(TSheetVtt::Cues(times, grabbed.Result.Duration, sprite, tile), vtt);
 }
 
 // Writes the frames at the video's coded size, as the window captures them,

@@ -21,6 +21,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMutex>
@@ -72,6 +73,8 @@ public:
     // Makes every sheet; one result per sheet or per argument that gives
     // none, in argument order (a DVD's titles longest first).
     QList<TResult> Run();
+    // The results known so far, in the same order.
+    QList<TResult> Done() const;
 
     // Whether a worker was given up and still runs: the process must then end
     // without waiting for it.
@@ -110,8 +113,8 @@ private:
     const int FStallLimit;
     std::atomic<int> FNext{0};
     QList<TResult> FResults;
-    // The sheets written in this run, by device and inode.
-    QSet<QPair<quint64, quint64>> FWritten;
+    // The sheets written in this run, by device and inode: their videos.
+    QHash<QPair<quint64, quint64>, QString> FWritten;
     QSet<int> FFinished; // progress ids with a result
     TContactSheet FSheet;
     std::vector<std::unique_ptr<TWorker>> FWorkers;
@@ -141,7 +144,10 @@ private:
     void FailUnstarted(const QString &reason);
     void Finish(TGrabbed grabbed);
     void WriteSheet(TGrabbed &grabbed);
-    QImage MakePage(const TGrabbed &grabbed);
+    // The page of the grid's worth of frames from frame `first` on.
+    QImage MakePage(const TGrabbed &grabbed, int first = 0);
+    void WritePages(const TGrabbed &grabbed, const QString &output);
+    void WriteVtt(const TGrabbed &grabbed, const QString &output);
     void KeepCaptures(const QList<TSheetFrames::TTile> &tiles);
     static int ProgressId(int input, int order) { return input * 1000 + order; }
 };

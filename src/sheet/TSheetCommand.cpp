@@ -1,8 +1,10 @@
 #include "TSheetCommand.h"
 
+#include "TFileName.h"
 #include "TSheetBatch.h"
 #include "TSheetCommandLine.h"
 #include "TSheetInputs.h"
+#include "TSheetInterrupt.h"
 #include "TSheetProgress.h"
 #include "TSheetReport.h"
 #include "imgutils/BmpFile.h"
@@ -12,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTemporaryFile>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +34,13 @@ void Print(std::FILE *stream, const QString &text)
 // Whether a file can be made in `folder` (tried, not guessed from its modes).
 bool Writable(const QString &folder)
 {
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".vostrel-probe-XXXXXX")));
-    return probe.open();
+    QByteArray probe = TFileName::Encode(folder) + "/.vostrel-probe-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return true;
 }
 
 // Makes the folders the options name and checks they take files.
@@ -43,7 +49,7 @@ QString CheckFolders(const TSheetOptions &options)
     for (const QString &folder : {options.OutputFolder, options.CaptureFolder}) {
         if (folder.isEmpty())
             continue;
-        if (!QDir().mkpath(folder))
+        if (!TFileName::MakePath(folder))
             return QStringLiteral("cannot make the folder %1").arg(folder);
         if (!Writable(folder))
             return QStringLiteral("cannot write into the folder %1").arg(folder);
@@ -84,7 +90,10 @@ QString Prepare(TSheetOptions &options)
         if (const QString error = check(options); !error.isEmpty())
             return error;
     try {
-        options.Videos = TSheetInputs::Collect(options.Inputs);
+        for (const TSheetInputs::TVideo &video : TSheetInputs::Collect(options.Inputs)) {
+            options.Videos << video.Path;
+            options.Places << video.Place;
+        }
     } catch (const TSheetInputs::EInputError &e) {
         return QString::fromLocal8Bit(e.what());
     }
@@ -97,17 +106,32 @@ int RunSheets(const TSheetOptions &options)
     clock.start();
     TSheetProgress progress(stderr, TSheetProgress::IsLiveTerminal(stderr), stdout, options.Quiet);
     TSheetBatch batch(options, progress);
+    // Writes the report of `results`; false when it cannot be.
+    const auto report = [&](const QList<TSheetBatch::TResult> &results, bool interrupted) {
+        QString error;
+        if (options.Report.isEmpty() ||
+            TSheetReport::Write(options.Report, results, clock.elapsed(), error, interrupted))
+            return true;
+        Print(stderr, QStringLiteral("vostrel sheet: cannot write the report %1: %2\n")
+                          .arg(options.Report, error));
+        return false;
+    };
+    // Interrupted, the run ends at once with the report of what was done: the
+    // sheets are written on this thread, so none is half written now, and the
+    // players still reading frames are not waited for.
+    const TSheetInterrupt interrupt([&](int signal) {
+        const QList<TSheetBatch::TResult> done = batch.Done();
+        Print(stderr, QStringLiteral("\nvostrel sheet: interrupted after %1 of the sheets\n")
+                          .arg(done.size()));
+        report(done, true);
+        std::_Exit(128 + signal);
+    });
     const QList<TSheetBatch::TResult> results = batch.Run();
     bool failed = false;
     for (const TSheetBatch::TResult &result : results)
         failed = failed || result.Outcome == TSheetBatch::TOutcome::Failed;
-    QString error;
-    if (!options.Report.isEmpty() &&
-        !TSheetReport::Write(options.Report, results, clock.elapsed(), error)) {
-        Print(stderr, QStringLiteral("vostrel sheet: cannot write the report %1: %2\n")
-                          .arg(options.Report, error));
+    if (!report(results, false))
         failed = true;
-    }
     const int status = failed ? 1 : 0;
     // A worker whose player stopped answering cannot be joined: end without it.
     if (batch.Abandoned())
@@ -120,8 +144,9 @@ int RunSheets(const TSheetOptions &options)
 int TSheetCommand::Main(int argc, char **argv)
 {
     QStringList arguments;
+    // Every name as the system holds it, also one that is not UTF-8.
     for (int n = 0; n < argc; ++n)
-        arguments << QString::fromLocal8Bit(argv[n]);
+        arguments << TFileName::Decode(argv[n]);
     if (arguments[1] == QLatin1String("--version")) {
         Print(stdout, TSheetCommandLine::Version());
         return 0;

@@ -1,5 +1,6 @@
 #include "TSheetCommandLine.h"
 
+#include "TSheetAnnotation.h"
 #include "platform/graphics/TColor.h"
 
 #include <QCommandLineParser>
@@ -22,7 +23,10 @@ struct TOptionText {
     const char *value;
 };
 const TOptionText kOptionTexts[] = {
-    {{"o", "output"}, "Writes the sheets into DIR instead of beside each video.", "DIR"},
+    {{"o", "output"},
+     "Writes the sheets into DIR instead of beside each video, each in the folder it lies in "
+     "below the folder walked by -r (or below the folder the videos named share).",
+     "DIR"},
     {{"title"},
      "Takes only title N of a DVD folder (default: every title, the longest first).",
      "N"},
@@ -43,12 +47,26 @@ const TOptionText kOptionTexts[] = {
     {{"format"}, "Writes the sheet as jpg, png or webp (default: jpg).", "FORMAT"},
     {{"quality"}, "JPEG or WebP quality, 1 to 100 (default: 90).", "N"},
     {{"timestamps"}, "Prints each tile's time on it.", nullptr},
+    {{"timestamp-format"},
+     "Writes times as FMT: %H hours, %h hours unpadded, %M minutes, %m all minutes, %S "
+     "seconds, %s all seconds, %f milliseconds, %T %H:%M:%S, %% a % (default: %h:%M:%S).",
+     "FMT"},
+    {{"count"},
+     "Takes N frames, on as many pages of the grid as they fill (NAME.EXT.jpg, "
+     "NAME.EXT-2.jpg, ...) (default: one page).",
+     "N"},
+    {{"interval"}, "Takes a frame every T (seconds or [HH:]MM:SS) instead, on as many pages.", "T"},
+    {{"vtt"},
+     "Writes a thumbnail sprite NAME.EXT.vtt.jpg and a WebVTT file NAME.EXT.vtt of its cues "
+     "(#xywh=) for web players' seek previews instead of the sheet.",
+     nullptr},
     {{"header"},
      "Adds a band above the tiles: file name, size, length, picture size, codecs, bit rate.",
      nullptr},
     {{"skip-blank"},
-     "Near each span's centre, takes a frame that is not black, not flat and not a repeat of "
-     "the tile before.",
+     "Leaves out black or frozen stretches at the start and end (leaders, credits) and takes, "
+     "of several frames across each span, the sharpest and most colourful that is not black, "
+     "not flat and not a repeat of the tile before.",
      nullptr},
     {{"deinterlace"},
      "Deinterlaces the frames: auto (those the video marks as interlaced), on (all) or off "
@@ -71,14 +89,15 @@ const TOptionText kOptionTexts[] = {
      "Takes only share K of N of the videos (by a hash of each name), for N machines.",
      "K/N"},
     {{"report"},
-     "Writes a JSON record per sheet (input, output, status, reason, times) to FILE.",
+     "Writes a JSON record per sheet (input, output, status, reason, times) to FILE, also "
+     "when interrupted (Ctrl-C).",
      "FILE"},
     {{"j", "jobs"},
      "Works on N videos at once (default: the processors, at most 8; at most 4 per processor).",
      "N"},
     {{"force"},
      "Replaces existing sheets that this tool wrote (without it, such a video is skipped); "
-     "another file of that name is never replaced.",
+     "another file of that name, or the sheet of another video, is never replaced.",
      nullptr},
     {{"q", "quiet"}, "Shows no progress and no results, only failures.", nullptr},
 };
@@ -102,7 +121,9 @@ const QString kOutput = QStringLiteral("output"), kTitle = QStringLiteral("title
               kExt = QStringLiteral("ext"), kFilesFrom = QStringLiteral("files-from"),
               kNull = QStringLiteral("null"), kShard = QStringLiteral("shard"),
               kReport = QStringLiteral("report"), kQuiet = QStringLiteral("quiet"),
-              kDeinterlace = QStringLiteral("deinterlace");
+              kDeinterlace = QStringLiteral("deinterlace"), kCount = QStringLiteral("count"),
+              kInterval = QStringLiteral("interval"), kVtt = QStringLiteral("vtt"),
+              kTimestampFormat = QStringLiteral("timestamp-format");
 
 const QString kSheetSummary = QStringLiteral(
     "Makes the contact sheet of each video without opening the window: ten frames "
@@ -213,6 +234,22 @@ QString ReadPage(const QCommandLineParser &parser, TSheetOptions &options)
     layout.Logo = !parser.isSet(kNoLogo);
     layout.Credit = !parser.isSet(kNoCredit);
     options.Timestamps = parser.isSet(kTimestamps);
+    options.TimestampFormat = parser.value(kTimestampFormat);
+    if (!TSheetAnnotation::ValidClockFormat(options.TimestampFormat))
+        return QStringLiteral("--timestamp-format: \"%1\" holds a conversion other than %H, %h, "
+                              "%M, %m, %S, %s, %f, %T, %%")
+            .arg(options.TimestampFormat);
+    options.Vtt = parser.isSet(kVtt);
+    if (const QString error = ReadNumber(parser, kCount, 1, 1000, options.Count); !error.isEmpty())
+        return error;
+    if (parser.isSet(kInterval)) {
+        options.Interval = TSheetCommandLine::ParseTime(parser.value(kInterval));
+        if (options.Interval <= 0)
+            return QStringLiteral("--interval: \"%1\" is no time above 0 (seconds or [HH:]MM:SS)")
+                .arg(parser.value(kInterval));
+        if (parser.isSet(kCount))
+            return QStringLiteral("--interval cannot be combined with --count");
+    }
     options.Header = parser.isSet(kHeader);
     options.SkipBlank = parser.isSet(kSkipBlank);
     // The sheet tool's tiles are the pictures as shown, to the pixel.

@@ -1,13 +1,14 @@
 #include "TSheetFrames.h"
 
 #include "imgutils/VideoFrame.h"
+#include "platform/ffmpeg/FfmpegPtr.h"
 
 #include "TFrameLook.h"
 #include "TSheetAnnotation.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 
@@ -20,6 +21,35 @@ namespace
 std::runtime_error FramesError(const QString &text)
 {
     return std::runtime_error(text.toStdString());
+}
+
+// The codec of the first sound stream of the file `path`, read by FFmpeg
+// (the sheet's player plays no sound and so names none); empty when it has none.
+QString AudioCodecOf(const QString &path)
+{
+    const platform::TFfmpegLibrary *ffmpeg = platform::TFfmpegLibrary::Get();
+    if (!ffmpeg)
+        return {};
+    const TFileName::TOpenable openable(path);
+    AVFormatContext *raw = nullptr;
+    AVDictionary *options = nullptr;
+    ffmpeg->av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int rc =
+        ffmpeg->avformat_open_input(&raw, openable.Name().toUtf8().constData(), nullptr, &options);
+    ffmpeg->av_dict_free(&options);
+    if (rc < 0)
+        return {};
+    const std::unique_ptr<AVFormatContext, platform::InputFormatClose> format(raw);
+    if (ffmpeg->avformat_find_stream_info(format.get(), nullptr) < 0)
+        return {};
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters *stream = format->streams[i]->codecpar;
+        if (stream->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        const AVCodec *codec = ffmpeg->avcodec_find_decoder(stream->codec_id);
+        return codec ? QString::fromLatin1(codec->name) : QStringLiteral("unknown sound");
+    }
+    return {};
 }
 
 } // namespace
@@ -46,7 +76,8 @@ void TSheetFrames::OpenSegment(const QString &path)
     if (FOpen == path)
         return;
     FOpen.clear();
-    FGrabber.Open(path);
+    FOpenable = TFileName::TOpenable(path);
+    FGrabber.Open(FOpenable.Name());
     FOpen = path;
 }
 
@@ -107,8 +138,8 @@ platform::TFrameGrabber::TFrame TSheetFrames::GrabDecoded(const QString &path, q
                                                           bool coded)
 {
     platform::TFrameGrabber::TFrame frame;
-    if (imgutils::GrabVideoFrameAt(path, ms, platform::TFrameGrabber::Timeout, frame.Shown,
-                                   frame.At) != 0)
+    if (imgutils::GrabVideoFrameAt(path == FOpen ? FOpenable.Name() : path, ms,
+                                   platform::TFrameGrabber::Timeout, frame.Shown, frame.At) != 0)
         throw std::runtime_error(QStringLiteral("no frame at %1 ms").arg(ms).toStdString());
     const double frameRate = FGrabber.FrameRate();
     const qint64 slack =
@@ -129,28 +160,64 @@ platform::TFrameGrabber::TFrame TSheetFrames::GrabDecoded(const QString &path, q
 bool TSheetFrames::GrabTelling(const QStringList &segments, qint64 centre, qint64 half, bool coded,
                                const QImage &previous, TTile &tile)
 {
-    // The centre first, then ever farther out on either side.
-    static constexpr double kOffsets[] = {0, -0.25, 0.25, -0.5, 0.5, -0.75, 0.75};
+    // Three frames across the span, the best of them taken; failing a good
+    // one, frames between and farther out; failing all, the most varied.
+    static constexpr double kAcross[] = {0, -0.5, 0.5};
+    static constexpr double kFarther[] = {-0.25, 0.25, -0.75, 0.75};
     const TFrameLook before(previous);
-    TTile best;
-    double bestSpread = -1;
-    for (double offset : kOffsets) {
+    TTile best, varied;
+    double bestScore = -1, bestSpread = -1;
+    const auto consider = [&](double offset) {
         TTile candidate;
         if (!GrabOne(segments, centre + qint64(offset * half), coded, candidate))
             return false;
         const TFrameLook look(candidate.Shown);
-        if (!look.Poor(before)) {
-            tile = std::move(candidate);
-            return true;
-        }
-        // Failing a good one, the most varied frame of the span.
-        if (look.Spread() > bestSpread + 0.5) {
-            bestSpread = look.Spread();
+        if (!look.Poor(before) && look.Score() > bestScore) {
+            bestScore = look.Score();
             best = std::move(candidate);
+        } else if (look.Poor(before) && look.Spread() > bestSpread + 0.5) {
+            bestSpread = look.Spread();
+            varied = std::move(candidate);
+        }
+        return true;
+    };
+    for (const double offset : kAcross)
+        if (!consider(offset))
+            return false;
+    for (const double offset : kFarther)
+        if (bestScore < 0 && !consider(offset))
+            return false;
+    tile = std::move(bestScore >= 0 ? best : varied);
+    return true;
+}
+
+std::optional<qint64> TSheetFrames::PictureEdge(const QStringList &segments, qint64 edge,
+                                                qint64 step, int probes)
+{
+    // Black frames are passed; the first picture after them starts the
+    // video, unless it stays the same over two probes or more before the
+    // video changes (a frozen leader or a title card); a video that never
+    // changes within the probes starts at its first picture.
+    TFrameLook first;
+    qint64 firstAt = edge;
+    int firstProbe = -1;
+    for (int k = 0; k < probes; ++k) {
+        const qint64 at = edge + k * step;
+        TTile tile;
+        if (!GrabOne(segments, at, false, tile))
+            return std::nullopt;
+        const TFrameLook look(tile.Shown);
+        if (look.Blank())
+            continue;
+        if (firstProbe < 0) {
+            first = look;
+            firstAt = at;
+            firstProbe = k;
+        } else if (look.Difference(first) >= TFrameLook::SameDifference) {
+            return k - firstProbe >= 2 ? at : firstAt;
         }
     }
-    tile = std::move(best);
-    return true;
+    return firstAt;
 }
 
 QList<TSheetFrames::TTile> TSheetFrames::Grab(const QStringList &segments,
@@ -164,13 +231,28 @@ QList<TSheetFrames::TTile> TSheetFrames::Grab(const QStringList &segments,
     // shorter length; the length only ever shrinks, so this ends.
     for (int pass = 0; pass < 8; ++pass) {
         const qint64 total = Duration(segments);
-        const qint64 to = options.To < 0 ? total : std::min(options.To, total);
-        if (options.From >= to)
+        qint64 from = options.From;
+        qint64 to = options.To < 0 ? total : std::min(options.To, total);
+        if (from >= to)
             throw FramesError(
                 QStringLiteral("--from %1 lies past its end (%2)")
                     .arg(TSheetAnnotation::Clock(options.From), TSheetAnnotation::Clock(total)));
-        const QList<qint64> times = Positions(options.From, to, frameRate, options.Count);
-        const qint64 half = (to - options.From) / (2 * options.Count);
+        if (options.SkipBlank &&
+            Positions(from, to, frameRate, options.Count).size() == options.Count) {
+            // The pictures between the leader and the credits, probed every
+            // 4 % over the first and the last 40 %.
+            const qint64 step = (to - from) / 25;
+            const auto start = PictureEdge(segments, from, step, 11);
+            const auto end = start ? PictureEdge(segments, to - step, -step, 11) : std::nullopt;
+            if (!end)
+                continue;
+            if (*end > *start) {
+                to = std::min(to, *end + step / 2);
+                from = *start;
+            }
+        }
+        const QList<qint64> times = Positions(from, to, frameRate, options.Count);
+        const qint64 half = (to - from) / (2 * options.Count);
         QList<TTile> tiles;
         bool whole = true;
         for (qint64 at : times) {
@@ -192,17 +274,30 @@ QList<TSheetFrames::TTile> TSheetFrames::Grab(const QStringList &segments,
                                      "cannot be found"));
 }
 
-QStringList TSheetFrames::Facts(const QString &label, const QStringList &segments)
+QStringList TSheetFrames::Facts(const QString &label, const QStringList &segments,
+                                const QSize &shown)
 {
     qint64 bytes = 0;
+    struct stat st {
+    };
     for (const QString &path : segments)
-        bytes += QFileInfo(path).size();
+        if (TFileName::Stat(path, st))
+            bytes += st.st_size;
     const qint64 length = Duration(segments);
     OpenSegment(segments.first());
     const platform::TFrameGrabber::TInfo info = FGrabber.Info();
     QString codecs = info.VideoCodec;
-    if (!info.AudioCodec.isEmpty())
-        codecs += QStringLiteral(" / ") + info.AudioCodec;
+    const QString audio =
+        info.AudioCodec.isEmpty() ? AudioCodecOf(segments.first()) : info.AudioCodec;
+    if (!audio.isEmpty())
+        codecs += QStringLiteral(" / ") + audio;
+    // The size the pictures are shown at, turned as they are shown.
+    QSize size = shown;
+    if (size.isEmpty()) {
+        size = QSize(info.Width, info.Height);
+        if (platform::FramePipeline::QuarterTurns(FGrabber.Rotation()) % 2 != 0)
+            size.transpose();
+    }
     const qint64 kbps = length > 0 ? bytes * 8 / length : 0; // bits per ms = kbit/s
     const QLocale c = QLocale::c();
     return {
@@ -210,8 +305,8 @@ QStringList TSheetFrames::Facts(const QString &label, const QStringList &segment
         QStringLiteral("%1 bytes (%2), %3")
             .arg(c.toString(bytes), c.formattedDataSize(bytes), TSheetAnnotation::Clock(length)),
         QStringLiteral("%1 x %2, %3, %4 kbit/s")
-            .arg(info.Width)
-            .arg(info.Height)
+            .arg(size.width())
+            .arg(size.height())
             .arg(codecs)
             .arg(kbps)};
 }

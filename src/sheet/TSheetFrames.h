@@ -3,12 +3,15 @@
 // part of it between --from and --to, is cut into as many equal spans as the
 // sheet has tiles and the frame at the centre of each is grabbed. A video of
 // fewer frames than tiles gives each of its frames once, in order. With
-// SkipBlank a span whose centre frame is black, flat or a near repeat of the
-// tile before looks for a better frame near its centre. A file that ends
+// SkipBlank black or frozen stretches at the start and end (leaders,
+// credits) are left out before the spans are laid, and each span takes the
+// best of several frames across it: not black, flat or a near repeat of the
+// tile before, and of those the one with the most detail and colours. A file that ends
 // before the length its header states has its spans laid anew over what can
 // really be read.
 //
 // Runs on the thread that creates it (see TFrameGrabber); holds one player.
+#include "TFileName.h"
 #include "platform/player/TFrameGrabber.h"
 
 #include <QHash>
@@ -16,6 +19,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace app
 {
@@ -58,12 +62,14 @@ public:
                       const std::function<void(int)> &progress);
 
     // What a sheet's header says of `segments` (after Grab): name, size,
-    // length, picture size, codecs and bit rate, one item a line.
-    QStringList Facts(const QString &label, const QStringList &segments);
+    // length, picture size (`shown`, the size a frame is shown at, when
+    // known), codecs and bit rate, one item a line.
+    QStringList Facts(const QString &label, const QStringList &segments, const QSize &shown = {});
 
 private:
     platform::TFrameGrabber FGrabber;
-    QString FOpen; // the segment the grabber has open
+    QString FOpen;                  // the segment the grabber has open
+    TFileName::TOpenable FOpenable; // the name it was opened by
     struct TMeasure {
         qint64 Length = 0;
         double FrameRate = 0;
@@ -80,6 +86,11 @@ private:
     platform::TFrameGrabber::TFrame GrabDecoded(const QString &path, qint64 ms, bool coded);
     bool GrabTelling(const QStringList &segments, qint64 centre, qint64 half, bool coded,
                      const QImage &previous, TTile &tile);
+    // Where the pictures begin, probing from `edge` by `step` (backwards
+    // when it is negative) up to `probes` times; nullopt when a segment
+    // turned out shorter than it said.
+    std::optional<qint64> PictureEdge(const QStringList &segments, qint64 edge, qint64 step,
+                                      int probes);
 };
 
 } // namespace app

@@ -5,8 +5,16 @@
 // DVD folders, in name order), then the run's share of them under --shard
 // K/N. The share goes by a hash of each name as listed, so N machines given
 // the same list take disjoint shares that together cover it, and each
-// machine takes the same share on every run. Stateless; any thread.
+// machine takes the same share on every run.
+//
+// Each video also gets its place: the folder its sheet goes into under -o,
+// relative to the output folder. A video found by -r keeps the folder it lies
+// in relative to the folder walked (-r lib: lib/2023/a.mp4 goes to 2023/);
+// the videos named one by one keep theirs relative to the deepest folder they
+// all lie under. Places are worked out before the share is taken, so every
+// machine gives a video the same place. Stateless; any thread.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -34,6 +42,14 @@ public:
         int Shards = 0;
     };
 
+    // A video (or DVD folder) and the place of its sheet under -o: a folder
+    // relative to the output folder, empty for the output folder itself.
+    struct TVideo {
+        QString Path;
+        QString Place;
+        bool operator==(const TVideo &other) const = default;
+    };
+
     // The extensions -r takes by default.
     static QStringList DefaultExtensions();
 
@@ -43,8 +59,12 @@ public:
     // Whether `name` belongs to share `shard` (1 to `shards`).
     static bool InShard(const QString &name, int shard, int shards);
 
-    // Every video of `request`, in order. Throws EInputError.
-    static QStringList Collect(const TRequest &request);
+    // Every video of `request`, in order, with its place. Throws EInputError.
+    static QList<TVideo> Collect(const TRequest &request);
+
+    // The folder a sheet of `video` goes into when it goes beside the video:
+    // the video's folder, or the folder holding a DVD folder. Absolute.
+    static QString SheetFolder(const QString &video);
 };
 
 } // namespace app

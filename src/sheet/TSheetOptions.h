@@ -14,6 +14,7 @@ namespace app
 struct TSheetOptions {
     TSheetInputs::TRequest Inputs; // where the videos come from
     QStringList Videos;            // video files and DVD folders, after -r and --files-from
+    QStringList Places;            // by video: its sheet's folder under OutputFolder (may be short)
     QString OutputFolder;          // empty: each sheet beside its video
     QString CaptureFolder;         // empty: the captures are not kept
     int Title = 0;                 // a DVD's title number; 0: every title
@@ -28,6 +29,10 @@ struct TSheetOptions {
     TSheetWriter::TFormat Format = TSheetWriter::TFormat::Jpeg;
     int Quality = TContactSheet::JpegQuality;
     bool Timestamps = false; // each tile's time on it
+    QString TimestampFormat; // how times are written; empty: h:mm:ss
+    int Count = 0;           // frames in all, over as many pages as they fill; 0: one page
+    qint64 Interval = 0;     // a frame every this many ms instead; 0: none
+    bool Vtt = false;        // a sprite and a WebVTT file instead of the sheet
     bool Header = false;     // a band above the tiles naming the video
     bool SkipBlank = false;  // no black, flat or repeated tiles where the span has better
     platform::DeinterlaceMode Deinterlace = platform::DeinterlaceMode::Auto;

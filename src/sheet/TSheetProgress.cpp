@@ -1,5 +1,6 @@
 #include "TSheetProgress.h"
 
+#include "TFileName.h"
 #include "TSheetAnnotation.h"
 
 #include <QByteArray>
@@ -122,8 +123,9 @@ void TSheetProgress::Expect(int count)
 
 void TSheetProgress::Stage(int id, const QString &label, const QString &text)
 {
-    FLabels[id] = label;
-    const QString line = label + QStringLiteral(": ") + text;
+    // Names are shown on one line, whatever characters or bytes they hold.
+    FLabels[id] = TFileName::Shown(label);
+    const QString line = FLabels[id] + QStringLiteral(": ") + text;
     if (FQuiet)
         return;
     if (!FTerminal) {
@@ -146,7 +148,8 @@ void TSheetProgress::Step(int id, const QString &text)
 
 void TSheetProgress::Finish(int id, const QString &text, bool failed)
 {
-    const QString line = FLabels[id] + QStringLiteral(": ") + text + QLatin1Char('\n');
+    const QString line =
+        FLabels[id] + QStringLiteral(": ") + TFileName::Shown(text) + QLatin1Char('\n');
     FLabels.erase(id);
     FLines.erase(id);
     ++FDone;

@@ -3,7 +3,10 @@
 // sheet; a DVD folder (a folder holding VIDEO_TS, or VIDEO_TS itself) gives
 // one sheet per title, a title being the files VTS_nn_1.VOB, VTS_nn_2.VOB ...
 // of one number nn played one after the other (VTS_nn_0.VOB is the title
-// set's menu). Stateless; any thread.
+// set's menu). A title's information file VTS_nn_0.IFO (or .BUP) stands for
+// that title, VIDEO_TS.IFO for the whole disc. Stateless; any thread.
+#include "TSheetWriter.h"
+
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -13,9 +16,10 @@ namespace app
 
 // One sheet to make: the files played one after the other, and where it goes.
 struct TSheetUnit {
-    QString Label;        // how messages name it: the argument, with the title
-    QStringList Segments; // host paths, in playing order
-    QString Output;       // host path of the JPEG
+    QString Label;                // how messages name it: the argument, with the title
+    QStringList Segments;         // host paths, in playing order
+    QString Output;               // host path of the JPEG
+    TSheetWriter::TSource Source; // the video, as the sheet's mark records it
 };
 
 class TSheetSource
@@ -34,11 +38,15 @@ public:
     // the video's whole file name ("clip.mkv.jpg") or the disc's folder
     // ("DISC_title01.jpg"), with `extension`. Throws
     // ESourceError for a name that does not exist, is neither a regular file
-    // nor a DVD folder, a DVD without titles or without that title, and a
+    // nor a DVD folder, an empty file, a DVD without titles or without that title, and a
     // sheet that would replace the video itself.
     static QList<TSheetUnit> Resolve(const QString &argument, int title,
                                      const QString &outputFolder,
                                      const QString &extension = QStringLiteral("jpg"));
+
+    // Why the file `path`, which the player could not read, is no video, when
+    // its bytes tell: an MP4 without its index. Empty otherwise.
+    static QString Unreadable(const QString &path);
 
     // The VIDEO_TS folder of `folder`: the folder itself when it is named so,
     // else its child of that name (either in any case); empty when neither.

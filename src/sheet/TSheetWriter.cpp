@@ -1,5 +1,6 @@
 #include "TSheetWriter.h"
 
+#include "TFileName.h"
 #include "imgutils/PngMemory.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/RegularFileDevice.h"
@@ -8,7 +9,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -29,12 +29,23 @@ using EWriteError = TSheetWriter::EWriteError;
 // A sheet's mark is near the start of its file: this much is searched.
 constexpr qint64 MarkSearchBytes = 256 * 1024;
 
-const QByteArray kXmp = QByteArrayLiteral(
-    "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
-    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
-    "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
-    "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:CreatorTool=\"Vostrel contact sheet\"/>"
-    "</rdf:RDF></x:xmpmeta><?xpacket end=\"r\"?>");
+// The XMP packet of a WebP sheet: the tool as its creator, the video as its
+// source (Dublin Core: the resource it is derived from).
+QByteArray Xmp(const QByteArray &source)
+{
+    return QByteArrayLiteral(
+               "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+               "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+               "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+               "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+               "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+               "xmp:CreatorTool=\"Vostrel contact sheet\"") +
+           (source.isEmpty() ? QByteArray() : " dc:source=\"" + source + '"') +
+           QByteArrayLiteral("/></rdf:RDF></x:xmpmeta><?xpacket end=\"r\"?>");
+}
+
+// The PNG text key of the source.
+constexpr char kPngSourceKey[] = "Vostrel video";
 
 EWriteError Error(const QString &target, const QString &reason)
 {
@@ -47,11 +58,11 @@ EWriteError Error(const QString &target, const QString &reason)
 // is never written through a link to the file it points at.
 void Save(const QString &target, const QByteArray &bytes)
 {
-    const QString folder = QFileInfo(target).absolutePath();
+    const QString folder = TFileName::Folder(target);
     QByteArray temp;
     platform::TUniqueFd fd;
     for (int attempt = 0; attempt < 100 && !fd.Valid(); ++attempt) {
-        temp = QFile::encodeName(folder) + "/.sheet-" +
+        temp = TFileName::Encode(folder) + "/.sheet-" +
                QByteArray::number(QRandomGenerator::global()->generate(), 36);
         fd = platform::TUniqueFd(
             ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
@@ -65,17 +76,19 @@ void Save(const QString &target, const QByteArray &bytes)
                          file.write(bytes) == bytes.size() && file.flush();
     file.close();
     if (!written || !fd.Close() ||
-        ::rename(temp.constData(), QFile::encodeName(target).constData()) != 0) {
+        ::rename(temp.constData(), TFileName::Encode(target).constData()) != 0) {
         const QString reason = written ? qt_error_string(errno) : file.errorString();
         ::unlink(temp.constData());
         throw Error(target, reason);
     }
 }
 
-QByteArray EncodePng(const QImage &page, const QString &target)
+QByteArray EncodePng(const QImage &page, const QString &target, const QByteArray &source)
 {
     QImage marked = page;
     marked.setText(QStringLiteral("Software"), QString::fromLatin1(TSheetWriter::kMark));
+    if (!source.isEmpty())
+        marked.setText(QLatin1String(kPngSourceKey), QString::fromLatin1(source));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -93,8 +106,10 @@ struct WebPBytes {
     ~WebPBytes() { WebPFree(data); }
 };
 
-QByteArray EncodeWebp(const QImage &page, const QString &target, int quality)
+QByteArray EncodeWebp(const QImage &page, const QString &target, int quality,
+                      const QByteArray &source)
 {
+    const QByteArray xmpBytes = Xmp(source);
     const QImage rgb = page.convertToFormat(QImage::Format_RGB888);
     WebPBytes image;
     const size_t size = WebPEncodeRGB(rgb.constBits(), rgb.width(), rgb.height(),
@@ -103,7 +118,8 @@ QByteArray EncodeWebp(const QImage &page, const QString &target, int quality)
         throw Error(target, QStringLiteral("the WebP encoder failed"));
     const WebPData bitstream{image.data, size};
     std::unique_ptr<WebPMux, MuxDeleter> mux(WebPMuxNew());
-    const WebPData xmp{reinterpret_cast<const uint8_t *>(kXmp.constData()), size_t(kXmp.size())};
+    const WebPData xmp{reinterpret_cast<const uint8_t *>(xmpBytes.constData()),
+                       size_t(xmpBytes.size())};
     WebPData assembled{nullptr, 0};
     if (!mux || WebPMuxSetImage(mux.get(), &bitstream, 0) != WEBP_MUX_OK ||
         WebPMuxSetChunk(mux.get(), "XMP ", &xmp, 0) != WEBP_MUX_OK ||
@@ -115,33 +131,52 @@ QByteArray EncodeWebp(const QImage &page, const QString &target, int quality)
     return bytes;
 }
 
-// Whether the JPEG `bytes` have a comment segment holding the mark before
-// their image data.
-bool JpegHasMark(const QByteArray &bytes)
+// The source text of a comment that is the mark: empty for the bare mark of
+// an older version; nullopt when `comment` is no mark.
+std::optional<QByteArray> MarkSource(const QByteArray &comment)
 {
     const QByteArray mark(TSheetWriter::kMark);
+    if (comment == mark)
+        return QByteArray();
+    if (comment.startsWith(mark + '\n'))
+        return comment.mid(mark.size() + 1);
+    return std::nullopt;
+}
+
+// The source text of the JPEG `bytes`' mark, a comment segment before their
+// image data; nullopt when they have none.
+std::optional<QByteArray> JpegMark(const QByteArray &bytes)
+{
     qsizetype at = 2;
     while (at + 4 <= bytes.size() && uchar(bytes[at]) == 0xFF) {
         const uchar marker = uchar(bytes[at + 1]);
         const int length = (uchar(bytes[at + 2]) << 8) | uchar(bytes[at + 3]);
         if (marker == 0xDA || length < 2)
-            return false;
-        if (marker == 0xFE && bytes.mid(at + 4, length - 2) == mark)
-            return true;
+            return std::nullopt;
+        if (marker == 0xFE)
+            if (auto source = MarkSource(bytes.mid(at + 4, length - 2)))
+                return source;
         at += 2 + length;
     }
-    return false;
+    return std::nullopt;
 }
 
-bool WebpHasMark(const QByteArray &bytes)
+std::optional<QByteArray> WebpMark(const QByteArray &bytes)
 {
     const WebPData data{reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())};
     std::unique_ptr<WebPMux, MuxDeleter> mux(WebPMuxCreate(&data, 0));
     WebPData xmp{nullptr, 0};
     if (!mux || WebPMuxGetChunk(mux.get(), "XMP ", &xmp) != WEBP_MUX_OK)
-        return false;
-    return QByteArray::fromRawData(reinterpret_cast<const char *>(xmp.bytes),
-                                   qsizetype(xmp.size)) == kXmp;
+        return std::nullopt;
+    const QByteArray packet(reinterpret_cast<const char *>(xmp.bytes), qsizetype(xmp.size));
+    if (!packet.contains("xmp:CreatorTool=\"Vostrel contact sheet\""))
+        return std::nullopt;
+    const QByteArray key = " dc:source=\"";
+    const qsizetype at = packet.indexOf(key);
+    if (at < 0)
+        return QByteArray();
+    const qsizetype from = at + key.size();
+    return packet.mid(from, packet.indexOf('"', from) - from);
 }
 
 } // namespace
@@ -163,12 +198,46 @@ bool TSheetWriter::FormatOf(const QString &word, TFormat &format)
     return false;
 }
 
-void TSheetWriter::Write(const QImage &page, const QString &target, TFormat format, int quality)
+bool TSheetWriter::TSource::SameVideo(const TSource &other) const
 {
+    const auto name = [](const QString &path) { return path.mid(path.lastIndexOf('/') + 1); };
+    return Video == other.Video ||
+           (name(Video) == name(other.Video) && Size == other.Size && Modified == other.Modified);
+}
+
+QByteArray TSheetWriter::TSource::Text() const
+{
+    if (!Known())
+        return {};
+    return "video=" + TFileName::Encode(Video).toPercentEncoding("/") +
+           ";size=" + QByteArray::number(Size) + ";modified=" + QByteArray::number(Modified);
+}
+
+TSheetWriter::TSource TSheetWriter::TSource::FromText(const QByteArray &text)
+{
+    TSource source;
+    for (const QByteArray &field : text.split(';')) {
+        const qsizetype equals = field.indexOf('=');
+        const QByteArray key = field.left(equals), value = field.mid(equals + 1);
+        if (key == "video")
+            source.Video = TFileName::Decode(QByteArray::fromPercentEncoding(value));
+        else if (key == "size")
+            source.Size = value.toLongLong();
+        else if (key == "modified")
+            source.Modified = value.toLongLong();
+    }
+    return source;
+}
+
+void TSheetWriter::Write(const QImage &page, const QString &target, TFormat format, int quality,
+                         const TSource &source)
+{
+    const QByteArray sourceText = source.Text();
     switch (format) {
     case TFormat::Jpeg: {
         platform::JpegEncoder encoder(quality);
-        encoder.SetComment(QByteArray(kMark));
+        encoder.SetComment(sourceText.isEmpty() ? QByteArray(kMark)
+                                                : QByteArray(kMark) + '\n' + sourceText);
         QByteArray bytes;
         try {
             bytes = encoder.encode(page);
@@ -178,31 +247,49 @@ void TSheetWriter::Write(const QImage &page, const QString &target, TFormat form
         return Save(target, bytes);
     }
     case TFormat::Png:
-        return Save(target, EncodePng(page, target));
+        return Save(target, EncodePng(page, target, sourceText));
     case TFormat::Webp:
-        return Save(target, EncodeWebp(page, target, quality));
+        return Save(target, EncodeWebp(page, target, quality, sourceText));
     }
 }
 
-bool TSheetWriter::HasMark(const QString &path)
+void TSheetWriter::WriteBytes(const QByteArray &bytes, const QString &target)
+{
+    Save(target, bytes);
+}
+
+void TSheetWriter::Write(const QImage &page, const QString &target, TFormat format, int quality)
+{
+    Write(page, target, format, quality, TSource());
+}
+
+std::optional<TSheetWriter::TSource> TSheetWriter::ReadMark(const QString &path)
 {
     // Only a regular file is read, never one reached through a link: a FIFO
     // of that name would block, and a link is no sheet of ours.
+    struct stat st {
+    };
     platform::RegularFileDevice device(path);
     QFile &file = device.Device();
-    if (QFileInfo(path).isSymLink() || !device.IsOpen())
-        return false;
+    if (!TFileName::Lstat(path, st) || S_ISLNK(st.st_mode) || !device.IsOpen())
+        return std::nullopt;
     const QByteArray head = file.read(16);
-    if (head.startsWith("\xFF\xD8"))
-        return JpegHasMark(head + file.read(MarkSearchBytes));
-    // The mark comes before the pixels; only that key is read, within small
-    // bounds, whatever text chunks the file holds.
-    if (head.startsWith("\x89PNG"))
-        return imgutils::ReadPngKeys(head + file.read(MarkSearchBytes), {"Software"})
-                   .value("Software") == QLatin1String(kMark);
-    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP" && file.size() < (64 << 20))
-        return WebpHasMark(head + file.readAll());
-    return false;
+    std::optional<QByteArray> source;
+    if (head.startsWith("\xFF\xD8")) {
+        source = JpegMark(head + file.read(MarkSearchBytes));
+    } else if (head.startsWith("\x89PNG")) {
+        // The mark comes before the pixels; only its keys are read, within
+        // small bounds, whatever text chunks the file holds.
+        const auto keys =
+            imgutils::ReadPngKeys(head + file.read(MarkSearchBytes), {"Software", kPngSourceKey});
+        if (keys.value("Software") == QLatin1String(kMark))
+            source = keys.value(kPngSourceKey).toLatin1();
+    } else if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP" && file.size() < (64 << 20)) {
+        source = WebpMark(head + file.readAll());
+    }
+    if (!source)
+        return std::nullopt;
+    return TSource::FromText(*source);
 }
 
 } // namespace app

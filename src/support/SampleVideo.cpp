@@ -157,6 +157,8 @@ void FillFlatFrame(AVFrame *frame, int index, const SampleVideoFormat &f)
 
 bool BlackFrame(int index, const SampleVideoFormat &f)
 {
+    if (index < f.blackLead || index >= f.frames - f.blackTail)
+        return true;
     if (f.blackEvery <= 0)
         return false;
     const int at = index % f.blackEvery, margin = (f.blackEvery - f.blackLength) / 2;

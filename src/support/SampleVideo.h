@@ -31,6 +31,9 @@ struct SampleVideoFormat {
     // Of every `blackEvery` frames, the middle `blackLength` are black.
     int blackEvery = 0;
     int blackLength = 0;
+    // The first `blackLead` and the last `blackTail` frames are black.
+    int blackLead = 0;
+    int blackTail = 0;
     // The bottom `stripeRows` rows of every frame are black.
     int stripeRows = 0;
     // Clockwise rotation the player is told to show the video with (0, 90,

@@ -16,10 +16,15 @@ namespace platform
 
 bool IsRegularFile(const QString &path)
 {
-    if (path.isEmpty())
+    return IsRegularFile(FileNameBytes(path));
+}
+
+bool IsRegularFile(const QByteArray &nativePath)
+{
+    if (nativePath.isEmpty())
         return false;
     struct stat st = {};
-    return ::stat(FileNameBytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(nativePath.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool PathExists(const QString &path)
@@ -46,9 +51,14 @@ QString CanonicalPath(const QString &path)
 
 TUniqueFd OpenRegularFile(const QString &path)
 {
-    if (path.isEmpty())
+    return OpenRegularFile(FileNameBytes(path));
+}
+
+TUniqueFd OpenRegularFile(const QByteArray &nativePath)
+{
+    if (nativePath.isEmpty())
         return {};
-    TUniqueFd fd(::open(FileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    TUniqueFd fd(::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.Valid())
         return {};
     struct stat st = {};

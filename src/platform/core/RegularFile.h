@@ -23,6 +23,8 @@ bool IsFolder(const QString &path);
 // empty when it does not exist. Keeps a name's bytes, where
 // QFileInfo::canonicalFilePath loses those that are not UTF-8.
 QString CanonicalPath(const QString &path);
+// The same for a name as the system takes it, whatever its bytes.
+bool IsRegularFile(const QByteArray &nativePath);
 
 // Opens `path` for reading when it is a regular file; an invalid descriptor
 // otherwise (missing, not regular, no access). The open itself cannot block:
@@ -30,6 +32,7 @@ QString CanonicalPath(const QString &path);
 // name swapped between check and open is caught too), then blocking reads are
 // restored.
 TUniqueFd OpenRegularFile(const QString &path);
+TUniqueFd OpenRegularFile(const QByteArray &nativePath);
 
 // Reads up to `length` bytes of `fd` into `data`, again when a signal
 // interrupts the read: what read() returns otherwise (0 at the end, -1 on an
