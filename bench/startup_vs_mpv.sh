@@ -43,7 +43,9 @@ startup() {
     python3 "$watch_py" "$settle" 0 0 1280 1024 "$work/ready" "$work/start" >"$work/elapsed" &
     watcher=$!
     for _ in $(seq 200); do [ -e "$work/ready" ] && break; sleep 0.05; done
-    now >"$work/start"
+    # Written whole under another name first: the watcher reads it as soon as
+    # the name exists.
+    now >"$work/start.part" && mv "$work/start.part" "$work/start"
     if [ "$1" = vostrel ]; then
         HOME=$home XDG_CONFIG_HOME=$home/.config VOSTREL_DRIVE_C=$home "$build/vostrel" \
             >/dev/null 2>&1 &
