@@ -12,6 +12,7 @@
 #include "platform/window/WindowGeometry.h"
 
 #include <QMenuBar>
+#include <QOpenGLContext>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -99,6 +100,9 @@ void CheckFullScreen()
     app::MainWindow &form = *forms.Main;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // The window starts without OpenGL: the video window starts it for the
+    // first video (a fresh process: no video was opened before).
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
     // Under a window manager the window is framed and sized a moment after it shows.
     if (TWindowManager::HandlesFullScreen()) {
         ASSERT_TRUE(QTest::qWaitFor(
