@@ -32,10 +32,10 @@ double MedianCaptureMs(const QString &clip, const QString &captureFolder)
         [clip](const platform::TFileDialog &) { return std::optional<QString>(clip); });
     form.OpenMenuClick();
     platform::Player &graph = *form.MediaPlayer;
-    if (!app::TDemo::WaitFor([&] { return graph.Position() > 200; }, 20000))
+    if (!demo::TDemo::WaitFor([&] { return graph.Position() > 200; }, 20000))
         return -1;
     graph.Pause();
-    app::TDemo::WaitFor([] { return false; }, 300);
+    demo::TDemo::WaitFor([] { return false; }, 300);
 
     std::vector<double> times;
     for (int n = 0; n < kCaptures; ++n) {
@@ -66,12 +66,12 @@ int main(int argc, char **argv)
     } sizes[] = {{720, 480, 100.0}, {1920, 1080, 200.0}};
     int status = 0;
     for (const auto &size : sizes) {
-        platform::SampleVideoFormat format;
+        support::SampleVideoFormat format;
         format.width = size.width;
         format.height = size.height;
         const QString clip =
             work.filePath(QStringLiteral("clip%1x%2.avi").arg(size.width).arg(size.height));
-        platform::SampleVideo::Write(clip, format);
+        support::SampleVideo::Write(clip, format);
         const double ms = MedianCaptureMs(clip, root.path() + QStringLiteral("/qelm/dvdtmp"));
         if (ms < 0) {
             std::printf("%dx%d: capture failed\n", size.width, size.height);

@@ -52,16 +52,16 @@ double MedianCaptureMs(const QString &clip, const QString &captureFolder, int ca
     form.show();
     form.OpenArgument(clip);
     platform::Player &graph = *form.MediaPlayer;
-    if (!app::TDemo::WaitFor([&] { return graph.Position() > 2000; }, 30000))
+    if (!demo::TDemo::WaitFor([&] { return graph.Position() > 2000; }, 30000))
         return -1;
     graph.Pause();
-    app::TDemo::WaitFor([&] { return !graph.Seeking(); }, 5000);
-    app::TDemo::WaitFor([] { return false; }, 300);
+    demo::TDemo::WaitFor([&] { return !graph.Seeking(); }, 5000);
+    demo::TDemo::WaitFor([] { return false; }, 300);
     std::vector<double> times;
     for (int n = 0; n < captures; ++n) {
         // A different frame each time, as a user stepping through a clip meets.
         graph.SetPosition(2000 + 1000 * n % 15000);
-        app::TDemo::WaitFor([&] { return !graph.Seeking(); }, 10000);
+        demo::TDemo::WaitFor([&] { return !graph.Seeking(); }, 10000);
         const auto start = std::chrono::steady_clock::now();
         form.CaptureButtonClick();
         const auto end = std::chrono::steady_clock::now();

@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     try {
         if (!work.isValid())
             throw std::runtime_error("cannot create a temporary folder");
-        app::TDemo::Run(work.path(), out);
+        demo::TDemo::Run(work.path(), out);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "vostrel-demo: %s\n", e.what());
         return 1;

@@ -16,7 +16,7 @@ TEST(Demo, CapturesTenSpreadFramesAndBuildsTheSheet)
     qputenv("VOSTREL_DRIVE_C", root.path().toUtf8());
     QString printed;
     QTextStream out(&printed);
-    const app::TDemo::TResult result = app::TDemo::Run(work.path(), out);
+    const demo::TDemo::TResult result = demo::TDemo::Run(work.path(), out);
     qunsetenv("VOSTREL_DRIVE_C");
 
     ASSERT_EQ(result.Captures.size(), 10);

@@ -256,7 +256,7 @@ std::function<bool(const QString &)> video(const char *container, const char *co
                                            int sarNum = 1, int sarDen = 1, int rotation = 0)
 {
     return [=](const QString &path) {
-        platform::SampleVideoFormat f;
+        support::SampleVideoFormat f;
         f.width = w;
         f.height = h;
         f.sarNum = sarNum;
@@ -267,12 +267,12 @@ std::function<bool(const QString &)> video(const char *container, const char *co
         f.rotation = rotation;
         f.container = QLatin1String(container);
         f.videoCodec = QLatin1String(codec);
-        platform::SampleVideo::Write(path, f);
+        support::SampleVideo::Write(path, f);
         return true;
     };
 }
 
-const QColor Span = platform::SampleVideo::SpanColour(0);
+const QColor Span = support::SampleVideo::SpanColour(0);
 
 std::vector<KindCase> kindCases()
 {
@@ -696,7 +696,7 @@ TEST(FileKindsVideoTest, BFramesShowTheFrameThePercentageNames)
         GTEST_SKIP() << "no MPEG-4 encoder here";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    platform::SampleVideoFormat f;
+    support::SampleVideoFormat f;
     f.width = 320;
     f.height = 240;
     f.frames = 120;
@@ -704,7 +704,7 @@ TEST(FileKindsVideoTest, BFramesShowTheFrameThePercentageNames)
     f.videoCodec = QStringLiteral("mpeg4");
     f.bFrames = 2;
     const QString path = dir.filePath(QStringLiteral("bframes.mp4"));
-    platform::SampleVideo::Write(path, f);
+    support::SampleVideo::Write(path, f);
     TImgUtil util;
     util.SetGetType(igtNormal);
     for (const int pos : {10, 20, 50, 70, 99, 100}) {
@@ -721,11 +721,11 @@ TEST(FileKindsVideoTest, BFramesShowTheFrameThePercentageNames)
         if (pos == 100) {
             // Past the last frame: the last one the file holds (the encoder
             // may end the clip a frame early).
-            EXPECT_GE(left, platform::SampleVideo::BarLeft(f.frames - 2, f.frames, f.width) - 1);
+            EXPECT_GE(left, support::SampleVideo::BarLeft(f.frames - 2, f.frames, f.width) - 1);
             continue;
         }
         const int frame = pos * f.frames / 100;
-        EXPECT_NEAR(left, platform::SampleVideo::BarLeft(frame, f.frames, f.width), 1)
+        EXPECT_NEAR(left, support::SampleVideo::BarLeft(frame, f.frames, f.width), 1)
             << pos << " %";
     }
 }

@@ -121,7 +121,7 @@ TEST_F(MainWindowMediaTest, CaptureWithoutFrameBeepsAndSavesNothing)
 TEST_F(MainWindowMediaTest, CapturesTheFrameOfAnOpenedClipAtItsOwnSize)
 {
     const QString clip = disc.path() + "/clip.avi";
-    platform::SampleVideo::Write(clip, platform::SampleVideoFormat{});
+    support::SampleVideo::Write(clip, support::SampleVideoFormat{});
     form->OpenDialog.SetRunner(
         [clip](const platform::TFileDialog &) { return std::optional<QString>(clip); });
     form->show();
@@ -141,7 +141,7 @@ TEST_F(MainWindowMediaTest, CapturesTheFrameOfAnOpenedClipAtItsOwnSize)
     ASSERT_EQ(captures(), QStringList({"111111261215010203.bmp", "111111261215010203_01.bmp"}));
     const QImage bmp(host("dvdtmp/111111261215010203.bmp"), "BMP");
     ASSERT_EQ(bmp.size(), QSize(720, 480));
-    const QColor expected = platform::SampleVideo::QuadrantColour(0);
+    const QColor expected = support::SampleVideo::QuadrantColour(0);
     const QColor got = bmp.pixelColor(40, 40);
     EXPECT_NEAR(got.red(), expected.red(), 24);
     EXPECT_NEAR(got.green(), expected.green(), 24);
@@ -152,7 +152,7 @@ TEST_F(MainWindowMediaTest, CapturesTheFrameOfAnOpenedClipAtItsOwnSize)
 TEST_F(MainWindowMediaTest, OpenUrlRendersTheAddressGivenWithOkAndCancelChangesNothing)
 {
     const QString clip = disc.path() + "/stream.avi";
-    platform::SampleVideo::Write(clip, platform::SampleVideoFormat{});
+    support::SampleVideo::Write(clip, support::SampleVideoFormat{});
     platform::Player &graph = *form->MediaPlayer;
     EXPECT_EQ(openUrl(clip, &app::OpenUrlDialog::btOK), "mms://");
     EXPECT_TRUE(graph.HasMedia());
@@ -202,7 +202,7 @@ TEST_F(MainWindowMediaTest, SilentStreamAddressIsReportedAndTheWindowGoesOn)
     QTimer::singleShot(0, form, [&] { fired = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 5000));
     const QString clip = disc.path() + "/after.avi";
-    platform::SampleVideo::Write(clip, platform::SampleVideoFormat{});
+    support::SampleVideo::Write(clip, support::SampleVideoFormat{});
     openUrl(clip, &app::OpenUrlDialog::btOK);
     EXPECT_TRUE(form->MediaPlayer->HasMedia());
     EXPECT_EQ(form->MediaPlayer->State(), platform::Player::gsPlaying);
@@ -278,7 +278,7 @@ TEST_F(MainWindowMediaTest, CapturesAppearAsTheLastCellsScrolledIntoView)
         QImage(72, 48, QImage::Format_RGB888)
             .save(host(QStringLiteral("dvdtmp/111111%1.bmp").arg(261214000000 + i)), "BMP");
     const QString clip = disc.path() + "/clip.avi";
-    platform::SampleVideo::Write(clip, platform::SampleVideoFormat{});
+    support::SampleVideo::Write(clip, support::SampleVideoFormat{});
     form->OpenDialog.SetRunner(
         [clip](const platform::TFileDialog &) { return std::optional<QString>(clip); });
     form->show();

@@ -26,11 +26,11 @@ inline const QTemporaryDir &Folder()
     return dir;
 }
 
-inline QString Clip(const QString &name, const platform::SampleVideoFormat &format)
+inline QString Clip(const QString &name, const support::SampleVideoFormat &format)
 {
     const QString path = Folder().filePath(name);
     if (!QFile::exists(path))
-        platform::SampleVideo::Write(path, format);
+        support::SampleVideo::Write(path, format);
     return path;
 }
 
@@ -43,7 +43,7 @@ inline QString Plain()
 // 720 x 480 MPEG-2 program stream with 16:9 pixels (shown 853 x 480), 2 seconds.
 inline QString Anamorphic()
 {
-    platform::SampleVideoFormat f;
+    support::SampleVideoFormat f;
     f.sarNum = 32;
     f.sarDen = 27;
     f.container = QStringLiteral("vob");
@@ -55,7 +55,7 @@ inline QString Anamorphic()
 // A small clip with a 440 Hz tone at half of full scale, 1 second.
 inline QString WithAudio()
 {
-    platform::SampleVideoFormat f;
+    support::SampleVideoFormat f;
     f.width = 160;
     f.height = 120;
     f.frames = 25;

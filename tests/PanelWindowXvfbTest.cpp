@@ -391,13 +391,13 @@ TEST_F(PanelWindowTest, DISABLED_FilesDragOntoNautilus)
 TEST_F(PanelWindowTest, TheProgramShowsAVideoFrame)
 {
     ASSERT_TRUE(QDir(root).mkpath("video"));
-    platform::SampleVideoFormat format;
+    support::SampleVideoFormat format;
     format.width = 160;
     format.height = 120;
     format.frames = 10;
     format.spans = 1;
     format.container = QStringLiteral("mp4");
-    platform::SampleVideo::Write(Path("video/clip.mp4"), format);
+    support::SampleVideo::Write(Path("video/clip.mp4"), format);
     // Where the program's first cell is, from this process's own window of
     // the same size.
     QPoint firstCell;
@@ -409,7 +409,7 @@ TEST_F(PanelWindowTest, TheProgramShowsAVideoFrame)
     program.start(QCoreApplication::applicationDirPath() + "/../vostrel-panel", {Path("video")});
     ASSERT_TRUE(program.waitForStarted());
     ASSERT_TRUE(PlaceWindow(Path("video"), 0));
-    EXPECT_TRUE(ScreenShows(firstCell, platform::SampleVideo::SpanColour(0)));
+    EXPECT_TRUE(ScreenShows(firstCell, support::SampleVideo::SpanColour(0)));
     EXPECT_EQ(program.state(), QProcess::Running);
 }
 

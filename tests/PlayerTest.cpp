@@ -17,6 +17,7 @@
 
 using namespace platform;
 using mediaclips::EventRecorder;
+using support::SampleVideo;
 
 namespace
 {

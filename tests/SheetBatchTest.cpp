@@ -23,8 +23,8 @@
 #include <thread>
 
 using app::TSheetBatch;
-using platform::SampleVideo;
-using platform::SampleVideoFormat;
+using support::SampleVideo;
+using support::SampleVideoFormat;
 
 namespace
 {

@@ -26,8 +26,8 @@
 #include <gtest/gtest.h>
 
 using app::TContactSheet;
-using platform::SampleVideo;
-using platform::SampleVideoFormat;
+using support::SampleVideo;
+using support::SampleVideoFormat;
 
 namespace
 {

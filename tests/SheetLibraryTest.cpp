@@ -27,8 +27,8 @@
 #include <sys/stat.h>
 
 using app::TContactSheet;
-using platform::SampleVideo;
-using platform::SampleVideoFormat;
+using support::SampleVideo;
+using support::SampleVideoFormat;
 
 namespace
 {

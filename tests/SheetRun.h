@@ -18,8 +18,8 @@ namespace sheettest
 {
 
 using app::TContactSheet;
-using platform::SampleVideo;
-using platform::SampleVideoFormat;
+using support::SampleVideo;
+using support::SampleVideoFormat;
 
 struct TRun {
     int status = -1;

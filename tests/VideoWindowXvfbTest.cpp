@@ -14,6 +14,7 @@
 #include <mpv/render.h>
 
 using namespace platform;
+using support::SampleVideo;
 
 namespace
 {

@@ -19,8 +19,12 @@
 #include <optional>
 #include <stdexcept>
 
-namespace app
+namespace demo
 {
+
+using app::MainWindow;
+using app::TAppForms;
+namespace working = app::working;
 
 namespace
 {
@@ -46,9 +50,9 @@ bool TDemo::WaitFor(const std::function<bool()> &done, int ms)
 TDemo::TResult TDemo::Run(const QString &workFolder, QTextStream &out)
 {
     const QString clip = QDir(workFolder).filePath(QStringLiteral("vostrel-sample.avi"));
-    platform::SampleVideoFormat format;
+    support::SampleVideoFormat format;
     format.frames = 125; // five seconds at 25 frames a second
-    platform::SampleVideo::Write(clip, format);
+    support::SampleVideo::Write(clip, format);
 
     TAppForms forms;
     MainWindow &form = *forms.Main;
@@ -93,4 +97,4 @@ TDemo::TResult TDemo::Run(const QString &workFolder, QTextStream &out)
     return result;
 }
 
-} // namespace app
+} // namespace demo

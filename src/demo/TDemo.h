@@ -10,7 +10,7 @@
 #include <QTextStream>
 #include <functional>
 
-namespace app
+namespace demo
 {
 
 class TDemo
@@ -33,4 +33,4 @@ public:
     static bool WaitFor(const std::function<bool()> &done, int ms);
 };
 
-} // namespace app
+} // namespace demo

@@ -14,8 +14,13 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
-namespace platform
+namespace support
 {
+
+using platform::CodecContextPtr;
+using platform::FramePtr;
+using platform::OutputFormatPtr;
+using platform::PacketPtr;
 
 namespace
 {
@@ -313,4 +318,4 @@ void SampleVideo::Write(const QString &path, const SampleVideoFormat &f)
     Check(av_write_trailer(oc.get()), "trailer");
 }
 
-} // namespace platform
+} // namespace support

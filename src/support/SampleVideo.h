@@ -8,7 +8,7 @@
 #include <QColor>
 #include <QString>
 
-namespace platform
+namespace support
 {
 
 struct SampleVideoFormat {
@@ -67,4 +67,4 @@ public:
     static int BarLeft(int index, int frames, int width);
 };
 
-} // namespace platform
+} // namespace support
