@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cstdio>
 
-using app::TContactSheet;
+using sheet::TContactSheet;
 
 namespace
 {

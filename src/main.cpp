@@ -20,8 +20,8 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int n = 0; n < argc; ++n)
         arguments << QString::fromLocal8Bit(argv[n]);
-    if (app::TSheetCommandLine::IsCommand(arguments))
-        return app::TSheetCommand::Main(argc, argv);
+    if (sheet::TSheetCommandLine::IsCommand(arguments))
+        return sheet::TSheetCommand::Main(argc, argv);
 
     // Qt::AA_ShareOpenGLContexts stays unset: it would start OpenGL with the
     // window; the video window starts it with the first video (TVideoWindow).

@@ -9,7 +9,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
-using app::TContactSheet;
+using sheet::TContactSheet;
 
 using testsupport::anyPixel;
 

@@ -202,8 +202,8 @@ double Aspect(QSize size)
 // A tile of "vostrel sheet": the frame at the middle of the clip as shown.
 QImage SheetTile(const QString &clip, DeinterlaceMode mode = DeinterlaceMode::Auto)
 {
-    app::TSheetFrames frames(0, mode);
-    app::TSheetFrames::TGrabOptions options;
+    sheet::TSheetFrames frames(0, mode);
+    sheet::TSheetFrames::TGrabOptions options;
     options.Count = 1;
     const auto tiles = frames.Grab({clip}, options, [](int) {});
     return tiles.isEmpty() ? QImage() : tiles.front().Shown;
@@ -288,9 +288,9 @@ protected:
         const QImage page(host("dvdimg.jpg"));
         EXPECT_FALSE(page.isNull());
         const QSize tile =
-            app::TContactSheet::TileOf(QImage(capture, QImage::Format_RGB888)).size();
-        const double sx = double(page.width()) / app::TContactSheet::WorkWidth;
-        const double sy = double(page.height()) / app::TContactSheet::WorkHeight;
+            sheet::TContactSheet::TileOf(QImage(capture, QImage::Format_RGB888)).size();
+        const double sx = double(page.width()) / sheet::TContactSheet::WorkWidth;
+        const double sy = double(page.height()) / sheet::TContactSheet::WorkHeight;
         return page.copy(0, 0, int(tile.width() * sx), int(tile.height() * sy));
     }
 };
@@ -430,14 +430,14 @@ TEST_F(FramePipelineTest, HdrClipsAreToneMappedEverywhere)
 // frames: each tile still stands at its time.
 TEST_F(FramePipelineTest, HdrSheetTilesStandAtTheirTimes)
 {
-    app::TSheetFrames frames;
-    app::TSheetFrames::TGrabOptions options;
+    sheet::TSheetFrames frames;
+    sheet::TSheetFrames::TGrabOptions options;
     options.Coded = true;
     const QString clip = Pq();
     const auto tiles = frames.Grab({clip}, options, [](int) {});
     ASSERT_EQ(tiles.size(), 10);
     const QList<qint64> wanted =
-        app::TSheetFrames::Positions(0, frames.Duration({clip}), 25, options.Count);
+        sheet::TSheetFrames::Positions(0, frames.Duration({clip}), 25, options.Count);
     for (int i = 0; i < tiles.size(); ++i) {
         EXPECT_NEAR(tiles[i].At, wanted[i], 40) << i;
         EXPECT_EQ(tiles[i].Coded.size(), QSize(640, 360));
@@ -520,10 +520,10 @@ TEST_F(FramePipelineTest, AnamorphicTitleAtItsDisplayAspect)
 // window's page is stretched by the logo's rows, as it always was).
 TEST(FramePipelineSheet, SheetToolPageKeepsTheTilesAspect)
 {
-    app::TContactSheet sheet;
-    app::TContactSheet::TSettings settings;
-    settings.LogoKind = app::TContactSheet::TLogoKind::lkText;
-    app::TContactSheet::TLayout layout;
+    sheet::TContactSheet sheet;
+    sheet::TContactSheet::TSettings settings;
+    settings.LogoKind = sheet::TContactSheet::TLogoKind::lkText;
+    sheet::TContactSheet::TLayout layout;
     layout.Logo = layout.Credit = false;
     layout.ExactAspect = true;
     const QImage tile = testsupport::solidImage(853, 480, Qt::black);
@@ -536,7 +536,7 @@ TEST(FramePipelineSheet, SheetToolPageKeepsTheTilesAspect)
     ASSERT_FALSE(drawn.isEmpty());
     const double expected = 720.0 / 405.0; // 853 x 480 reduced into its 720 x 540 cell
     EXPECT_NEAR(Aspect(drawn.size()), expected, expected * 0.005);
-    EXPECT_EQ(page.size(), app::TContactSheet::PageSize(settings.LogoKind, layout));
+    EXPECT_EQ(page.size(), sheet::TContactSheet::PageSize(settings.LogoKind, layout));
 }
 
 } // namespace

@@ -22,7 +22,7 @@
 #include <mutex>
 #include <thread>
 
-using app::TSheetBatch;
+using sheet::TSheetBatch;
 using support::SampleVideo;
 using support::SampleVideoFormat;
 
@@ -81,11 +81,11 @@ protected:
     QTemporaryDir dir;
     TStream results{std::tmpfile()};
     TStream progressLines{std::tmpfile()};
-    app::TSheetProgress progress{progressLines.get(), false, results.get()};
+    sheet::TSheetProgress progress{progressLines.get(), false, results.get()};
 
     // Short clips named `names`, and the options "vostrel sheet -j `jobs`"
     // would have for them, sheets into the test's folder.
-    app::TSheetOptions Options(const QStringList &names, int jobs)
+    sheet::TSheetOptions Options(const QStringList &names, int jobs)
     {
         QStringList arguments{"vostrel",     "sheet",   "--no-logo",
                               "--no-credit", "-j",      QString::number(jobs),
@@ -100,7 +100,7 @@ protected:
         }
         QString message;
         bool help = false;
-        auto options = app::TSheetCommandLine::Parse(arguments + videos, message, help);
+        auto options = sheet::TSheetCommandLine::Parse(arguments + videos, message, help);
         EXPECT_TRUE(options) << qPrintable(message);
         options->Videos = videos;
         return *options;
@@ -112,7 +112,7 @@ protected:
 class TRefusingBatch : public TSheetBatch
 {
 public:
-    TRefusingBatch(const app::TSheetOptions &options, app::TSheetProgress &progress,
+    TRefusingBatch(const sheet::TSheetOptions &options, sheet::TSheetProgress &progress,
                    QSet<int> refused)
         : TSheetBatch(options, progress), FRefused(std::move(refused))
     {
@@ -173,10 +173,10 @@ public:
     std::atomic<QThread *> Stuck{nullptr};
 
 protected:
-    QList<app::TSheetFrames::TTile> ReadFrames(app::TSheetFrames &frames,
-                                               const QStringList &segments,
-                                               const app::TSheetFrames::TGrabOptions &options,
-                                               const std::function<void(int)> &progress) override
+    QList<sheet::TSheetFrames::TTile> ReadFrames(sheet::TSheetFrames &frames,
+                                                 const QStringList &segments,
+                                                 const sheet::TSheetFrames::TGrabOptions &options,
+                                                 const std::function<void(int)> &progress) override
     {
         if (segments.first().endsWith("stall.avi")) {
             Stuck = QThread::currentThread();
@@ -267,11 +267,11 @@ TEST(SheetFrames, HeaderFactsTellTheShownPictureAndTheSound)
                 })},
          "480 x 720, mpeg4,"},
     };
-    app::TSheetFrames frames;
+    sheet::TSheetFrames frames;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.facts);
-        const QList<app::TSheetFrames::TTile> tiles = frames.Grab(c.segments, {}, nullptr);
-        ASSERT_EQ(tiles.size(), app::TSheetFrames::FrameCount);
+        const QList<sheet::TSheetFrames::TTile> tiles = frames.Grab(c.segments, {}, nullptr);
+        ASSERT_EQ(tiles.size(), sheet::TSheetFrames::FrameCount);
         for (const QSize &shown : {tiles.first().Shown.size(), QSize()}) {
             const QStringList facts = frames.Facts("clip", c.segments, shown);
             ASSERT_EQ(facts.size(), 3);

@@ -25,7 +25,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
-using app::TContactSheet;
+using sheet::TContactSheet;
 using support::SampleVideo;
 using support::SampleVideoFormat;
 
@@ -165,10 +165,10 @@ TEST_F(SheetCommandTest, LinksAtASheetsNameAreNeverFollowed)
 
     QImage page(60, 115, QImage::Format_RGB32);
     page.fill(Qt::white);
-    app::TSheetWriter::Write(page, Path("clip.avi.jpg"), app::TSheetWriter::TFormat::Jpeg, 90);
+    sheet::TSheetWriter::Write(page, Path("clip.avi.jpg"), sheet::TSheetWriter::TFormat::Jpeg, 90);
     EXPECT_FALSE(QFileInfo::exists(victim));
     EXPECT_FALSE(QFileInfo(Path("clip.avi.jpg")).isSymLink());
-    EXPECT_TRUE(app::TSheetWriter::HasMark(Path("clip.avi.jpg")));
+    EXPECT_TRUE(sheet::TSheetWriter::HasMark(Path("clip.avi.jpg")));
     // Nothing but the videos, the sheet and the other folder is left.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"clip.avi", "clip.avi.jpg", "elsewhere"}));
@@ -319,12 +319,12 @@ TEST_F(SheetCommandTest, DefaultSheetIsTheWindowsSheetAtExactAspect)
     ASSERT_GE(at, 0);
     const int length = (uchar(ours[at + 2]) << 8) | uchar(ours[at + 3]);
     EXPECT_TRUE(ours.mid(at + 4, length - 2)
-                    .startsWith(QByteArray(app::TSheetWriter::kMark) +
+                    .startsWith(QByteArray(sheet::TSheetWriter::kMark) +
                                 "\nvideo=" + QFileInfo(clip).absoluteFilePath().toUtf8()));
     ours.remove(at, 2 + length);
     EXPECT_EQ(ours, testsupport::readFile(Path("window.jpg")));
-    EXPECT_TRUE(app::TSheetWriter::HasMark(Path("same.avi.jpg")));
-    EXPECT_FALSE(app::TSheetWriter::HasMark(Path("window.jpg")));
+    EXPECT_TRUE(sheet::TSheetWriter::HasMark(Path("same.avi.jpg")));
+    EXPECT_FALSE(sheet::TSheetWriter::HasMark(Path("window.jpg")));
 }
 
 // A grid asked for is filled in reading order, one span a tile.
@@ -345,10 +345,10 @@ TEST_F(SheetCommandTest, GridOfThreeByFourInReadingOrder)
             MeanColour(sheet, QPoint(int((tile.x() + 360) * sx), int((tile.y() + 240) * sy)));
         EXPECT_TRUE(Near(got, SampleVideo::SpanColour(k))) << k << qPrintable(got.name());
     }
-    EXPECT_TRUE(app::TSheetWriter::HasMark(Path("twelve.avi.png")));
+    EXPECT_TRUE(sheet::TSheetWriter::HasMark(Path("twelve.avi.png")));
     const TRun webp = RunSheet({"--format", "webp", "--quality", "50", "--header", clip});
     ASSERT_EQ(webp.status, 0) << qPrintable(webp.out + webp.err);
-    EXPECT_TRUE(app::TSheetWriter::HasMark(Path("twelve.avi.webp")));
+    EXPECT_TRUE(sheet::TSheetWriter::HasMark(Path("twelve.avi.webp")));
 }
 
 // Names read from standard input, NUL-ended (one with a line break in it),
@@ -463,9 +463,9 @@ TEST(SheetCommandLine, TimesWidthsAndShares)
     } const times[] = {{"90", 90000}, {"1.5", 1500}, {"01:30", 90000}, {"1:02:03", 3723000},
                        {"", -1},      {"1:x", -1},   {"-5", -1}};
     for (const TTime &t : times)
-        EXPECT_EQ(app::TSheetCommandLine::ParseTime(t.text), t.ms) << t.text;
+        EXPECT_EQ(sheet::TSheetCommandLine::ParseTime(t.text), t.ms) << t.text;
 
-    using app::TSheetProgress;
+    using sheet::TSheetProgress;
     EXPECT_EQ(TSheetProgress::DisplayWidth("clip.avi"), 8);
     EXPECT_EQ(TSheetProgress::DisplayWidth(QString::fromUtf8("映画.avi")), 8);
     EXPECT_EQ(TSheetProgress::DisplayWidth(QString::fromUtf8("e\u0301")), 1);
@@ -477,10 +477,10 @@ TEST(SheetCommandLine, TimesWidthsAndShares)
         const QString name = QStringLiteral("/videos/%1.mkv").arg(n);
         int shares = 0;
         for (int k = 1; k <= 3; ++k)
-            shares += app::TSheetInputs::InShard(name, k, 3) ? 1 : 0;
+            shares += sheet::TSheetInputs::InShard(name, k, 3) ? 1 : 0;
         EXPECT_EQ(shares, 1) << qPrintable(name);
     }
-    EXPECT_EQ(app::TSheetInputs::Split("a\r\nb\n\nc", false), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(sheet::TSheetInputs::Split("a\r\nb\n\nc", false), QStringList({"a", "b", "c"}));
 }
 
 // A file cut short whose header still promises its whole length: the frames
@@ -616,7 +616,7 @@ TEST_F(SheetCommandTest, ProgressFitsTheTerminalAndPlainUnderDumb)
     for (const QString &line : QString(live).remove(escape).split(QRegularExpression("[\r\n]"))) {
         // The result line on standard output is not cut; the block's lines are.
         if (!line.contains("sheet written to")) {
-            EXPECT_LE(app::TSheetProgress::DisplayWidth(line), 39) << qPrintable(line);
+            EXPECT_LE(sheet::TSheetProgress::DisplayWidth(line), 39) << qPrintable(line);
         }
     }
     const QString dumb = onTerminal("dumb");

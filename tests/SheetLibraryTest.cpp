@@ -26,7 +26,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-using app::TContactSheet;
+using sheet::TContactSheet;
 using support::SampleVideo;
 using support::SampleVideoFormat;
 
@@ -63,7 +63,7 @@ TEST_F(SheetLibraryTest, SameNamesUnderOutputKeepTheirFoldersAndMarksTellTheVide
     ExpectTiles(Path("eps/s01/e01.avi.jpg"), 10);
     ExpectTiles(Path("eps/s02/e01.avi.jpg"), 10, 3);
 
-    const auto mark = app::TSheetWriter::ReadMark(Path("out/2024/holiday.avi.jpg"));
+    const auto mark = sheet::TSheetWriter::ReadMark(Path("out/2024/holiday.avi.jpg"));
     ASSERT_TRUE(mark && mark->Known());
     EXPECT_EQ(mark->Video, second);
     EXPECT_EQ(mark->Size, QFileInfo(second).size());
@@ -91,7 +91,7 @@ TEST_F(SheetLibraryTest, SameNamesUnderOutputKeepTheirFoldersAndMarksTellTheVide
     // A mark without a video (an older version's) is this video's sheet.
     QImage page(60, 115, QImage::Format_RGB32);
     page.fill(Qt::white);
-    app::TSheetWriter::Write(page, taken, app::TSheetWriter::TFormat::Jpeg, 90);
+    sheet::TSheetWriter::Write(page, taken, sheet::TSheetWriter::TFormat::Jpeg, 90);
     const TRun old = RunSheet({"-r", Path("moved"), "-o", Path("out")});
     EXPECT_EQ(old.status, 0) << qPrintable(old.out + old.err);
     const TRun replaced = RunSheet({"--force", "-r", Path("moved"), "-o", Path("out")});
@@ -105,17 +105,17 @@ TEST(SheetWriter, MarkRecordsTheVideoInEveryFormat)
     QTemporaryDir dir;
     QImage page(60, 115, QImage::Format_RGB32);
     page.fill(Qt::white);
-    const app::TSheetWriter::TSource source{QString::fromUtf8("/v/a;b=c %25 \"q\" 映画.mkv"),
-                                            123456789012, 1700000000123};
-    using TFormat = app::TSheetWriter::TFormat;
+    const sheet::TSheetWriter::TSource source{QString::fromUtf8("/v/a;b=c %25 \"q\" 映画.mkv"),
+                                              123456789012, 1700000000123};
+    using TFormat = sheet::TSheetWriter::TFormat;
     for (TFormat format : {TFormat::Jpeg, TFormat::Png, TFormat::Webp}) {
-        const QString path = dir.filePath("sheet." + app::TSheetWriter::Extension(format));
-        app::TSheetWriter::Write(page, path, format, 80, source);
-        const auto mark = app::TSheetWriter::ReadMark(path);
+        const QString path = dir.filePath("sheet." + sheet::TSheetWriter::Extension(format));
+        sheet::TSheetWriter::Write(page, path, format, 80, source);
+        const auto mark = sheet::TSheetWriter::ReadMark(path);
         ASSERT_TRUE(mark) << qPrintable(path);
         EXPECT_EQ(*mark, source) << qPrintable(path);
-        app::TSheetWriter::Write(page, path, format, 80);
-        const auto bare = app::TSheetWriter::ReadMark(path);
+        sheet::TSheetWriter::Write(page, path, format, 80);
+        const auto bare = sheet::TSheetWriter::ReadMark(path);
         ASSERT_TRUE(bare) << qPrintable(path);
         EXPECT_FALSE(bare->Known()) << qPrintable(path);
     }
@@ -137,10 +137,10 @@ void RemoveAll(const QString &path)
 {
     struct stat st {
     };
-    if (app::TFileName::Lstat(path, st) && S_ISDIR(st.st_mode))
-        for (const QString &name : app::TFileName::Entries(path))
+    if (sheet::TFileName::Lstat(path, st) && S_ISDIR(st.st_mode))
+        for (const QString &name : sheet::TFileName::Entries(path))
             RemoveAll(path + '/' + name);
-    ::remove(app::TFileName::Encode(path).constData());
+    ::remove(sheet::TFileName::Encode(path).constData());
 }
 
 // Names that are not UTF-8 (Latin-1 bytes, made with raw bytes) are opened,
@@ -180,8 +180,8 @@ TEST_F(SheetLibraryTest, NamesThatAreNotUtf8GetTheirSheets)
     const QByteArray json = testsupport::readFile(Path("r.json"));
     EXPECT_TRUE(json.contains("caf\\udce9.avi")) << json.constData();
     const QJsonObject record = QJsonDocument::fromJson(json).object()["videos"][0].toObject();
-    EXPECT_EQ(app::TFileName::Encode(record["input"].toString()), "caf\xE9.avi");
-    EXPECT_EQ(app::TFileName::Encode(record["output"].toString()), root + "/caf\xE9.avi.jpg");
+    EXPECT_EQ(sheet::TFileName::Encode(record["input"].toString()), "caf\xE9.avi");
+    EXPECT_EQ(sheet::TFileName::Encode(record["output"].toString()), root + "/caf\xE9.avi.jpg");
 
     // Found by -r, in a folder of such a name, and kept in it under -o.
     const TRun walked = RunSheet({"-r", Path("lib"), "-o", Path("out")});
@@ -199,7 +199,7 @@ TEST_F(SheetLibraryTest, NamesThatAreNotUtf8GetTheirSheets)
 
 TEST(FileName, BytesComeBackAndAreShownOnOneLine)
 {
-    using app::TFileName;
+    using sheet::TFileName;
     struct TCase {
         QByteArray bytes;
         const char *shown;
@@ -273,7 +273,7 @@ TEST(FrameLook, DetailAndColoursRankTheFrames)
             varied.setPixelColor(x, y, colours[(x / 10 + y / 10) % 6]);
     const QImage blurred = varied.scaled(16, 9, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                .scaled(320, 180, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const app::TFrameLook sharp(varied), soft(blurred),
+    const sheet::TFrameLook sharp(varied), soft(blurred),
         grey(varied.convertToFormat(QImage::Format_Grayscale8));
     EXPECT_GT(sharp.Detail(), 2 * soft.Detail());
     EXPECT_GT(sharp.Variety(), grey.Variety());
@@ -294,8 +294,8 @@ TEST_F(SheetLibraryTest, CountAndIntervalPageTheFrames)
         ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
         ExpectTiles(Path("long.avi.jpg"), 10);
         ExpectTiles(Path("long.avi-2.jpg"), 5, 10);
-        EXPECT_TRUE(app::TSheetWriter::ReadMark(Path("long.avi-2.jpg"))
-                        ->SameVideo(*app::TSheetWriter::ReadMark(Path("long.avi.jpg"))));
+        EXPECT_TRUE(sheet::TSheetWriter::ReadMark(Path("long.avi-2.jpg"))
+                        ->SameVideo(*sheet::TSheetWriter::ReadMark(Path("long.avi.jpg"))));
     }
     // A second page that is no sheet of this video is left alone.
     testsupport::writeFile(Path("long.avi-2.jpg"), "mine");
@@ -358,10 +358,10 @@ TEST(SheetAnnotation, TimestampFormats)
                  {"%s s", "3723 s"},
                  {"100%%", "100%"}};
     for (const auto &c : cases)
-        EXPECT_EQ(app::TSheetAnnotation::Clock(ms, c.format), c.text) << c.format;
-    EXPECT_TRUE(app::TSheetAnnotation::ValidClockFormat("%H:%M:%S.%f"));
-    EXPECT_FALSE(app::TSheetAnnotation::ValidClockFormat("%Y"));
-    EXPECT_FALSE(app::TSheetAnnotation::ValidClockFormat("50%"));
+        EXPECT_EQ(sheet::TSheetAnnotation::Clock(ms, c.format), c.text) << c.format;
+    EXPECT_TRUE(sheet::TSheetAnnotation::ValidClockFormat("%H:%M:%S.%f"));
+    EXPECT_FALSE(sheet::TSheetAnnotation::ValidClockFormat("%Y"));
+    EXPECT_FALSE(sheet::TSheetAnnotation::ValidClockFormat("50%"));
 }
 
 // The files below `folder`, relative to it, sorted.

@@ -17,7 +17,7 @@
 namespace sheettest
 {
 
-using app::TContactSheet;
+using sheet::TContactSheet;
 using support::SampleVideo;
 using support::SampleVideoFormat;
 

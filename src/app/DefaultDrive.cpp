@@ -12,7 +12,7 @@ namespace app
 
 QString DefaultDrive::Path()
 {
-    return working::DefaultDriveFile();
+    return sheet::working::DefaultDriveFile();
 }
 
 bool DefaultDrive::Exists()

@@ -102,7 +102,7 @@ QString LogoDialog::LogoText() const
 
 QString LogoDialog::LogoFile()
 {
-    return platform::DriveMap::toHost(working::LogoBitmap());
+    return platform::DriveMap::toHost(sheet::working::LogoBitmap());
 }
 
 void LogoDialog::SetLogoColor(platform::TColor color)

@@ -36,7 +36,7 @@ public:
     static constexpr int kBitMap = 0;
     static constexpr int kText = 1;
     // LogoTextEdit's text when the dialog is created: the logo a sheet has by default.
-    static constexpr const char *kInitialLogoText = TContactSheet::kInitialLogoText;
+    static constexpr const char *kInitialLogoText = sheet::TContactSheet::kInitialLogoText;
 
     explicit LogoDialog(QWidget *parent = nullptr);
 

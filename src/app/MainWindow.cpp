@@ -86,7 +86,7 @@ void MainWindow::wireStartUp()
 // cannot be made is reported when the window shows.
 void MainWindow::FormCreate()
 {
-    QDir().mkpath(QDir::cleanPath(platform::DriveMap::toHost(working::CaptureFolder())));
+    QDir().mkpath(QDir::cleanPath(platform::DriveMap::toHost(sheet::working::CaptureFolder())));
     CapturePanel->SetMultiSelect(false);
     CapturePanel->SetHideSelection(false);
     CapturePanel->DefaultExec().SetDblClick(false);
@@ -97,7 +97,8 @@ void MainWindow::FormCreate()
 // Delete acts on system folders) and the error box says why.
 void MainWindow::FormShow()
 {
-    const QString captures = QDir::cleanPath(platform::DriveMap::toHost(working::CaptureFolder()));
+    const QString captures =
+        QDir::cleanPath(platform::DriveMap::toHost(sheet::working::CaptureFolder()));
     const bool present = QFileInfo(captures).isDir();
     if (present)
         CapturePanel->SetFolder(captures);

@@ -267,7 +267,7 @@ public:
     void SheetPictureDblClick();
     void SaveSheetMenuClick();
     // The builder, which keeps the work picture from build to build.
-    const TContactSheet &ContactSheet() const { return FContactSheet; }
+    const sheet::TContactSheet &ContactSheet() const { return FContactSheet; }
 
     // ---- Capture thumbnails (MainWindowThumbnails.cpp) --------------------
 
@@ -292,7 +292,7 @@ private:
 
     void wireStartUp();
     void wireContactSheet();
-    TContactSheet::TSettings sheetSettings() const;
+    sheet::TContactSheet::TSettings sheetSettings() const;
     void setupPlayback();
     void setupCapture();
     void setupThumbnails();
@@ -315,7 +315,7 @@ private:
     static QString TitleButtonName(int index);
 
     TCompanions FCompanions;
-    TContactSheet FContactSheet;
+    sheet::TContactSheet FContactSheet;
     struct TCaptureSeries {
         qint64 Next = 0;
         qint64 Interval = 0;

@@ -44,7 +44,7 @@ void MainWindow::setupCapture()
 
 QString MainWindow::CaptureName() const
 {
-    return TCaptureName::Next(working::CaptureFolder(), CaptureClock());
+    return sheet::TCaptureName::Next(sheet::working::CaptureFolder(), CaptureClock());
 }
 
 // Captures the frame on screen and adds it to the thumbnails. Without a frame
@@ -80,11 +80,11 @@ void MainWindow::CaptureButtonClick()
 // reported. The thumbnails then list the folder anew.
 void MainWindow::DeleteCapturesButtonClick()
 {
-    const QStringList names = platform::DriveMap::list(working::CapturePattern(),
+    const QStringList names = platform::DriveMap::list(sheet::working::CapturePattern(),
                                                        QDir::Files | QDir::Hidden | QDir::System);
     QStringList paths;
     for (const QString &name : names)
-        paths << platform::DriveMap::toHost(working::CaptureFolder() + name);
+        paths << platform::DriveMap::toHost(sheet::working::CaptureFolder() + name);
     platform::TShellTrash::MoveFilesWithoutAsking(paths);
     CapturePanel->Reload();
     WriteCaptureCount();

@@ -24,7 +24,7 @@ namespace
 
 QString sheetHostPath()
 {
-    return platform::DriveMap::toHost(working::SheetFile());
+    return platform::DriveMap::toHost(sheet::working::SheetFile());
 }
 
 // Loads the sheet file into `image`; one beep when it cannot be loaded.
@@ -55,15 +55,15 @@ void MainWindow::wireContactSheet()
 
 // What the logo dialog says at this moment; the dialog's initial state when
 // it was never shown. Without a logo dialog: a text sheet with no text.
-TContactSheet::TSettings MainWindow::sheetSettings() const
+sheet::TContactSheet::TSettings MainWindow::sheetSettings() const
 {
-    TContactSheet::TSettings settings;
+    sheet::TContactSheet::TSettings settings;
     if (const LogoDialog *dialog = FCompanions.Logo) {
-        settings.LogoKind = TContactSheet::LogoKindOfIndex(dialog->LogoKind());
+        settings.LogoKind = sheet::TContactSheet::LogoKindOfIndex(dialog->LogoKind());
         settings.LogoText = dialog->LogoText();
         settings.LogoColor = platform::ToQColor(dialog->LogoColor());
     }
-    settings.OutputFile = working::SheetFile();
+    settings.OutputFile = sheet::working::SheetFile();
     return settings;
 }
 
@@ -73,7 +73,7 @@ TContactSheet::TSettings MainWindow::sheetSettings() const
 // collapsed either way.
 void MainWindow::MakeSheetButtonClick()
 {
-    const TContactSheet::TSettings settings = sheetSettings();
+    const sheet::TContactSheet::TSettings settings = sheetSettings();
     WebBrowser->resize(0, 0); // uncovers the bevel and the side image for good
     SheetNameList->clear();
     const auto showNames = [this] { SheetNameList->addItems(FContactSheet.Names()); };

@@ -24,7 +24,7 @@ namespace demo
 
 using app::MainWindow;
 using app::TAppForms;
-namespace working = app::working;
+namespace working = sheet::working;
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-namespace app
+namespace sheet
 {
 
 QString TCaptureName::Next(const QString &folder, const QDateTime &when)
@@ -17,4 +17,4 @@ QString TCaptureName::Next(const QString &folder, const QDateTime &when)
     return name;
 }
 
-} // namespace app
+} // namespace sheet

@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace app
+namespace sheet
 {
 
 class TCaptureName
@@ -17,4 +17,4 @@ public:
     static QString Next(const QString &folder, const QDateTime &when);
 };
 
-} // namespace app
+} // namespace sheet

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <new>
 
-namespace app
+namespace sheet
 {
 
 using platform::DriveMap;
@@ -281,4 +281,4 @@ void TContactSheet::BuildFrom(const QList<QImage> &captures, const TSettings &se
     WritePage(MakePage(captures, settings), target);
 }
 
-} // namespace app
+} // namespace sheet

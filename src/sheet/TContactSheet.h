@@ -26,7 +26,7 @@
 #include <QStringList>
 #include <stdexcept>
 
-namespace app
+namespace sheet
 {
 
 class TContactSheet
@@ -160,4 +160,4 @@ private:
     static void StampCredits(QImage &page, const TLayout &layout);
 };
 
-} // namespace app
+} // namespace sheet

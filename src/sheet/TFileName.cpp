@@ -10,7 +10,7 @@
 #include <memory>
 #include <unistd.h>
 
-namespace app
+namespace sheet
 {
 
 namespace
@@ -150,4 +150,4 @@ TFileName::TOpenable::TOpenable(const QString &name) : FName(name)
         FName = QStringLiteral("/proc/self/fd/%1").arg(FFd.Get());
 }
 
-} // namespace app
+} // namespace sheet

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <sys/stat.h>
 
-namespace app
+namespace sheet
 {
 
 class TFileName
@@ -62,4 +62,4 @@ public:
     };
 };
 
-} // namespace app
+} // namespace sheet

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace app
+namespace sheet
 {
 
 namespace
@@ -79,4 +79,4 @@ bool TFrameLook::Poor(const TFrameLook &previous) const
     return Blank() || (previous.Valid() && Difference(previous) < SameDifference);
 }
 
-} // namespace app
+} // namespace sheet

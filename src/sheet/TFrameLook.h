@@ -8,7 +8,7 @@
 #include <QImage>
 #include <array>
 
-namespace app
+namespace sheet
 {
 
 class TFrameLook
@@ -50,4 +50,4 @@ private:
     bool FValid = false;
 };
 
-} // namespace app
+} // namespace sheet

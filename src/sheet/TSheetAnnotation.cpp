@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
-namespace app
+namespace sheet
 {
 
 QString TSheetAnnotation::Clock(qint64 ms)
@@ -124,4 +124,4 @@ QImage TSheetAnnotation::WithHeader(const QImage &page, const QStringList &lines
     return out;
 }
 
-} // namespace app
+} // namespace sheet

@@ -9,7 +9,7 @@
 #include <QList>
 #include <QStringList>
 
-namespace app
+namespace sheet
 {
 
 class TSheetAnnotation
@@ -35,4 +35,4 @@ public:
     static QImage WithHeader(const QImage &page, const QStringList &lines);
 };
 
-} // namespace app
+} // namespace sheet

@@ -21,7 +21,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-namespace app
+namespace sheet
 {
 
 namespace
@@ -546,4 +546,4 @@ void TSheetBatch::KeepCaptures(const QList<TSheetFrames::TTile> &tiles)
     }
 }
 
-} // namespace app
+} // namespace sheet

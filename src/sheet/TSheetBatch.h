@@ -35,7 +35,7 @@
 #include <memory>
 #include <vector>
 
-namespace app
+namespace sheet
 {
 
 class TSheetProgress;
@@ -152,4 +152,4 @@ private:
     static int ProgressId(int input, int order) { return input * 1000 + order; }
 };
 
-} // namespace app
+} // namespace sheet

@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace app
+namespace sheet
 {
 
 namespace
@@ -183,4 +183,4 @@ int TSheetCommand::Main(int argc, char **argv)
     return RunSheets(*options);
 }
 
-} // namespace app
+} // namespace sheet

@@ -6,7 +6,7 @@
 // folders are checked before any video is opened.
 #include <QStringList>
 
-namespace app
+namespace sheet
 {
 
 class TSheetCommand
@@ -18,4 +18,4 @@ public:
     static int Main(int argc, char **argv);
 };
 
-} // namespace app
+} // namespace sheet

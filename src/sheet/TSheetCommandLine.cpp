@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace app
+namespace sheet
 {
 
 namespace
@@ -439,4 +439,4 @@ std::optional<TSheetOptions> TSheetCommandLine::Parse(const QStringList &argumen
     return options;
 }
 
-} // namespace app
+} // namespace sheet

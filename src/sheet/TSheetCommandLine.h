@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace app
+namespace sheet
 {
 
 class TSheetCommandLine
@@ -37,4 +37,4 @@ public:
                                               bool &helpAsked);
 };
 
-} // namespace app
+} // namespace sheet

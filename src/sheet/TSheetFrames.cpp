@@ -12,7 +12,7 @@
 #include <numeric>
 #include <stdexcept>
 
-namespace app
+namespace sheet
 {
 
 namespace
@@ -311,4 +311,4 @@ QStringList TSheetFrames::Facts(const QString &label, const QStringList &segment
             .arg(kbps)};
 }
 
-} // namespace app
+} // namespace sheet

@@ -21,7 +21,7 @@
 #include <functional>
 #include <optional>
 
-namespace app
+namespace sheet
 {
 
 class TSheetFrames
@@ -93,4 +93,4 @@ private:
                                       int probes);
 };
 
-} // namespace app
+} // namespace sheet

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <cstdio>
 
-namespace app
+namespace sheet
 {
 
 namespace
@@ -167,4 +167,4 @@ QList<TSheetInputs::TVideo> TSheetInputs::Collect(const TRequest &request)
     return share;
 }
 
-} // namespace app
+} // namespace sheet

@@ -19,7 +19,7 @@
 #include <QStringList>
 #include <stdexcept>
 
-namespace app
+namespace sheet
 {
 
 class TSheetInputs
@@ -67,4 +67,4 @@ public:
     static QString SheetFolder(const QString &video);
 };
 
-} // namespace app
+} // namespace sheet

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace app
+namespace sheet
 {
 
 namespace
@@ -56,4 +56,4 @@ TSheetInterrupt::~TSheetInterrupt()
     gPipe[0] = gPipe[1] = -1;
 }
 
-} // namespace app
+} // namespace sheet

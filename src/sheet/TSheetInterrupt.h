@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-namespace app
+namespace sheet
 {
 
 class TSheetInterrupt
@@ -33,4 +33,4 @@ private:
     int FSignal = 0;
 };
 
-} // namespace app
+} // namespace sheet

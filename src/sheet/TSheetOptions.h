@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace app
+namespace sheet
 {
 
 struct TSheetOptions {
@@ -41,4 +41,4 @@ struct TSheetOptions {
     QString Report;  // JSON report file; empty: none
 };
 
-} // namespace app
+} // namespace sheet

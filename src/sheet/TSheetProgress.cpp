@@ -7,7 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace app
+namespace sheet
 {
 
 namespace
@@ -168,4 +168,4 @@ void TSheetProgress::Finish(int id, const QString &text, bool failed)
         Print(FStream, QStringLiteral("[%1] %2").arg(Status(), line));
 }
 
-} // namespace app
+} // namespace sheet

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <map>
 
-namespace app
+namespace sheet
 {
 
 class TSheetProgress
@@ -57,4 +57,4 @@ private:
     void Print(std::FILE *stream, const QString &line);
 };
 
-} // namespace app
+} // namespace sheet

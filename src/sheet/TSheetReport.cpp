@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-namespace app
+namespace sheet
 {
 
 QByteArray TSheetReport::Json(const QList<TSheetBatch::TResult> &results, qint64 elapsedMs,
@@ -53,4 +53,4 @@ bool TSheetReport::Write(const QString &path, const QList<TSheetBatch::TResult> 
     return false;
 }
 
-} // namespace app
+} // namespace sheet

@@ -13,7 +13,7 @@
 #include <QList>
 #include <QString>
 
-namespace app
+namespace sheet
 {
 
 class TSheetReport
@@ -27,4 +27,4 @@ public:
                       qint64 elapsedMs, QString &error, bool interrupted = false);
 };
 
-} // namespace app
+} // namespace sheet

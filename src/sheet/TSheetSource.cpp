@@ -8,7 +8,7 @@
 #include <map>
 #include <unistd.h>
 
-namespace app
+namespace sheet
 {
 
 namespace
@@ -188,4 +188,4 @@ QString TSheetSource::Unreadable(const QString &path)
     return QStringLiteral("no index (an unfinished recording?)");
 }
 
-} // namespace app
+} // namespace sheet

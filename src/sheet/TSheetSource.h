@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <stdexcept>
 
-namespace app
+namespace sheet
 {
 
 // One sheet to make: the files played one after the other, and where it goes.
@@ -53,4 +53,4 @@ public:
     static QString VideoTsFolder(const QString &folder);
 };
 
-} // namespace app
+} // namespace sheet

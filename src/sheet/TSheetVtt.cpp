@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace app
+namespace sheet
 {
 
 QSize TSheetVtt::Tile(const QSize &shown)
@@ -58,4 +58,4 @@ QByteArray TSheetVtt::Cues(const QList<qint64> &times, qint64 length, const QStr
     return text;
 }
 
-} // namespace app
+} // namespace sheet

@@ -11,7 +11,7 @@
 #include <QSize>
 #include <QString>
 
-namespace app
+namespace sheet
 {
 
 class TSheetVtt
@@ -30,4 +30,4 @@ public:
                            const QSize &tile);
 };
 
-} // namespace app
+} // namespace sheet

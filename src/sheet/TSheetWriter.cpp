@@ -18,7 +18,7 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
-namespace app
+namespace sheet
 {
 
 namespace
@@ -292,4 +292,4 @@ std::optional<TSheetWriter::TSource> TSheetWriter::ReadMark(const QString &path)
     return TSource::FromText(*source);
 }
 
-} // namespace app
+} // namespace sheet

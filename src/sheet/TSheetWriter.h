@@ -12,7 +12,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace app
+namespace sheet
 {
 
 class TSheetWriter
@@ -74,4 +74,4 @@ public:
     static bool HasMark(const QString &path) { return ReadMark(path).has_value(); }
 };
 
-} // namespace app
+} // namespace sheet

@@ -4,7 +4,7 @@
 // file system, so "c:\qelm" is the home folder's qelm. Any thread.
 #include <QString>
 
-namespace app::working
+namespace sheet::working
 {
 
 // The capture folder, with its trailing separator: captures are named
@@ -34,4 +34,4 @@ inline QString DefaultDriveFile()
     return QStringLiteral("c:\\qelm\\Drive.txt");
 }
 
-} // namespace app::working
+} // namespace sheet::working
