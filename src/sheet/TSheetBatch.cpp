@@ -4,6 +4,7 @@
 #include "TSheetAnnotation.h"
 #include "TSheetProgress.h"
 #include "TSheetWriter.h"
+#include "platform/core/ReplaceFile.h"
 #include "platform/drives/DriveMap.h"
 #include "platform/player/BmpFile.h"
 
@@ -13,7 +14,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -454,10 +454,10 @@ void TSheetBatch::KeepCaptures(const QList<TSheetFrames::TTile> &tiles)
     for (const TSheetFrames::TTile &tile : tiles) {
         const QString path = TCaptureName::Next(folder, QDateTime::currentDateTime());
         const QByteArray bmp = platform::BmpFile::Encode(tile.Coded);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bmp) != bmp.size() || !file.commit())
-            throw std::runtime_error(
-                QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+        // A link at the capture's name is replaced, never written through.
+        QString reason;
+        if (!platform::ReplaceFile(path, bmp, reason))
+            throw std::runtime_error(QStringLiteral("%1: %2").arg(path, reason).toStdString());
     }
 }
 
