@@ -61,7 +61,8 @@ convert -size 16x16 xc:red "$tmp/a.icns" 2>/dev/null || true
 convert -size 24x16 gradient:red-blue "$tmp/a.ppm"
 printf '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="24" height="16"><defs><linearGradient id="g"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient></defs><rect width="24" height="16" fill="url(#g)"/><use xlink:href="#g"/><image href="x.png" width="4" height="4"/></svg>' >"$tmp/a.svg"
 gzip -c "$tmp/a.svg" >"$tmp/a.svgz"
-# A PNG carrying every kind of text chunk (plain, compressed, international
+convert -size 24x16 gradient:red-blue -interlace PNG "$tmp/interlaced.png"
+# PNGs (one interlaced) carrying every kind of text chunk (plain, compressed, international
 # compressed or not, one of them a small bomb) and a colour profile; SVG
 # drawings whose <use> references nest and fan out, refer to themselves, and
 # nest elements deeply.
@@ -70,14 +71,15 @@ import struct, sys, zlib
 d = sys.argv[1]
 def chunk(kind, data):
     return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
-png = open(d + '/a.png', 'rb').read()
-at = png.index(b'IDAT') - 4
 side = chunk(b'tEXt', b'Thumb::URI\0file:///a.png')
 side += chunk(b'zTXt', b'Comment\0\0' + zlib.compress(b'c' * 200000, 9))
 side += chunk(b'iTXt', b'Title\0\1\0en\0Titel\0' + zlib.compress('Zürich'.encode(), 9))
 side += chunk(b'iTXt', b'XML:com.adobe.xmp\0\0\0\0\0<x:xmpmeta xmlns:x="adobe:ns:meta/"/>')
 side += chunk(b'iCCP', b'Display\0\0' + zlib.compress(bytes(range(256)) * 8, 9))
-open(d + '/text.png', 'wb').write(png[:at] + side + png[at:])
+for plain, text in (('a', 'text'), ('interlaced', 'text-interlaced')):
+    png = open(d + '/' + plain + '.png', 'rb').read()
+    at = png.index(b'IDAT') - 4
+    open(d + '/' + text + '.png', 'wb').write(png[:at] + side + png[at:])
 head = '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="24" height="16">'
 uses = '<defs><rect id="l0" width="2" height="2" fill="red"/>'
 for level in range(1, 5):
@@ -184,6 +186,7 @@ family() { # name extension...
     echo "corpus-$name: FUZZ_EXTENSIONS=$(IFS=,; echo "$*")"
 }
 family pictures png gif tif webp tga icns ppm
+family png png
 family svg svg svgz
 family video mp4 mkv webm mpg ts wmv flv 3gp ogv mov
 family heif heic avif
@@ -191,8 +194,31 @@ family raw dng
 family jxl jxl
 # The text-chunk PNG and the <use> and nesting drawings in their families too.
 { printf '\x00'; cat "$tmp/text.png"; } >corpus-pictures/png_text
+# The PNG family: the text chunks in an interlaced picture too (its rows come
+# in seven passes), an interlaced picture, a palette with transparent entries, 16 bits a channel,
+# grey with alpha.
+convert -size 24x16 gradient:red-blue -colors 8 -fill none -draw 'color 0,0 floodfill' \
+    PNG8:"$tmp/palette.png"
+convert -size 24x16 gradient:red-blue -depth 16 PNG48:"$tmp/deep.png"
+convert -size 24x16 gradient:white-black -alpha set -channel A -evaluate set 50% \
+    -colorspace Gray PNG:"$tmp/grey-alpha.png"
+for name in text text-interlaced interlaced palette deep grey-alpha; do
+    { printf '\x00'; cat "$tmp/$name.png"; } >"corpus-png/$name"
+done
 { printf '\x00'; cat "$tmp/use.svg"; } >corpus-svg/svg_use
 { printf '\x01'; cat "$tmp/deep.svgz"; } >corpus-svg/svgz_deep
+# AVIF pictures of each AV1 encoder FFmpeg has (their sequence headers
+# differ: timing and decoder model information, operating points) and the
+# HEIF fixtures of the tests in the HEIF family too.
+for encoder in libaom-av1 librav1e libsvtav1; do
+    if ffmpeg -loglevel quiet -f lavfi -i testsrc=size=64x64:rate=1 -frames:v 1 -c:v "$encoder" \
+        -pix_fmt yuv420p "$tmp/$encoder.avif" </dev/null 2>/dev/null; then
+        { printf '\x01'; cat "$tmp/$encoder.avif"; } >"corpus-heif/$encoder"
+    fi
+done
+for file in ../tests/data/heif-*.heic; do
+    { printf '\x00'; cat "$file"; } >"corpus-heif/$(basename "$file" .heic)"
+done
 mkdir -p corpus-emf corpus-wmf
 cp "$tmp/a.emf" corpus-emf/
 cp "$tmp/a.wmf" corpus-wmf/

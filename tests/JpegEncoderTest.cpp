@@ -2,9 +2,13 @@
 #include "TestSupport.h"
 #include "platform/jpeg/JpegError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <jerror.h>
+#include <new>
 
 using platform::JpegEncoder;
 using platform::JpegError;
@@ -94,6 +98,21 @@ TEST(JpegEncoder, LibjpegErrorsBecomeExceptionsWithItsMessage)
     EXPECT_FALSE(JpegEncoder().encode(quadrants(QImage::Format_RGB32)).isEmpty());
 }
 
+// libjpeg's out-of-memory error is an allocation failure, as every other
+// one: the image loader then records no failure for the file.
+TEST(JpegError, LibjpegOutOfMemoryBecomesBadAlloc)
+{
+    platform::JpegErrorManager err;
+    jpeg_decompress_struct cinfo{};
+    cinfo.err = err.attach();
+    platform::jpegGuarded(err, [&] { jpeg_create_decompress(&cinfo); });
+    EXPECT_THROW(platform::jpegGuarded(err, [&] { ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 4); }),
+                 std::bad_alloc);
+    EXPECT_THROW(platform::jpegGuarded(err, [&] { ERREXIT(&cinfo, JERR_NO_BACKING_STORE); }),
+                 JpegError);
+    jpeg_destroy_decompress(&cinfo);
+}
+
 TEST(JpegError, GuardedStepRunsAndErrorsReturnToTheGuard)
 {
     platform::JpegErrorManager err;
@@ -134,4 +153,26 @@ TEST(JpegEncoder, SaveReplacesTheFileOnlyWhenEncodingAndWritingSucceed)
     EXPECT_EQ(testsupport::readFile(path), JpegEncoder(90).encode(img));
 
     EXPECT_THROW(JpegEncoder().save(img, dir.filePath("missing/sheet.jpg")), std::runtime_error);
+}
+
+// A symbolic link at the target, leading nowhere or to another file, is
+// replaced by the new file; the file it points at is neither made nor changed.
+TEST(JpegEncoder, SaveReplacesALinkAtTheTargetInsteadOfWritingThroughIt)
+{
+    QTemporaryDir dir;
+    const QImage img = quadrants(QImage::Format_RGB32);
+    testsupport::writeFile(dir.filePath("kept.jpg"), "kept");
+    for (const char *pointee : {"nowhere.jpg", "kept.jpg"}) {
+        const QString path = dir.filePath("sheet.jpg");
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(dir.filePath(pointee), path));
+        JpegEncoder(90).save(img, path);
+        EXPECT_FALSE(QFileInfo(path).isSymLink()) << pointee;
+        EXPECT_EQ(testsupport::readFile(path), JpegEncoder(90).encode(img)) << pointee;
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({"kept.jpg", "sheet.jpg"}))
+            << pointee;
+        EXPECT_EQ(testsupport::readFile(dir.filePath("kept.jpg")), QByteArray("kept"));
+    }
 }

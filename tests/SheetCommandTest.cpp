@@ -13,6 +13,7 @@
 #include "support/SampleVideo.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -198,6 +199,28 @@ TEST_F(SheetCommandTest, EmptyFilesAndInformationFilesSayWhatTheyAre)
             << qPrintable(line);
     ExpectTiles(Path("DISC_title02.jpg"), 10, 3);
     EXPECT_FALSE(QFileInfo::exists(Path("DISC_title01.jpg")));
+}
+
+// The same for the captures --keep-captures writes: links, leading nowhere,
+// at every capture name of the run's time (one a second, for longer than a
+// run may take) are replaced, never written through.
+TEST_F(SheetCommandTest, LinksAtCaptureNamesAreNeverFollowed)
+{
+    const QString clip = WriteClip(Path("clip.avi"), 50, 10);
+    ASSERT_TRUE(QDir().mkpath(Path("caps")) && QDir().mkpath(Path("elsewhere")));
+    const QDateTime start = QDateTime::currentDateTime();
+    for (int second = 0; second < 400; ++second) {
+        const QString name = "111111" + start.addSecs(second).toString("yyMMddHHmmss");
+        ASSERT_TRUE(QFile::link(Path("elsewhere/" + name + ".bmp"), Path("caps/" + name + ".bmp")));
+    }
+    const TRun run = RunSheet({"--keep-captures", Path("caps"), clip});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.out + run.err);
+    EXPECT_TRUE(QDir(Path("elsewhere")).isEmpty());
+    const QFileInfoList captures = QDir(Path("caps")).entryInfoList(QDir::Files | QDir::NoSymLinks);
+    ASSERT_EQ(captures.size(), 10);
+    for (const QFileInfo &capture : captures)
+        EXPECT_EQ(QImage(capture.filePath()).size(), QSize(720, 480))
+            << qPrintable(capture.fileName());
 }
 
 TEST_F(SheetCommandTest, DvdFolderGivesEveryTitleLongestFirstAcrossItsFiles)

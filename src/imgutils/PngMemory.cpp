@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -126,6 +127,11 @@ bool startRead(TPngRead &read, TMemorySource &source, TKeyReader *keys)
         return false;
     png_set_read_fn(read.Png(), &source, readBytes);
     read.SetLimits(TBoxReduce::MaxSide, keys != nullptr ? readChunk : nullptr, keys);
+    // libpng takes the memory for a side chunk it hands to readChunk before
+    // reading it, as much as the chunk says it holds: no chunk holds more
+    // than the data, so a short entry claiming megabytes costs none.
+    png_set_chunk_malloc_max(
+        read.Png(), std::min(TPngRead::MaxChunkBytes, png_alloc_size_t(source.data.size())));
     return PngGuarded(read.Png(), [&] { png_read_info(read.Png(), read.Info()); });
 }
 

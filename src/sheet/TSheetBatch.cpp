@@ -6,6 +6,7 @@
 #include "TSheetProgress.h"
 #include "TSheetVtt.h"
 #include "TSheetWriter.h"
+#include "platform/core/ReplaceFile.h"
 #include "platform/drives/DriveMap.h"
 #include "platform/graphics/BmpEncoder.h"
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
@@ -539,10 +541,10 @@ void TSheetBatch::KeepCaptures(const QList<TSheetFrames::TTile> &tiles)
     for (const TSheetFrames::TTile &tile : tiles) {
         const QString path = TCaptureName::Next(folder, QDateTime::currentDateTime());
         const QByteArray bmp = platform::BmpEncoder::Encode(tile.Coded);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bmp) != bmp.size() || !file.commit())
-            throw std::runtime_error(
-                QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+        // A link at the capture's name is replaced, never written through.
+        QString reason;
+        if (!platform::ReplaceFile(path, bmp, reason))
+            throw std::runtime_error(QStringLiteral("%1: %2").arg(path, reason).toStdString());
     }
 }
 

@@ -4,17 +4,14 @@
 #include "imgutils/PngMemory.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/RegularFileDevice.h"
+#include "platform/core/ReplaceFile.h"
 #include "platform/jpeg/JpegEncoder.h"
 #include "platform/jpeg/JpegError.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
-#include <QRandomGenerator>
-#include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -52,35 +49,12 @@ EWriteError Error(const QString &target, const QString &reason)
     return EWriteError(QStringLiteral("cannot write %1: %2").arg(target, reason).toStdString());
 }
 
-// Writes `bytes` to a new file of a short name beside `target` (mode 0666
-// less the umask, as any new file) and renames it over `target`. The rename
-// replaces whatever is at the name, a symbolic link itself included: a sheet
-// is never written through a link to the file it points at.
+// Writes `bytes` over `target`, never through a symbolic link at its name.
 void Save(const QString &target, const QByteArray &bytes)
 {
-    const QString folder = TFileName::Folder(target);
-    QByteArray temp;
-    platform::TUniqueFd fd;
-    for (int attempt = 0; attempt < 100 && !fd.Valid(); ++attempt) {
-        temp = TFileName::Encode(folder) + "/.sheet-" +
-               QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd = platform::TUniqueFd(
-            ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (!fd.Valid() && errno != EEXIST)
-            break;
-    }
-    if (!fd.Valid())
-        throw Error(target, qt_error_string(errno));
-    QFile file;
-    const bool written = file.open(fd.Get(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
-                         file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written || !fd.Close() ||
-        ::rename(temp.constData(), TFileName::Encode(target).constData()) != 0) {
-        const QString reason = written ? qt_error_string(errno) : file.errorString();
-        ::unlink(temp.constData());
+    QString reason;
+    if (!platform::ReplaceFile(target, bytes, reason))
         throw Error(target, reason);
-    }
 }
 
 QByteArray EncodePng(const QImage &page, const QString &target, const QByteArray &source)

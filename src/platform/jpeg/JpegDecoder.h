@@ -10,8 +10,9 @@
 // Corrupt or truncated data is an error, not a grey patch; a file whose data
 // ends early fails at its first scan line, before the picture is allocated.
 //
-// Failures throw JpegError (libjpeg's message, or ours for the checks above)
-// or std::runtime_error when the file cannot be read. One decoder per picture
+// Failures throw JpegError (libjpeg's message, or ours for the checks above),
+// std::runtime_error when the file cannot be read, or std::bad_alloc when
+// memory runs out (for the picture or for libjpeg's own working memory). One decoder per picture
 // and thread; it owns its copy of the file image (or the open file) and its
 // libjpeg state.
 #include "platform/core/Limits.h"

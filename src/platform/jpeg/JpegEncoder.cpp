@@ -1,8 +1,8 @@
 #include "JpegEncoder.h"
 
 #include "JpegError.h"
+#include "platform/core/ReplaceFile.h"
 
-#include <QSaveFile>
 #include <QSysInfo>
 #include <algorithm>
 #include <cstdlib>
@@ -154,10 +154,10 @@ QByteArray JpegEncoder::encode(const QImage &image) const
 void JpegEncoder::save(const QImage &image, const QString &path) const
 {
     const QByteArray bytes = encode(image);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    QString reason;
+    if (!ReplaceFile(path, bytes, reason))
         throw std::runtime_error(
-            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+            QStringLiteral("Cannot write %1: %2").arg(path, reason).toStdString());
 }
 
 } // namespace platform

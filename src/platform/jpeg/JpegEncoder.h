@@ -4,12 +4,14 @@
 // encode() turns a QImage into the bytes of a baseline (sequential, Huffman)
 // JPEG at the encoder's quality; save() writes them to a file through a
 // temporary file in the same folder that is renamed over the target only
-// after everything was written, so a failure never leaves a truncated file.
+// after everything was written, so a failure never leaves a truncated file
+// and a symbolic link at the target is replaced, never written through.
 // 24- and 32-bit images in the common byte orders are handed to libjpeg as they
 // are; other formats are converted to RGB888 first. Alpha is ignored.
 //
 // Failures throw: JpegError (libjpeg's message) for an encoding error,
-// std::runtime_error for a file that cannot be written. A plain value object:
+// std::bad_alloc when memory runs out, std::runtime_error for a file that
+// cannot be written. A plain value object:
 // any thread, no shared state.
 #include <QByteArray>
 #include <QImage>

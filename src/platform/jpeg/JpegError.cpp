@@ -1,5 +1,8 @@
 #include "JpegError.h"
 
+#include <jerror.h>
+#include <new>
+
 namespace platform
 {
 
@@ -38,6 +41,13 @@ jpeg_error_mgr *JpegErrorManager::attach()
         return false;
     step(context);
     return true;
+}
+
+void throwJpegFailure(const JpegErrorManager &err)
+{
+    if (err.pub.msg_code == JERR_OUT_OF_MEMORY)
+        throw std::bad_alloc();
+    throw JpegError(err.message);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // Error handling for libjpeg(-turbo): its errors become C++ exceptions of type
-// JpegError instead of ending the process, and its warnings are not printed.
+// JpegError (std::bad_alloc for its out-of-memory error) instead of ending the
+// process, and its warnings are not printed.
 //
 // How it is made sound: libjpeg is C code built without unwind tables, so an
 // exception must never pass through its frames. Its error_exit is therefore a
@@ -60,13 +61,20 @@ struct JpegErrorManager {
 // with `err.message` filled when libjpeg reported an error during the step.
 bool runJpegGuarded(JpegErrorManager &err, void (*step)(void *), void *context);
 
+// Throws the error libjpeg reported to `err`: std::bad_alloc for its own
+// out-of-memory error (an allocation that failed, reported as every other
+// allocation failure of the program is), JpegError with its message for any
+// other.
+[[noreturn]] void throwJpegFailure(const JpegErrorManager &err);
+
 // Runs `step` (a callable without arguments) with libjpeg errors turned into
-// a JpegError thrown from here. See the header comment for what `step` may hold.
+// exceptions thrown from here (see throwJpegFailure). See the header comment
+// for what `step` may hold.
 template <class Step> void jpegGuarded(JpegErrorManager &err, Step &&step)
 {
     auto thunk = [](void *p) { (*static_cast<std::remove_reference_t<Step> *>(p))(); };
     if (!runJpegGuarded(err, thunk, &step))
-        throw JpegError(err.message);
+        throwJpegFailure(err);
 }
 
 } // namespace platform
