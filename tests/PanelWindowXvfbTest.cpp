@@ -4,9 +4,10 @@
 // one vostrel-panel process to another and onto Nautilus through the X
 // server's drag and drop, the program's video thumbnails, captions and blank
 // slots, an unreadable folder, F2's selection, the keys after a menu,
-// type-ahead find and the sort orders.
+// type-ahead find, the sort orders, and Delete undone by Ctrl+Z.
 #include "PanelTestSupport.h"
 #include "PermissionsEnforced.h"
+#include "ShellUiTestSupport.h"
 #include "imgshare/ImgInplaceEdit.h"
 #include "support/SampleVideo.h"
 #include "viewer/PanelWindow.h"
@@ -561,4 +562,31 @@ TEST_F(PanelWindowTest, SortOrdersAreAppliedAndRemembered)
     EXPECT_EQ(next.Panel().SortType(), imgshare::istDate);
     EXPECT_TRUE(next.Panel().Descend());
     window->SetSort(imgshare::istName, false);
+}
+
+// Delete moves the selection to the Trash without a question; Ctrl+Z puts it
+// back and selects it, except a file whose name was taken meanwhile: that one
+// is reported and the new file kept.
+TEST_F(PanelWindowTest, DeleteAsksNothingAndCtrlZPutsTheFilesBack)
+{
+    const TTestPrompts prompts;
+    writeFile(Path("a/n01.bmp.keep"), readFile(Path("a/n01.bmp")));
+    Panel().SelectIndex(IndexOf("n01.bmp"), Qt::NoModifier, false);
+    Panel().SelectIndex(IndexOf("n02.bmp"), Qt::ControlModifier, false);
+    ASSERT_TRUE(Key("Delete"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return IndexOf("n01.bmp") == -1 && IndexOf("n02.bmp") == -1 && window->CanUndo(); },
+        10000));
+    EXPECT_FALSE(QFile::exists(Path("a/n01.bmp")));
+    EXPECT_TRUE(prompts.trashAsked.isEmpty());
+    writeFile(Path("a/n02.bmp"), "taken");
+    ASSERT_TRUE(Key("ctrl+z"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->CanUndo(); }, 10000));
+    EXPECT_EQ(readFile(Path("a/n01.bmp")), readFile(Path("a/n01.bmp.keep")));
+    EXPECT_EQ(readFile(Path("a/n02.bmp")), "taken");
+    EXPECT_EQ(Panel().SelectionList(), std::vector<int>{IndexOf("n01.bmp")});
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains("n02.bmp")) << prompts.errors[0].toStdString();
+    // Nothing more to undo: a second Ctrl+Z changes nothing.
+    EXPECT_FALSE(window->UndoTrash());
 }

@@ -410,6 +410,7 @@ void TCustomImgPanel::ShowShellContextMenu(platform::TShellContextMenu &shell, c
     if (chosen && shell.Owns(chosen)) {
         const auto returned = std::make_shared<bool>(false);
         shell.OnJobEnd = ReadAfterJob(returned);
+        shell.OnTrashed = OnTrashed;
         RunShellAction([&shell, &chosen] { return shell.InvokeAction(chosen); },
                        shell.VerbOf(chosen) == QLatin1String("paste"));
         *returned = true;
@@ -485,6 +486,7 @@ bool TCustomImgPanel::RunShellVerb(const QString &verb, std::function<void()> on
         FItems->FreePidls();
     }
     shell->OnJobEnd = std::move(onJobEnd);
+    shell->OnTrashed = OnTrashed;
     return RunShellAction([&shell, &verb] { return shell->InvokeVerb(verb); },
                           verb == QLatin1String("paste"));
 }

@@ -6,6 +6,7 @@
 #include "imgshare/View.h"
 #include "platform/core/FileNameBytes.h"
 #include "platform/core/RegularFile.h"
+#include "platform/shellui/ShellPrompts.h"
 #include "viewer/TypeAheadFind.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -86,13 +88,24 @@ TPanelWindow::TPanelWindow(QWidget *parent)
     connect(AddAction(go, tr("&Up"),
                       {QKeySequence(Qt::ALT | Qt::Key_Up), QKeySequence(Qt::Key_Backspace)}),
             &QAction::triggered, this, [this] { GoUp(); });
+    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
+    FUndo = AddAction(edit, tr("&Undo Move to Trash"), {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    FUndo->setEnabled(false);
+    connect(FUndo, &QAction::triggered, this, [this] { UndoTrash(); });
+    // The Trash can be undone: Delete asks nothing, as file managers do. A
+    // move still running in the background may end after the window.
+    panel.OnTrashed =
+        [window = QPointer<TPanelWindow>(this)](std::vector<platform::TTrashedItem> items) {
+            if (window)
+                window->Trashed(std::move(items));
+        };
     QMenu *view = menuBar()->addMenu(tr("&View"));
     FShowHidden = AddAction(view, tr("Show &Hidden Files"), {QKeySequence(Qt::CTRL | Qt::Key_H)});
     FShowHidden->setCheckable(true);
     connect(FShowHidden, &QAction::toggled, this, [this](bool on) { SetShowHidden(on); });
     AddSortMenu(view);
     FTypeAhead = new TTypeAheadFind(panel, this);
-    for (QMenu *menu : view->findChildren<QMenu *>() + QList<QMenu *>{go, view})
+    for (QMenu *menu : view->findChildren<QMenu *>() + QList<QMenu *>{go, edit, view})
         connect(
             menu, &QMenu::aboutToHide, this, [this] { GiveKeysBackToGrid(); },
             Qt::QueuedConnection);
@@ -272,6 +285,33 @@ bool TPanelWindow::Travel(QStringList &ahead, QStringList &behind)
         }
     }
     return false;
+}
+
+void TPanelWindow::Trashed(std::vector<platform::TTrashedItem> items)
+{
+    FLastTrash = std::move(items);
+    FUndo->setEnabled(!FLastTrash.empty());
+}
+
+bool TPanelWindow::UndoTrash()
+{
+    if (FLastTrash.empty())
+        return false;
+    QStringList restored;
+    const QStringList failures = platform::TTrashEntries::Restore(FLastTrash, &restored);
+    FLastTrash.clear();
+    FUndo->setEnabled(false);
+    FPanel->ReadFolderAgain();
+    Qt::KeyboardModifiers add = Qt::NoModifier;
+    for (int i = 0; i < FPanel->Items().Count(); ++i) {
+        if (restored.contains(FPanel->Items().Item(i)->FullPath())) {
+            FPanel->SelectIndex(i, add, false);
+            add = Qt::ControlModifier;
+        }
+    }
+    if (!failures.isEmpty())
+        platform::IShellPrompts::Current().ShowError(failures.join(QLatin1Char('\n')));
+    return !restored.isEmpty();
 }
 
 bool TPanelWindow::ShowHidden() const

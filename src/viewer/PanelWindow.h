@@ -11,7 +11,8 @@
 // menu closed by Escape gives the keys back to the grid. Typing a name's
 // start selects the first item so named (TTypeAheadFind); View > Sort By
 // orders the items by name (natural), date, size or type, either way,
-// remembered.
+// remembered. Delete moves the selection to the Trash without a question, and
+// Edit > Undo (Ctrl+Z) puts what the last Delete moved back in its place.
 // Threading: user-interface thread only. Ownership: owns its panel.
 #include "imgpanel/ImgPanel.h"
 
@@ -20,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -66,12 +68,19 @@ public:
     static QString SettingsFile();
     TTypeAheadFind &TypeAhead() { return *FTypeAhead; }
 
+    // Puts the items the last Delete moved to the Trash back where they were
+    // and selects them; a name taken meanwhile is reported, never replaced.
+    // False when nothing was put back.
+    bool UndoTrash();
+    bool CanUndo() const { return !FLastTrash.empty(); }
+
     // Scrolls for a wheel turn of `delta` units (120 a notch, up positive).
     void Wheel(int delta);
 
 private:
     void FolderShown();
     void AddSortMenu(QMenu *view);
+    void Trashed(std::vector<platform::TTrashedItem> items);
     // Sorts and checks the menu's entries, without remembering.
     void ShowSort(imgshare::TSortTypeEx type, bool descending);
     void GiveKeysBackToGrid();
@@ -94,6 +103,9 @@ private:
     QActionGroup *FSortActions = nullptr;
     QAction *FDescending = nullptr;
     TTypeAheadFind *FTypeAhead = nullptr; // a child of the window
+    // What the last Delete moved to the Trash, for Undo.
+    std::vector<platform::TTrashedItem> FLastTrash;
+    QAction *FUndo = nullptr;
 };
 
 } // namespace viewer
