@@ -178,6 +178,9 @@ public:
     // Reads the shown folder again, keeping the thumbnails made (after file
     // work the panel did not run itself).
     void ReadFolderAgain() { FolderChanged(); }
+    // Shows only the items whose names contain `text` (ignoring case; empty:
+    // all), keeping the pictures and the selection of those that stay.
+    void SetNameFilter(const QString &text);
     TPanelItem *SelectedItem() const;
     bool ShowLastItem();
     bool ScrollRowDown();
