@@ -151,6 +151,14 @@ protected:
                 return i;
         return -1;
     }
+    // The names of the items, in the order shown.
+    QString ShownNames()
+    {
+        QStringList shown;
+        for (int i = 0; i < Panel().Items().Count(); ++i)
+            shown << Panel().Items()[i]->DisplayName();
+        return shown.join(' ');
+    }
     // The screen point of item `index`'s picture (visible).
     QPoint ScreenPointOf(int index)
     {
@@ -540,12 +548,6 @@ TEST_F(PanelWindowTest, SortOrdersAreAppliedAndRemembered)
     setMTime(Path("sort/img9.bmp"), 1100000000);
     setMTime(Path("sort/z.txt"), 1200000000);
     ASSERT_TRUE(window->ShowFolder(Path("sort")));
-    const auto names = [&] {
-        QStringList shown;
-        for (int i = 0; i < Panel().Items().Count(); ++i)
-            shown << Panel().Items()[i]->DisplayName();
-        return shown.join(' ');
-    };
     const struct {
         imgshare::TSortTypeEx type;
         bool descending;
@@ -560,7 +562,7 @@ TEST_F(PanelWindowTest, SortOrdersAreAppliedAndRemembered)
     };
     for (const auto &c : cases) {
         window->SetSort(c.type, c.descending);
-        EXPECT_EQ(names(), c.order) << c.type << c.descending;
+        EXPECT_EQ(ShownNames(), c.order) << c.type << c.descending;
     }
     TPanelWindow next;
     EXPECT_EQ(next.Panel().SortType(), imgshare::istDate);
@@ -615,16 +617,10 @@ TEST_F(PanelWindowTest, DateTakenSortsByTheExifDateElseTheModificationTime)
     setMTime(Path("taken/exif2020-mtime2001.jpg"), 1000000000);
     setMTime(Path("taken/mtime2015.bmp"), 1430000000);
     ASSERT_TRUE(window->ShowFolder(Path("taken")));
-    const auto names = [&] {
-        QStringList shown;
-        for (int i = 0; i < Panel().Items().Count(); ++i)
-            shown << Panel().Items()[i]->DisplayName();
-        return shown.join(' ');
-    };
     window->SetSort(imgshare::istDateTaken, false);
-    EXPECT_EQ(names(), "exif2010-mtime2023.jpg mtime2015.bmp exif2020-mtime2001.jpg");
+    EXPECT_EQ(ShownNames(), "exif2010-mtime2023.jpg mtime2015.bmp exif2020-mtime2001.jpg");
     window->SetSort(imgshare::istDateTaken, true);
-    EXPECT_EQ(names(), "exif2020-mtime2001.jpg mtime2015.bmp exif2010-mtime2023.jpg");
+    EXPECT_EQ(ShownNames(), "exif2020-mtime2001.jpg mtime2015.bmp exif2010-mtime2023.jpg");
     window->SetSort(imgshare::istName, false);
 }
 
