@@ -349,11 +349,9 @@ TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
 
 // Files dragged from the program onto a Nautilus window arrive there: a
 // plain drag copies, and a press on one file of a selection of two drags both.
-// Disabled: Nautilus 43 reads the URI list while the pointer is over it and
-// still drops nothing (it logs a GFile it could not make), with the list alone
-// in CR LF lines as with the clipboard's formats too; what it wants is not
-// found yet. Run it with --gtest_also_run_disabled_tests.
-TEST_F(PanelWindowTest, DISABLED_FilesDragOntoNautilus)
+// Nautilus (GTK 4) asks for the file list from a window of its own, which
+// Qt's drag source alone refuses (TXdndSelection answers it).
+TEST_F(PanelWindowTest, FilesDragOntoNautilus)
 {
     if (QStandardPaths::findExecutable("nautilus").isEmpty() ||
         QStandardPaths::findExecutable("dbus-run-session").isEmpty())
