@@ -112,7 +112,7 @@ if [[ " $folders " == *" camera "* && ! -d "$data/camera" ]]; then
                 -o "$out" "$part/photo$i.jpg" -execute >>"$args"
         done
     done
-    exiftool -q -@ "$args"
+    exiftool -q -@ "$args" >/dev/null # one "created" line per file
     rm "$part"/photo*.jpg "$part"/thumb*.jpg "$args"
     mv "$part" "$data/camera"
 fi
