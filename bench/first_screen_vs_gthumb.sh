@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Time to the first screen of thumbnails, vostrel-panel against gThumb, side by
 # side under Xvfb, on 200 JPEG photos of 4000 x 3000 and 1 000 BMP captures of
-# 720 x 480 and a mixed folder of 60 files (15 each of PNG screenshots, WebP
-# photos, HEIC photos and MP4 clips), all generated here, with the desktop's
+# 720 x 480, a mixed folder of 60 files (15 each of PNG screenshots, WebP
+# photos, HEIC photos and MP4 clips) and 200 camera photos of 4000 x 3000
+# carrying a 160 x 120 EXIF thumbnail (as cameras write them: ImageMagick's
+# pictures, exiftool's EXIF blocks), all generated here, with the desktop's
 # shared thumbnail cache cold
 # (empty) and warm (filled by the same program's previous run); each figure the
 # median of RUNS (3) runs. Then the two interop checks:
@@ -13,7 +15,8 @@
 #      screen): its time against its own warm time, and how many of
 #      vostrel-panel's entries it replaced.
 # Targets on 2 cores: cold JPEG <= 0.5 x gThumb cold; warm <= 0.5 x gThumb
-# warm on the JPEG and BMP folders; cold mixed <= 0.5 x gThumb cold. The
+# warm on the JPEG and BMP folders; cold mixed <= 0.5 x gThumb cold; cold
+# camera <= 0.3 x gThumb cold. The
 # interop checks run on the JPEG and BMP folders only (gThumb may lack a
 # decoder for some of the mixed kinds and would never fill its cache).
 #
@@ -32,7 +35,7 @@
 # BUILD=dir: the Release tree with vostrel-panel, bench_thumbnails and
 # bench_panel (default ./build, built here unless NO_BUILD=1); DATA=dir keeps
 # the generated files (default BUILD/first-screen-data, removed afterwards);
-# RUNS, SETTLE (3 s); FOLDERS="jpeg captures mixed" picks
+# RUNS, SETTLE (3 s); FOLDERS="jpeg captures mixed camera" picks
 # folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -66,7 +69,7 @@ if [ ! -d "$data/captures" ]; then
     echo "writing 1000 BMP captures to $data/captures ..."
     QT_QPA_PLATFORM=offscreen "$build/bench/bench_panel" make "$data" >/dev/null
 fi
-folders=${FOLDERS:-jpeg captures mixed}
+folders=${FOLDERS:-jpeg captures mixed camera}
 if [[ " $folders " == *" mixed "* && ! -d "$data/mixed" ]]; then
     echo "writing 60 mixed files (PNG, WebP, HEIC, MP4) to $data/mixed ..."
     mkdir -p "$data/mixed.part"
@@ -88,6 +91,30 @@ if [[ " $folders " == *" mixed "* && ! -d "$data/mixed" ]]; then
             -c:v libx264 -preset veryfast -pix_fmt yuv420p "$data/mixed.part/$i-clip.mp4"
     done
     mv "$data/mixed.part" "$data/mixed"
+fi
+if [[ " $folders " == *" camera "* && ! -d "$data/camera" ]]; then
+    echo "writing 200 camera photos with EXIF thumbnails to $data/camera ..."
+    part=$data/camera.part
+    mkdir -p "$part"
+    # 20 different photos, each under 10 names, with their thumbnails and
+    # EXIF blocks written by exiftool in one run.
+    args=$part/exiftool.args
+    : >"$args"
+    for i in $(seq -w 1 20); do
+        hue=$((10#$i * 17 % 360))
+        convert -size 4000x3000 "gradient:hsl($hue,70%,65%)-hsl($(((hue + 120) % 360)),60%,25%)" \
+            -quality 92 "$part/photo$i.jpg"
+        convert "$part/photo$i.jpg" -thumbnail 160x120 -quality 85 "$part/thumb$i.jpg"
+        for copy in $(seq 0 9); do
+            out=$part/IMG_${copy}0$i.JPG
+            printf '%s\n' "-ThumbnailImage<=$part/thumb$i.jpg" \
+                "-DateTimeOriginal=2024:06:12 14:$((10#$i + 10)):0$copy" -Model=Camera \
+                -o "$out" "$part/photo$i.jpg" -execute >>"$args"
+        done
+    done
+    exiftool -q -@ "$args" >/dev/null # one "created" line per file
+    rm "$part"/photo*.jpg "$part"/thumb*.jpg "$args"
+    mv "$part" "$data/camera"
 fi
 # Every program reads the files from memory.
 for kind in $folders; do cat "$data/$kind"/* >/dev/null; done
@@ -221,7 +248,7 @@ for kind in $folders; do
         echo "$program $kind ($files files): cold ${cold[*]} warm ${warm[*]}"
     done
 
-    [ "$kind" = mixed ] && continue
+    case $kind in mixed | camera) continue ;; esac
     # (1) vostrel-panel on a folder gThumb has thumbnailed completely: gThumb
     # runs until the cache holds an entry for every file.
     filled=$work/gthumb-filled-$kind
@@ -250,11 +277,14 @@ for kind in $folders; do
     for cache in cold warm; do
         v=${result[vostrel-$kind-$cache]} g=${result[gthumb-$kind-$cache]}
         target="<= 0.5"
-        case $kind-$cache in captures-cold | mixed-warm) target="(none)" ;; esac
+        case $kind-$cache in
+        captures-cold | mixed-warm | camera-warm) target="(none)" ;;
+        camera-cold) target="<= 0.3" ;;
+        esac
         printf '%-9s %-5s %14s %12s %7s %s\n' "$kind" "$cache" "$v" "$g" \
             "$(awk -v v="$v" -v g="$g" 'BEGIN { printf "%.2f", v / g }')" "$target"
     done
-    [ "$kind" = mixed ] && continue
+    case $kind in mixed | camera) continue ;; esac
     printf '%-9s interop (1) vostrel-panel on gThumb'"'"'s cache %s s (its warm %s s)\n' \
         "$kind" "${result[interop1-$kind]}" "${result[vostrel-$kind-warm]}"
     printf '%-9s interop (2) gThumb on vostrel-panel'"'"'s cache %s s (its warm %s s)\n' \

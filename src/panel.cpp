@@ -4,7 +4,8 @@
 // own. Standing alone it renders with one worker per core and
 // shares its thumbnails with the desktop's other programs through the shared
 // thumbnail cache (--no-cache-write: use that cache without adding to it),
-// writing its new entries when the processors are idle.
+// writing its new entries when the processors are idle. Camera photos are
+// drawn from the thumbnail in their EXIF block where that covers the cell.
 #include "imgshare/IconProviderScope.h"
 #include "imgshare/ThumbnailWorkerPool.h"
 #include "imgshare/ViewImage.h"
@@ -100,6 +101,8 @@ int main(int argc, char **argv)
     // New entries are written once the thumbnails on screen are done.
     loader.SetDeferredWrites(std::make_shared<imgutils::TDeferredWrites>());
     loader.SetThumbnailers(imgutils::TDesktopThumbnailers::Desktop());
+    // Camera photos first show the thumbnail their camera stored.
+    loader.SetEmbeddedThumbnails(true);
     window.resize(800, 600);
     window.show();
     if (target.isDir())

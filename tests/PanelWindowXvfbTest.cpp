@@ -4,16 +4,21 @@
 // one vostrel-panel process to another and onto Nautilus through the X
 // server's drag and drop, the program's video thumbnails, captions and blank
 // slots, an unreadable folder, F2's selection, the keys after a menu,
-// type-ahead find and the sort orders.
+// type-ahead find, the sort orders (date taken too), the thumbnail size, the
+// name filter, and Delete undone by Ctrl+Z.
 #include "PanelTestSupport.h"
 #include "PermissionsEnforced.h"
+#include "ShellUiTestSupport.h"
 #include "imgshare/ImgInplaceEdit.h"
+#include "imgshare/ViewImage.h"
+#include "platform/jpeg/JpegEncoder.h"
 #include "support/SampleVideo.h"
 #include "viewer/PanelWindow.h"
 #include "viewer/TypeAheadFind.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -145,6 +150,14 @@ protected:
             if (Panel().Items()[i]->DisplayName() == name)
                 return i;
         return -1;
+    }
+    // The names of the items, in the order shown.
+    QString ShownNames()
+    {
+        QStringList shown;
+        for (int i = 0; i < Panel().Items().Count(); ++i)
+            shown << Panel().Items()[i]->DisplayName();
+        return shown.join(' ');
     }
     // The screen point of item `index`'s picture (visible).
     QPoint ScreenPointOf(int index)
@@ -336,11 +349,9 @@ TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
 
 // Files dragged from the program onto a Nautilus window arrive there: a
 // plain drag copies, and a press on one file of a selection of two drags both.
-// Disabled: Nautilus 43 reads the URI list while the pointer is over it and
-// still drops nothing (it logs a GFile it could not make), with the list alone
-// in CR LF lines as with the clipboard's formats too; what it wants is not
-// found yet. Run it with --gtest_also_run_disabled_tests.
-TEST_F(PanelWindowTest, DISABLED_FilesDragOntoNautilus)
+// Nautilus (GTK 4) asks for the file list from a window of its own, which
+// Qt's drag source alone refuses (TXdndSelection answers it).
+TEST_F(PanelWindowTest, FilesDragOntoNautilus)
 {
     if (QStandardPaths::findExecutable("nautilus").isEmpty() ||
         QStandardPaths::findExecutable("dbus-run-session").isEmpty())
@@ -535,12 +546,6 @@ TEST_F(PanelWindowTest, SortOrdersAreAppliedAndRemembered)
     setMTime(Path("sort/img9.bmp"), 1100000000);
     setMTime(Path("sort/z.txt"), 1200000000);
     ASSERT_TRUE(window->ShowFolder(Path("sort")));
-    const auto names = [&] {
-        QStringList shown;
-        for (int i = 0; i < Panel().Items().Count(); ++i)
-            shown << Panel().Items()[i]->DisplayName();
-        return shown.join(' ');
-    };
     const struct {
         imgshare::TSortTypeEx type;
         bool descending;
@@ -555,10 +560,140 @@ TEST_F(PanelWindowTest, SortOrdersAreAppliedAndRemembered)
     };
     for (const auto &c : cases) {
         window->SetSort(c.type, c.descending);
-        EXPECT_EQ(names(), c.order) << c.type << c.descending;
+        EXPECT_EQ(ShownNames(), c.order) << c.type << c.descending;
     }
     TPanelWindow next;
     EXPECT_EQ(next.Panel().SortType(), imgshare::istDate);
     EXPECT_TRUE(next.Panel().Descend());
     window->SetSort(imgshare::istName, false);
+}
+
+// Delete moves the selection to the Trash without a question; Ctrl+Z puts it
+// back and selects it, except a file whose name was taken meanwhile: that one
+// is reported and the new file kept.
+TEST_F(PanelWindowTest, DeleteAsksNothingAndCtrlZPutsTheFilesBack)
+{
+    const TTestPrompts prompts;
+    writeFile(Path("a/n01.bmp.keep"), readFile(Path("a/n01.bmp")));
+    Panel().SelectIndex(IndexOf("n01.bmp"), Qt::NoModifier, false);
+    Panel().SelectIndex(IndexOf("n02.bmp"), Qt::ControlModifier, false);
+    ASSERT_TRUE(Key("Delete"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return IndexOf("n01.bmp") == -1 && IndexOf("n02.bmp") == -1 && window->CanUndo(); },
+        10000));
+    EXPECT_FALSE(QFile::exists(Path("a/n01.bmp")));
+    EXPECT_TRUE(prompts.trashAsked.isEmpty());
+    writeFile(Path("a/n02.bmp"), "taken");
+    ASSERT_TRUE(Key("ctrl+z"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->CanUndo(); }, 10000));
+    EXPECT_EQ(readFile(Path("a/n01.bmp")), readFile(Path("a/n01.bmp.keep")));
+    EXPECT_EQ(readFile(Path("a/n02.bmp")), "taken");
+    EXPECT_EQ(Panel().SelectionList(), std::vector<int>{IndexOf("n01.bmp")});
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains("n02.bmp")) << prompts.errors[0].toStdString();
+    // Nothing more to undo: a second Ctrl+Z changes nothing.
+    EXPECT_FALSE(window->UndoTrash());
+}
+
+// Sort By > Date Taken: a photo's EXIF date (as exiftool writes it), the
+// modification time for a file without one.
+TEST_F(PanelWindowTest, DateTakenSortsByTheExifDateElseTheModificationTime)
+{
+    const QByteArray jpeg = platform::JpegEncoder(90).encode(solidImage(40, 30, Qt::blue));
+    writeFile(Path("taken/exif2010-mtime2023.jpg"), jpeg);
+    writeFile(Path("taken/exif2020-mtime2001.jpg"), jpeg);
+    writeBmp(Path("taken/mtime2015.bmp"), 20, 10, Qt::blue);
+    QProcess exiftool;
+    exiftool.start("exiftool",
+                   {"-q", "-overwrite_original", "-DateTimeOriginal=2010:05:01 10:00:00",
+                    Path("taken/exif2010-mtime2023.jpg"), "-execute",
+                    "-DateTimeOriginal=2020:05:01 10:00:00", "-overwrite_original",
+                    Path("taken/exif2020-mtime2001.jpg")});
+    ASSERT_TRUE(exiftool.waitForFinished(60000));
+    ASSERT_EQ(exiftool.exitCode(), 0) << exiftool.readAllStandardError().toStdString();
+    setMTime(Path("taken/exif2010-mtime2023.jpg"), 1700000000);
+    setMTime(Path("taken/exif2020-mtime2001.jpg"), 1000000000);
+    setMTime(Path("taken/mtime2015.bmp"), 1430000000);
+    ASSERT_TRUE(window->ShowFolder(Path("taken")));
+    window->SetSort(imgshare::istDateTaken, false);
+    EXPECT_EQ(ShownNames(), "exif2010-mtime2023.jpg mtime2015.bmp exif2020-mtime2001.jpg");
+    window->SetSort(imgshare::istDateTaken, true);
+    EXPECT_EQ(ShownNames(), "exif2020-mtime2001.jpg mtime2015.bmp exif2010-mtime2023.jpg");
+    window->SetSort(imgshare::istName, false);
+}
+
+// The thumbnail size steps with Ctrl+plus and Ctrl+minus and with Ctrl and
+// the wheel, up to x-large and no further; each size is made afresh (a large
+// picture's thumbnail has the new size's pixels, not the old one's stretched),
+// never past the size whose cells still fit the window, and the last size is
+// remembered.
+TEST_F(PanelWindowTest, TheThumbnailSizeStepsAndIsMadeAtEachSize)
+{
+    writeBmp(Path("big/square.bmp"), 600, 600, Qt::blue);
+    ASSERT_TRUE(window->ShowFolder(Path("big")));
+    ASSERT_EQ(window->ThumbnailSize(), 94);
+    const auto thumbnailIs = [&](int side) {
+        return QTest::qWaitFor(
+            [&] {
+                return Panel().Items().Count() == 1 &&
+                       Panel().Items()[0]->Bitmap().size() == QSize(side, side);
+            },
+            10000);
+    };
+    ASSERT_TRUE(thumbnailIs(94));
+    const QStringList ctrlWheelUp = QStringList{"mousemove"} + Point(ScreenPointOf(0)) +
+                                    QStringList{"keydown", "ctrl", "click", "4", "keyup", "ctrl"};
+    const struct {
+        QStringList xdo;
+        int side;
+    } steps[] = {
+        {{"key", "--clearmodifiers", "ctrl+plus"}, 128},
+        {{"key", "--clearmodifiers", "ctrl+minus"}, 94},
+        {{"key", "--clearmodifiers", "ctrl+minus"}, 64},
+        {ctrlWheelUp, 94},
+        {ctrlWheelUp, 128},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.xdo.join(' ').toStdString());
+        ASSERT_TRUE(Xdo(step.xdo));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->ThumbnailSize() == step.side; }, 10000));
+        EXPECT_EQ(Panel().ViewImage().ImageHeight(), step.side);
+        EXPECT_TRUE(thumbnailIs(step.side));
+    }
+    EXPECT_EQ(TPanelWindow().ThumbnailSize(), 128);
+    // Zooming in stops at the largest size whose cells fit the window.
+    while (window->Zoom(1)) {
+    }
+    EXPECT_LT(window->ThumbnailSize(), 512);
+    EXPECT_EQ(Panel().VisibleCount(), 1);
+    // A larger window takes x-large, and no more.
+    window->resize(800, 800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().Client()->height() > 700; }, 10000));
+    while (window->Zoom(1)) {
+    }
+    EXPECT_EQ(window->ThumbnailSize(), 512);
+    EXPECT_TRUE(thumbnailIs(512));
+    window->SetThumbnailSize(94);
+}
+
+// Ctrl+F opens the filter field: what is typed there hides the items whose
+// names do not hold it (folders too), and does not go to type-ahead find;
+// Escape clears it, closes the field and gives the keys back to the grid.
+TEST_F(PanelWindowTest, TheFilterFieldHidesWhatDoesNotMatch)
+{
+    const int all = Panel().Items().Count();
+    ASSERT_TRUE(Key("ctrl+f"));
+    QLineEdit &field = window->FilterField();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field.isVisible() && field.hasFocus(); }, 10000));
+    ASSERT_TRUE(Xdo({"type", "N3"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().Items().Count() == 10; }, 10000));
+    EXPECT_EQ(IndexOf("n29.bmp"), -1);
+    EXPECT_EQ(IndexOf("sub"), -1);
+    EXPECT_NE(IndexOf("n35.bmp"), -1);
+    EXPECT_TRUE(Panel().SelectionList().empty());
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().Items().Count() == all; }, 10000));
+    EXPECT_FALSE(field.isVisible());
+    EXPECT_TRUE(field.text().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Panel().hasFocus(); }, 10000));
 }

@@ -39,6 +39,7 @@
 #include "platform/core/Persistent.h"
 #include "platform/graphics/TColor.h"
 #include "platform/shell/ShellAllocator.h"
+#include "platform/shellui/TrashEntries.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -174,6 +175,12 @@ public:
     void SetFolder(const QString &path);
     void SetFolderPidl(const std::uint8_t *pidl);
     void Reload();
+    // Reads the shown folder again, keeping the thumbnails made (after file
+    // work the panel did not run itself).
+    void ReadFolderAgain() { FolderChanged(); }
+    // Shows only the items whose names contain `text` (ignoring case; empty:
+    // all), keeping the pictures and the selection of those that stay.
+    void SetNameFilter(const QString &text);
     TPanelItem *SelectedItem() const;
     bool ShowLastItem();
     bool ScrollRowDown();
@@ -222,6 +229,9 @@ public:
     TKeyEvent OnKeyDown;
     TMouseWheelEvent OnMouseWheel;
     TContextPopupEvent OnContextPopup;
+    // When set, Delete and "Move to Trash" ask nothing (the host can undo the
+    // move) and this gets the Trash entries the items became, once moved.
+    std::function<void(std::vector<platform::TTrashedItem>)> OnTrashed;
 
     // ---- IPanelHost (the item model's view of the panel) ----
     std::shared_ptr<platform::TShellFolder> Folder() override { return FFolder; }

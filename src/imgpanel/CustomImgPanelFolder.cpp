@@ -8,6 +8,7 @@
 #include "imgshare/PidlRoutines.h"
 #include "imgshare/ShellChangeNotification.h"
 #include "imgshare/ThumbnailWorkerPool.h"
+#include "imgshare/View.h"
 #include "platform/shell/ShellFolder.h"
 #include "platform/shell/ShellTypes.h"
 
@@ -311,6 +312,14 @@ void TCustomImgPanel::ClearItems()
     FSelection.Reset();
     FGrid.SetTopIndex(-1);
     ShowEmptyGrid();
+}
+
+void TCustomImgPanel::SetNameFilter(const QString &text)
+{
+    if (text == FView->DispTypes().NameFilter())
+        return;
+    FView->DispTypes().SetNameFilter(text);
+    FolderChanged();
 }
 
 void TCustomImgPanel::Reload()

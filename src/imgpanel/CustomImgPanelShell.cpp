@@ -13,6 +13,7 @@
 #include "platform/shellui/ShellContextMenu.h"
 #include "platform/shellui/ShellDataObject.h"
 #include "platform/shellui/ShellDropTarget.h"
+#include "platform/shellui/XdndSelection.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -333,11 +334,16 @@ void TCustomImgPanel::MouseMove(QMouseEvent &event)
         // this call. Qt frees it once that drop is finished (the client, its
         // parent, at the latest).
         auto *drag = new QDrag(FClient.get());
+        // X11 programs that Qt's drag would refuse get the file list too.
+        platform::TXdndSelection::Offer(*data);
         drag->setMimeData(data.release()); // the drag owns it now
         // A plain drag copies and Shift makes it a move, as in the desktop's
         // file managers (Qt picks Shift's move from the keys). A move took
         // the files out of the shown folder.
-        if (drag->exec(DragActions(FDefaultExec->DragType()), Qt::CopyAction) == Qt::MoveAction)
+        const Qt::DropAction done =
+            drag->exec(DragActions(FDefaultExec->DragType()), Qt::CopyAction);
+        platform::TXdndSelection::Ended();
+        if (done == Qt::MoveAction)
             ReadAfterVerb();
     }
     // The drag loop took the button release: the drag is over either way.
@@ -410,6 +416,7 @@ void TCustomImgPanel::ShowShellContextMenu(platform::TShellContextMenu &shell, c
     if (chosen && shell.Owns(chosen)) {
         const auto returned = std::make_shared<bool>(false);
         shell.OnJobEnd = ReadAfterJob(returned);
+        shell.OnTrashed = OnTrashed;
         RunShellAction([&shell, &chosen] { return shell.InvokeAction(chosen); },
                        shell.VerbOf(chosen) == QLatin1String("paste"));
         *returned = true;
@@ -485,6 +492,7 @@ bool TCustomImgPanel::RunShellVerb(const QString &verb, std::function<void()> on
         FItems->FreePidls();
     }
     shell->OnJobEnd = std::move(onJobEnd);
+    shell->OnTrashed = OnTrashed;
     return RunShellAction([&shell, &verb] { return shell->InvokeVerb(verb); },
                           verb == QLatin1String("paste"));
 }

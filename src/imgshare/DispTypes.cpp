@@ -43,6 +43,12 @@ bool TDispTypes::FilterActive() const
     return !FPattern.contains(QStringLiteral(";*.*;"));
 }
 
+bool TDispTypes::MatchesName(const QString &path) const
+{
+    return FNameFilter.isEmpty() ||
+           path.mid(path.lastIndexOf(u'/') + 1).contains(FNameFilter, Qt::CaseInsensitive);
+}
+
 bool TDispTypes::Matches(const QString &path) const
 {
     if (!FilterActive())

@@ -73,7 +73,7 @@ void TPanelItems::FillFromFolder()
     std::vector<TPidl> children;
     if (!folder->EnumObjects(types.ContentFlags(), children))
         return;
-    const bool filter = types.FilterActive();
+    const bool filter = types.FilterActive() || !types.NameFilter().isEmpty();
     for (TPidl &child : children) {
         std::uint32_t attributes = ListingAttributes;
         const std::uint8_t *one[] = {child.get()};
@@ -81,8 +81,11 @@ void TPanelItems::FillFromFolder()
         QString path;
         if (filter) {
             path = GetItemName(*folder, child.get(), platform::SHGDN_FORPARSING);
+            // The child's PIDL of a skipped item is freed with `children`.
             if (!(attributes & platform::SFGAO_FILESYSANCESTOR) && !types.Matches(path))
-                continue; // the child's PIDL is freed with `children`
+                continue;
+            if (!types.MatchesName(path))
+                continue;
         }
         TPanelItem *item = AddChild(std::move(child), attributes);
         if (filter)

@@ -8,7 +8,8 @@ namespace imgshare
 enum TViewMode : int { ivmFolder, ivmFile };
 
 // The ordinal is the column number passed to the folder's item comparison.
-enum TSortTypeEx : int { istName, istSize, istType, istDate, istAttr };
+// istDateTaken (a photo's EXIF date, else istDate's) is the browser's own.
+enum TSortTypeEx : int { istName, istSize, istType, istDate, istAttr, istDateTaken };
 
 // Set of drag kinds; the bit values are used directly as drop effects.
 using TDragType = std::uint8_t;

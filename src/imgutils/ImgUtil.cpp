@@ -80,6 +80,7 @@ std::unique_ptr<TImgUtil> TImgUtil::CloneSettings() const
     copy->FBKColor = platform::ColorToRGB(FBKColor);
     copy->FAviFramePos = FAviFramePos;
     copy->FIconFallback = FIconFallback;
+    copy->FEmbeddedThumbnails = FEmbeddedThumbnails;
     copy->FFontColor = platform::ColorToRGB(FFontColor);
     return copy;
 }

@@ -106,6 +106,14 @@ public:
     {
         FThumbnailers = std::move(value);
     }
+    // Whether a JPEG picture whose EXIF block holds the camera's thumbnail is
+    // drawn from that thumbnail when it covers the box at the picture's
+    // aspect (turned by the picture's orientation), the picture itself
+    // decoded only for larger boxes. Entries of the shared cache are always
+    // decoded from the picture, at their standard size: with DeferredWrites
+    // that decode waits with the write. Off by default.
+    bool EmbeddedThumbnails() const { return FEmbeddedThumbnails; }
+    void SetEmbeddedThumbnails(bool value) { FEmbeddedThumbnails = value; }
     TSPlugin *SPlugin() const { return FSPlugin; }
     void SetSPlugin(TSPlugin *value) { FSPlugin = value; }
     TGetType GetType() const { return FGetType; }
@@ -194,6 +202,12 @@ private:
     // itself gets in the box, so that the cell looks as if rendered directly.
     void FitToSourceBox(int W, int H);
     void FitJpeg(platform::JpegDecoder &Jpeg, int W, int H);
+    // Bitmap := the picture's EXIF thumbnail fitted to the box, when it is
+    // on and covers the box at the picture's aspect; false otherwise.
+    bool FitExifThumbnail(const platform::JpegDecoder &Jpeg, int W, int H);
+    // Only the header and the EXIF thumbnail of a JPEG file read: true when
+    // the thumbnail fills Bitmap (FitExifThumbnail).
+    bool LoadExifThumbnailOnly(const QString &FileName, int W, int H);
     bool ReadFromCache(const QString &FileName, int W, int H);
     void StoreToCache(const QString &FileName);
     bool CacheInUse() const;
@@ -220,6 +234,7 @@ private:
     int FAviFramePos = 20;
     TNotifyEvent FOnChange;
     bool FIconFallback = true;
+    bool FEmbeddedThumbnails = false;
     // The last LoadByKind failed for want of memory, not for the file.
     bool FOutOfMemory = false;
 

@@ -5,6 +5,10 @@
 #include "platform/jpeg/ExifOrientation.h"
 #include "platform/jpeg/JpegDecoder.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
 namespace imgutils
 {
 
@@ -112,6 +116,34 @@ void TImgUtil::FitJpeg(platform::JpegDecoder &Jpeg, int W, int H)
         Jpeg.Decode(reductionFor(Jpeg.Width(), Jpeg.Height(), storedW, storedH), fast),
         orientation);
     FitToBox(W, H);
+}
+
+bool TImgUtil::FitExifThumbnail(const platform::JpegDecoder &Jpeg, int W, int H)
+{
+    if (!FEmbeddedThumbnails || Jpeg.ExifThumbnail().isEmpty() || FSourceWidth <= 0 ||
+        FSourceHeight <= 0)
+        return false;
+    const QSize shown = FittedSize(FGetType, FSourceWidth, FSourceHeight, W, H);
+    try {
+        platform::JpegDecoder small(Jpeg.ExifThumbnail());
+        // The thumbnail is stored as the picture is: the picture's tag turns it.
+        const bool transposed = platform::OrientationTransposes(Jpeg.Orientation());
+        const qint64 w = transposed ? small.Height() : small.Width();
+        const qint64 h = transposed ? small.Width() : small.Height();
+        if (w < shown.width() || h < shown.height())
+            return false; // a larger size is asked: the picture itself
+        // Cameras letterbox thumbnails of other aspects (3:2 photos in 4:3
+        // thumbnails): only one of the picture's own aspect, to a pixel, is
+        // the picture.
+        if (std::abs(w * FSourceHeight - h * FSourceWidth) > std::max(FSourceWidth, FSourceHeight))
+            return false;
+        FBitmap = platform::OrientedImage(small.Decode(1, FPerformance == jpBestSpeed),
+                                          Jpeg.Orientation());
+    } catch (const std::exception &) {
+        return false; // a damaged thumbnail: the picture itself
+    }
+    FitToSourceBox(W, H);
+    return true;
 }
 
 } // namespace imgutils

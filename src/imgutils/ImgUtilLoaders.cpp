@@ -32,19 +32,39 @@ int TImgUtil::LoadBitmapFile(const QString &FileName, int W, int H)
     return 0;
 }
 
-int TImgUtil::LoadJpegFile(const QString &FileName, int W, int H)
+namespace
+{
+// The JPEG file's header read, with the size reported: the upright picture's,
+// as shown.
+platform::JpegDecoder OpenJpeg(const QString &FileName, int &width, int &height)
 {
     platform::JpegDecoder jpeg = platform::JpegDecoder::FromFile(FileName);
-    // The size reported is the upright picture's, as shown.
     const bool transposed = platform::OrientationTransposes(jpeg.Orientation());
-    FSourceWidth = transposed ? jpeg.Height() : jpeg.Width();
-    FSourceHeight = transposed ? jpeg.Width() : jpeg.Height();
+    width = transposed ? jpeg.Height() : jpeg.Width();
+    height = transposed ? jpeg.Width() : jpeg.Height();
+    return jpeg;
+}
+} // namespace
+
+int TImgUtil::LoadJpegFile(const QString &FileName, int W, int H)
+{
+    platform::JpegDecoder jpeg = OpenJpeg(FileName, FSourceWidth, FSourceHeight);
     if (FGetType == igtNormal)
         FBitmap = platform::OrientedImage(jpeg.Decode(1, FPerformance == jpBestSpeed),
                                           jpeg.Orientation());
-    else
+    else if (!FitExifThumbnail(jpeg, W, H))
         FitJpeg(jpeg, W, H);
     return 0;
+}
+
+bool TImgUtil::LoadExifThumbnailOnly(const QString &FileName, int W, int H)
+{
+    try {
+        const platform::JpegDecoder jpeg = OpenJpeg(FileName, FSourceWidth, FSourceHeight);
+        return FGetType != igtNormal && FitExifThumbnail(jpeg, W, H);
+    } catch (const std::exception &) {
+        return false; // the loader itself reports what is wrong with the file
+    }
 }
 
 int TImgUtil::LoadMetafileKind(const QString &FileName, int W, int H)

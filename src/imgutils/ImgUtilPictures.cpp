@@ -15,6 +15,7 @@
 #include "PngPicture.h"
 #include "RawPreview.h"
 #include "SvgDocument.h"
+#include "SvgPicture.h"
 #include "WebpPicture.h"
 #include "platform/core/Limits.h"
 #include "platform/core/RegularFile.h"
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace imgutils
 {
@@ -124,18 +124,18 @@ int TImgUtil::LoadSvgKind(const QString &FileName, int W, int H)
     const QByteArray document = ReadSelfContainedSvg(FileName);
     if (document.isEmpty())
         return -1;
-    QSvgRenderer renderer(document);
-    const QSize natural = renderer.defaultSize();
-    if (!renderer.isValid() || natural.isEmpty())
+    const TSvgPicture drawing(document);
+    const QSize natural = drawing.NaturalSize();
+    if (natural.isEmpty())
         return -1;
     const QSize size = FittedSize(FGetType, natural.width(), natural.height(), W, H);
     if (size.isEmpty() || tooLarge(size))
         return -1;
+    const QImage drawn = drawing.Render(size);
+    if (drawn.isNull())
+        return -1;
     FBitmap = MakeFilledBitmap(size.width(), size.height(), FBKColor);
-    {
-        QPainter painter(&FBitmap);
-        renderer.render(&painter, QRectF(0, 0, size.width(), size.height()));
-    }
+    QPainter(&FBitmap).drawImage(0, 0, drawn);
     FSourceWidth = natural.width();
     FSourceHeight = natural.height();
     return 0;

@@ -63,6 +63,25 @@ int TImgUtil::LoadThroughSharedCache(TImageType Kind, const QString &FileName, i
             StoreToCache(FileName);
         return result;
     }
+    // A camera photo's own thumbnail fills the cell now; its entry, decoded
+    // from the picture at the entry's size, waits with the write until the
+    // processors are idle.
+    if (Kind == iitJpeg && FDeferredWrites && LoadExifThumbnailOnly(FileName, W, H)) {
+        std::function<void()> store = [cache = FSharedCache, source, pixels, FileName,
+                                       performance = FPerformance] {
+            TImgUtil util;
+            util.SetPerformance(performance);
+            util.SetIconFallback(false);
+            if (util.LoadImage(FileName, pixels, pixels) == 0)
+                cache->Store(source, pixels, util.Bitmap(),
+                             QSize(util.SourceWidth(), util.SourceHeight()), mimeTypeOf(iitJpeg));
+        };
+        if (!FDeferredWrites->Post(store, size_t(pixels) * size_t(pixels) * 3))
+            store();
+        if (CacheInUse())
+            StoreToCache(FileName);
+        return 0;
+    }
     // Rendered once at the entry's size (never enlarged), stored, and fitted
     // to the cell from there.
     const TGetType mode = FGetType;

@@ -11,7 +11,13 @@
 // menu closed by Escape gives the keys back to the grid. Typing a name's
 // start selects the first item so named (TTypeAheadFind); View > Sort By
 // orders the items by name (natural), date, size or type, either way,
-// remembered.
+// remembered; View > Thumbnail Size, Ctrl+plus and Ctrl+minus and Ctrl with
+// the wheel step the pictures' size from small to the shared cache's x-large
+// (thumbnails are made again at each size; zooming in stops where cells no
+// longer fit the window), remembered; Ctrl+F opens a field
+// that hides the items whose names do not hold its text (Escape clears and
+// closes it). Delete moves the selection to the Trash without a question, and
+// Edit > Undo (Ctrl+Z) puts what the last Delete moved back in its place.
 // Threading: user-interface thread only. Ownership: owns its panel.
 #include "imgpanel/ImgPanel.h"
 
@@ -20,9 +26,12 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
+class QLineEdit;
+class QToolBar;
 
 namespace viewer
 {
@@ -66,12 +75,40 @@ public:
     static QString SettingsFile();
     TTypeAheadFind &TypeAhead() { return *FTypeAhead; }
 
-    // Scrolls for a wheel turn of `delta` units (120 a notch, up positive).
-    void Wheel(int delta);
+    // The pictures' sizes (width and height, logical pixels), small to large.
+    static const QList<int> &ThumbnailSizes();
+    int ThumbnailSize() const;
+    // Shows the pictures at `size` (one of ThumbnailSizes), remembered.
+    void SetThumbnailSize(int size);
+    // Steps the size `steps` sizes up (negative: down), up to the largest
+    // size whose cells fit the window; false when the size stays.
+    bool Zoom(int steps);
+    // Whether a cell of pictures `size` pixels wide and high fits the grid.
+    bool SizeFits(int size) const;
+    // The filter field (Ctrl+F) and whether it is shown.
+    QLineEdit &FilterField() { return *FFilter; }
+    void OpenFilter();
+    // Clears the filter, closes its field and gives the keys to the grid.
+    void CloseFilter();
+
+    // Puts the items the last Delete moved to the Trash back where they were
+    // and selects them; a name taken meanwhile is reported, never replaced.
+    // False when nothing was put back.
+    bool UndoTrash();
+    bool CanUndo() const { return !FLastTrash.empty(); }
+
+    // Scrolls for a wheel turn of `delta` units (120 a notch, up positive);
+    // with Ctrl held it steps the thumbnail size instead (up: larger).
+    void Wheel(int delta, Qt::KeyboardModifiers keys = Qt::NoModifier);
 
 private:
     void FolderShown();
     void AddSortMenu(QMenu *view);
+    void AddSizeMenu(QMenu *view);
+    void AddFilter();
+    // Shows the pictures at `size`, without remembering.
+    void ShowThumbnailSize(int size);
+    void Trashed(std::vector<platform::TTrashedItem> items);
     // Sorts and checks the menu's entries, without remembering.
     void ShowSort(imgshare::TSortTypeEx type, bool descending);
     void GiveKeysBackToGrid();
@@ -88,12 +125,19 @@ private:
     QStringList FForward;
     // Set while GoBack or GoForward shows a folder: the history moves itself.
     bool FHistoryMove = false;
-    // Wheel units not yet turned into rows.
+    // Wheel units not yet turned into rows (or, with Ctrl, size steps).
     int FWheelRest = 0;
+    int FZoomRest = 0;
+    QActionGroup *FSizeActions = nullptr;
+    QToolBar *FFilterBar = nullptr; // children of the window
+    QLineEdit *FFilter = nullptr;
     QAction *FShowHidden = nullptr;
     QActionGroup *FSortActions = nullptr;
     QAction *FDescending = nullptr;
     TTypeAheadFind *FTypeAhead = nullptr; // a child of the window
+    // What the last Delete moved to the Trash, for Undo.
+    std::vector<platform::TTrashedItem> FLastTrash;
+    QAction *FUndo = nullptr;
 };
 
 } // namespace viewer

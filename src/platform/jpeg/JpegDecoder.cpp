@@ -1,6 +1,6 @@
 #include "JpegDecoder.h"
 
-#include "ExifOrientation.h"
+#include "ExifData.h"
 #include "JpegError.h"
 #include "platform/core/Cancel.h"
 #include "platform/core/Limits.h"
@@ -147,6 +147,7 @@ struct JpegDecoder::State {
     bool created = false;
     bool decoded = false;
     int orientation = 1;
+    QByteArray exifThumbnail;
 
     explicit State(QByteArray bytes) : data(std::move(bytes)) {}
     explicit State(std::unique_ptr<FileSource> source) : file(std::move(source)) {}
@@ -176,11 +177,16 @@ struct JpegDecoder::State {
             jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
             jpeg_read_header(&cinfo, TRUE);
         });
-        // The first EXIF block states the orientation (an XMP block is an
-        // APP1 segment too).
+        // The first EXIF block states the orientation and holds the
+        // camera's thumbnail (an XMP block is an APP1 segment too).
         for (jpeg_saved_marker_ptr m = cinfo.marker_list; m != nullptr; m = m->next) {
             if (m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {
-                orientation = ExifOrientationOf(m->data, m->data_length);
+                const TExifData exif = TExifData::FromPayload(m->data, m->data_length);
+                orientation = exif.orientation;
+                if (exif.thumbnailOffset)
+                    exifThumbnail =
+                        QByteArray(reinterpret_cast<const char *>(m->data + *exif.thumbnailOffset),
+                                   exif.thumbnailLength);
                 break;
             }
         }
@@ -280,6 +286,11 @@ int JpegDecoder::Height() const
 int JpegDecoder::Orientation() const
 {
     return FState->orientation;
+}
+
+const QByteArray &JpegDecoder::ExifThumbnail() const
+{
+    return FState->exifThumbnail;
 }
 
 QImage JpegDecoder::Decode(int scaleDenom, bool bestSpeed)

@@ -47,6 +47,9 @@ public:
     // stored: turning it is the caller's choice (a camera RAW file's preview
     // is turned by the RAW file's own tag instead).
     int Orientation() const;
+    // The small JPEG file the camera put in that EXIF block (as stored, its
+    // orientation the picture's); empty without one.
+    const QByteArray &ExifThumbnail() const;
 
     // Decodes the picture reduced by 1/scaleDenom (1, 2, 4 or 8; other values
     // are rounded to the next of these). `bestSpeed` picks the fast integer

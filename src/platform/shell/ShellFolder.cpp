@@ -2,6 +2,7 @@
 
 #include "platform/core/FileNameBytes.h"
 #include "platform/core/FileRename.h"
+#include "platform/jpeg/ExifData.h"
 #include "platform/shell/ItemIdList.h"
 #include "platform/shell/ShellTypes.h"
 
@@ -245,6 +246,21 @@ const TShellFolder::TEntry &TShellFolder::Entry(const QByteArray &name)
     return *FEntries.insert(QByteArray(name.constData(), name.size()), entry);
 }
 
+qint64 TShellFolder::TakenNs(const QByteArray &name)
+{
+    Entry(name);
+    TEntry &entry = *FEntries.find(name);
+    if (!entry.takenNs) {
+        // Only regular files are opened: a FIFO named like a photo never blocks.
+        const std::optional<qint64> ms =
+            S_ISREG(entry.mode)
+                ? TExifData::FromJpegFile(platform::FileNameText(ChildPath(name))).takenMs
+                : std::nullopt;
+        entry.takenNs = ms ? *ms * 1000000 : entry.mtimeNs;
+    }
+    return *entry.takenNs;
+}
+
 TPidl TShellFolder::ParseDisplayName(const QString &name, std::uint32_t *attributes)
 {
     const QByteArray path = platform::FileNameBytes(name);
@@ -335,6 +351,9 @@ int TShellFolder::CompareChildren(int column, const std::uint8_t *a, const std::
     int r = 0;
     if (column == 2) {
         r = da ? 0 : NaturalCompare(ExtensionOf(na), ExtensionOf(nb));
+    } else if (column == 5) {
+        const qint64 ta = TakenNs(na), tb = TakenNs(nb);
+        r = Sign(ta - tb);
     } else if (column == 1 || column == 3 || column == 4) {
         const TEntry ea = Entry(na), eb = Entry(nb); // copies: the second look-up may rehash
         if (column == 1)

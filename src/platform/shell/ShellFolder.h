@@ -68,7 +68,8 @@ public:
     bool GetAttributesOf(const std::uint8_t *const *pidls, int count, std::uint32_t &attributes);
 
     // Orders two relative PIDLs by a column (0 name, 1 size, 2 type = extension,
-    // 3 date = last write, 4 attributes): folders before other items, then the
+    // 3 date = last write, 4 attributes, 5 date taken = a JPEG's EXIF
+    // DateTimeOriginal, else the last write): folders before other items, then the
     // column, then case-insensitive natural name order, then the name's bytes, so
     // only the same item compares 0. Returns -1, 0 or 1.
     int CompareIDs(int column, const std::uint8_t *a, const std::uint8_t *b);
@@ -86,11 +87,14 @@ private:
         qint64 size = 0;
         qint64 mtimeNs = 0;
         std::uint32_t mode = 0;
+        // The date-taken column's time, once read.
+        std::optional<qint64> takenNs;
     };
 
     QByteArray ChildPath(const QByteArray &name) const;
     QByteArray PathOf(const std::uint8_t *pidl) const;
     const TEntry &Entry(const QByteArray &name);
+    qint64 TakenNs(const QByteArray &name);
     int CompareChildren(int column, const std::uint8_t *a, const std::uint8_t *b);
 
     QByteArray FPath;

@@ -207,12 +207,14 @@ bool TShellContextMenu::Paste()
 bool TShellContextMenu::Delete()
 {
     auto done = std::make_shared<std::optional<bool>>();
-    const std::shared_ptr<TFileJob> job =
-        TShellTrash::Start(FPaths, [done, end = OnJobEnd](bool ok) {
+    const std::shared_ptr<TFileJob> job = TShellTrash::Start(
+        FPaths,
+        [done, end = OnJobEnd](bool ok) {
             *done = ok;
             if (end)
                 end();
-        });
+        },
+        OnTrashed);
     return Await(job, *done);
 }
 

@@ -20,6 +20,7 @@
 // of the items' paths, taken at creation, and owns the actions and the submenu
 // it adds; they leave every menu when the object goes. The folder is shared.
 #include "platform/shell/ShellFolder.h"
+#include "platform/shellui/TrashEntries.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -59,6 +60,10 @@ public:
     // once the job has ended (also when it ended before the verb returned).
     // Unset, the verb returns when the work has ended.
     std::function<void()> OnJobEnd;
+    // When set, "Move to Trash" and "delete" ask nothing before the Trash (the
+    // move can be undone) and hand over the Trash entries the items became
+    // (TShellTrash::Start).
+    std::function<void(std::vector<TTrashedItem>)> OnTrashed;
     // The verb of one of this menu's own entries ("paste", ...); empty for
     // any other action.
     QString VerbOf(const QAction *action) const;

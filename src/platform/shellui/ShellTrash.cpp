@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
+#include <optional>
 
 namespace platform
 {
@@ -19,6 +20,8 @@ namespace
 // What the worker found; read on the user-interface thread once it has ended.
 struct TTrashResult {
     QStringList errors;
+    // The entries the items became, when recorded.
+    std::vector<TTrashedItem> trashed;
     bool declined = false;
     bool cancelled = false;
 };
@@ -36,15 +39,14 @@ void DeleteForGood(const QStringList &paths, TTrashResult &result)
     }
 }
 
-void TrashAll(TFileJob &job, const QStringList &paths, TTrashResult &result)
+// Moves each of `paths` to the Trash; returns those whose file system has none.
+QStringList TrashEach(TFileProgress &progress, const QStringList &paths, TTrashResult &result)
 {
-    TFileProgress &progress = job.Progress();
-    progress.SetTotal(paths.size());
     QStringList noTrash;
     for (const QString &path : paths) {
         if (progress.Cancelled()) {
             result.cancelled = true;
-            return;
+            break;
         }
         TGObjectPtr<GFile> file(g_file_new_for_path(platform::FileNameBytes(path).constData()));
         TGErrorOut err;
@@ -54,7 +56,7 @@ void TrashAll(TFileJob &job, const QStringList &paths, TTrashResult &result)
         }
         if (err.Matches(G_IO_ERROR_CANCELLED)) {
             result.cancelled = true;
-            return;
+            break;
         }
         if (err.Matches(G_IO_ERROR_NOT_SUPPORTED))
             noTrash.append(path);
@@ -64,7 +66,21 @@ void TrashAll(TFileJob &job, const QStringList &paths, TTrashResult &result)
                                             "Could not move \"%1\" to the Trash: %2")
                     .arg(QFileInfo(path).fileName(), QString::fromUtf8(err.Get()->message)));
     }
-    if (noTrash.isEmpty())
+    return noTrash;
+}
+
+// Moves `paths` to the Trash; with `record`, notes the entries they became.
+void TrashAll(TFileJob &job, const QStringList &paths, bool record, TTrashResult &result)
+{
+    TFileProgress &progress = job.Progress();
+    progress.SetTotal(paths.size());
+    std::optional<TTrashEntries> entries;
+    if (record)
+        entries.emplace(paths);
+    const QStringList noTrash = TrashEach(progress, paths, result);
+    if (entries)
+        result.trashed = entries->Added();
+    if (noTrash.isEmpty() || result.cancelled)
         return;
     bool confirmed = false;
     job.OnUiThread([&] { confirmed = IShellPrompts::Current().ConfirmDeleteForGood(noTrash); });
@@ -99,7 +115,8 @@ bool TShellTrash::Delete(const QStringList &paths)
 }
 
 std::shared_ptr<TFileJob> TShellTrash::Start(const QStringList &paths,
-                                             std::function<void(bool)> onEnd)
+                                             std::function<void(bool)> onEnd,
+                                             TTrashedEvent onTrashed)
 {
     if (paths.isEmpty())
         return nullptr;
@@ -109,17 +126,20 @@ std::shared_ptr<TFileJob> TShellTrash::Start(const QStringList &paths,
         prompts.ShowError(TFileJob::BusyMessage(busy));
         return nullptr;
     }
-    if (!prompts.ConfirmTrash(paths))
+    const bool record = bool(onTrashed);
+    if (!record && !prompts.ConfirmTrash(paths))
         return nullptr;
     auto result = std::make_shared<TTrashResult>();
     std::shared_ptr<TFileJob> job = TFileJob::Start(
         QCoreApplication::translate("platform::ShellTrash", "Moving %1 to the Trash...")
             .arg(IShellPrompts::ItemCount(paths.size())),
         paths, QString(),
-        [paths, result](TFileJob &running) { TrashAll(running, paths, *result); });
+        [paths, record, result](TFileJob &running) { TrashAll(running, paths, record, *result); });
     if (!job)
         return nullptr;
-    job->WhenEnded([result, onEnd = std::move(onEnd)] {
+    job->WhenEnded([result, onEnd = std::move(onEnd), onTrashed = std::move(onTrashed)] {
+        if (onTrashed && !result->trashed.empty())
+            onTrashed(std::move(result->trashed));
         if (!result->errors.isEmpty())
             IShellPrompts::Current().ShowError(result->errors.join(QLatin1Char('\n')));
         if (onEnd)
