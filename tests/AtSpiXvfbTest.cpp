@@ -4,6 +4,8 @@
 // English under LANG=en_US.UTF-8, the design's Japanese under
 // LANG=ja_JP.UTF-8; the panel's cells named by file, the focus moving with
 // the Right key, and the focus change heard as a screen reader hears it.
+#include "SessionBus.h"
+
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -30,33 +32,6 @@ struct Node {
     int depth = 0;
     QString role, name;
     QStringList states;
-};
-
-// A private session bus for one test; AT-SPI's bus starts on it when asked.
-class SessionBus
-{
-public:
-    SessionBus()
-    {
-        FDaemon.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address=1")});
-        if (FDaemon.waitForStarted() && FDaemon.waitForReadyRead(10000))
-            FAddress = QString::fromUtf8(FDaemon.readLine()).trimmed();
-    }
-    ~SessionBus()
-    {
-        FDaemon.terminate();
-        if (!FDaemon.waitForFinished(5000)) {
-            FDaemon.kill();
-            FDaemon.waitForFinished();
-        }
-    }
-    const QString &Address() const { return FAddress; }
-
-private:
-    QProcess FDaemon;
-    QString FAddress;
 };
 
 // A program of the build started for the reader, stopped at the end.
@@ -93,6 +68,12 @@ protected:
         if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
             GTEST_SKIP() << "python3-pyatspi is not installed";
         ASSERT_FALSE(bus.Address().isEmpty()) << "no session bus";
+        // Qt also takes the accessibility bus from the X root window's
+        // AT_SPI_BUS property, which another program's session on this
+        // display may have left behind: the programs here use the test's bus.
+        QProcess::execute(
+            QStringLiteral("xprop"),
+            {QStringLiteral("-root"), QStringLiteral("-remove"), QStringLiteral("AT_SPI_BUS")});
     }
 
     // The environment of a program and of the reader: the private bus,

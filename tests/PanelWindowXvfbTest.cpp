@@ -8,6 +8,7 @@
 // name filter, and Delete undone by Ctrl+Z.
 #include "PanelTestSupport.h"
 #include "PermissionsEnforced.h"
+#include "SessionBus.h"
 #include "ShellUiTestSupport.h"
 #include "imgshare/ImgInplaceEdit.h"
 #include "imgshare/ViewImage.h"
@@ -353,9 +354,8 @@ TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
 // Qt's drag source alone refuses (TXdndSelection answers it).
 TEST_F(PanelWindowTest, FilesDragOntoNautilus)
 {
-    if (QStandardPaths::findExecutable("nautilus").isEmpty() ||
-        QStandardPaths::findExecutable("dbus-run-session").isEmpty())
-        GTEST_SKIP() << "Nautilus (or dbus-run-session) is not installed: no drag onto it tried";
+    if (QStandardPaths::findExecutable("nautilus").isEmpty())
+        GTEST_SKIP() << "Nautilus is not installed: no drag onto it tried";
     ASSERT_TRUE(QDir(root).mkpath("from"));
     ASSERT_TRUE(QDir(root).mkpath("nautilus"));
     writeBmp(Path("from/one.bmp"), 20, 10, Qt::blue);
@@ -366,14 +366,22 @@ TEST_F(PanelWindowTest, FilesDragOntoNautilus)
         Panel().Client()->mapTo(window.get(), Panel().Grid().ImageArea(1).center());
     window->hide();
 
+    // The bus outlives the programs on it.
+    const SessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty()) << "no session bus";
     QProcess source, nautilus;
     const TStopped stopSource{source}, stopNautilus{nautilus};
-    // Nautilus in a D-Bus session of its own, its settings in memory.
+    // Nautilus on a D-Bus session bus of its own, its settings in memory.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus.Address());
     env.insert("GSETTINGS_BACKEND", "memory");
     env.insert("GDK_BACKEND", "x11");
+    // No accessibility bus of its own: it would stay on the display after
+    // the test (the AT-SPI test reads programs over a bus of its own).
+    env.insert("GTK_A11Y", "none");
+    env.insert("NO_AT_BRIDGE", "1");
     nautilus.setProcessEnvironment(env);
-    nautilus.start("dbus-run-session", {"--", "nautilus", "--new-window", Path("nautilus")});
+    nautilus.start("nautilus", {"--new-window", Path("nautilus")});
     source.start(QCoreApplication::applicationDirPath() + "/../vostrel-panel", {Path("from")});
     ASSERT_TRUE(source.waitForStarted() && nautilus.waitForStarted());
     ASSERT_TRUE(PlaceWindow(Path("from"), 0));
