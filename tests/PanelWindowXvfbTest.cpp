@@ -59,21 +59,21 @@ QStringList Point(QPoint p)
     return {QString::number(p.x()), QString::number(p.y())};
 }
 
-// Drags with the left button from `from` to `to` on the screen, Shift held
-// when `shift`. The pauses give both programs (slow under the sanitizers)
-// time to start the drag and to answer the drop target's position messages
-// before the button is released.
-bool Drag(QPoint from, QPoint to, bool shift = false)
+// Drags with the left button from `from` to `to` on the screen, the key
+// `modifier` ("ctrl", "shift") held when one is given. The pauses give both programs (slow under
+// the sanitizers) time to start the drag and to answer the drop target's position messages before
+// the button is released.
+bool Drag(QPoint from, QPoint to, const QString &modifier = {})
 {
     QStringList args = QStringList{"mousemove", "--sync"} + Point(from);
-    if (shift)
-        args += {"keydown", "shift"};
+    if (!modifier.isEmpty())
+        args += {"keydown", modifier};
     args += QStringList{"mousedown", "1", "mousemove", "--sync"} + Point(from + QPoint(8, 8)) +
             QStringList{"sleep", "1", "mousemove"} + Point(to - QPoint(10, 0)) +
             QStringList{"sleep", "1", "mousemove"} + Point(to) +
             QStringList{"sleep", "1.5", "mouseup", "1"};
-    if (shift)
-        args += {"keyup", "shift"};
+    if (!modifier.isEmpty())
+        args += {"keyup", modifier};
     return Xdo(args);
 }
 
@@ -301,9 +301,8 @@ TEST_F(PanelWindowTest, ShiftAndCtrlSelectWithTheMouseAndTheKeys)
         [&] { return int(Panel().SelectionList().size()) == Panel().Items().Count(); }, 10000));
 }
 
-// Two vostrel-panel programs: a file dragged with Shift from one onto the
-// other's empty space moves there (the target moves it; the source removes
-// nothing itself).
+// Two vostrel-panel programs: a file dragged from one onto the other's empty
+// space moves there (the target moves it; the source removes nothing itself).
 // The drop asks the source for the file list after the source's drag call has
 // returned, which is what failed when the source freed its drag object.
 TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
@@ -335,7 +334,8 @@ TEST_F(PanelWindowTest, FilesDragFromOnePanelProgramToAnother)
     // program still starting (slow under the sanitizers) would take the press
     // on an empty window.
     ASSERT_TRUE(ScreenShows(firstCell, Qt::blue));
-    ASSERT_TRUE(Drag(firstCell, to + emptySpace, true));
+    // A plain drag moves.
+    ASSERT_TRUE(Drag(firstCell, to + emptySpace));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return QFile::exists(Path("to/moved.bmp")) && !QFile::exists(Path("from/moved.bmp"));
@@ -389,7 +389,8 @@ TEST_F(PanelWindowTest, FilesDragOntoNautilus)
     ASSERT_TRUE(ScreenShows(firstCell, Qt::blue));
     ASSERT_TRUE(ScreenShows(secondCell, Qt::blue));
     // Both files selected (a click, a Ctrl+click), then a plain drag from the
-    // first onto Nautilus's empty file view.
+    // first onto Nautilus's empty file view: Nautilus takes both (moving them
+    // within one file system, as it moves its own files).
     ASSERT_TRUE(Xdo(QStringList{"mousemove", "--sync"} + Point(firstCell) +
                     QStringList{"click", "1", "mousemove", "--sync"} + Point(secondCell) +
                     QStringList{"keydown", "ctrl", "click", "1", "keyup", "ctrl", "sleep", "1"}));
@@ -400,8 +401,8 @@ TEST_F(PanelWindowTest, FilesDragOntoNautilus)
                    QFile::exists(Path("nautilus/two.bmp"));
         },
         30000));
-    EXPECT_TRUE(QFile::exists(Path("from/one.bmp")));
-    EXPECT_TRUE(QFile::exists(Path("from/two.bmp")));
+    EXPECT_EQ(QImage(Path("nautilus/one.bmp")).size(), QSize(20, 10));
+    EXPECT_EQ(QImage(Path("nautilus/two.bmp")).size(), QSize(20, 10));
 }
 
 // The program opens FFmpeg's libraries only when it reads its first video

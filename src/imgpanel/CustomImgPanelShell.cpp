@@ -337,11 +337,12 @@ void TCustomImgPanel::MouseMove(QMouseEvent &event)
         // X11 programs that Qt's drag would refuse get the file list too.
         platform::TXdndSelection::Offer(*data);
         drag->setMimeData(data.release()); // the drag owns it now
-        // A plain drag copies and Shift makes it a move, as in the desktop's
-        // file managers (Qt picks Shift's move from the keys). A move took
-        // the files out of the shown folder.
+        // Every effect DragType allows is offered; the drop target picks one
+        // from the keys (a plain drag proposes a move, Ctrl a copy, Ctrl+Shift
+        // a link, as the panel's own drop side reads them). A move took the
+        // files out of the shown folder.
         const Qt::DropAction done =
-            drag->exec(DragActions(FDefaultExec->DragType()), Qt::CopyAction);
+            drag->exec(DragActions(FDefaultExec->DragType()), Qt::MoveAction);
         platform::TXdndSelection::Ended();
         if (done == Qt::MoveAction)
             ReadAfterVerb();
