@@ -5,20 +5,44 @@
 # Usage: dump_tree.py APPLICATION_NAME [TIMEOUT_SECONDS]
 import json
 import sys
-import time
 
 import pyatspi
+from gi.repository import GLib
 
 
-def find_application(name, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None and app.name == name and app.childCount > 0:
-                return app
-        time.sleep(0.2)
+def running_application(name):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == name and app.childCount > 0:
+            return app
     return None
+
+
+# Waits for the application's first window: looks again on each event that
+# can show it (an application joining the desktop, a window made), until the
+# timeout; no polling.
+def find_application(name, timeout):
+    found = running_application(name)
+    if found is not None:
+        return found
+    result = []
+
+    def look(_event=None):
+        app = running_application(name)
+        if app is not None and not result:
+            result.append(app)
+            pyatspi.Registry.stop()
+
+    def give_up():
+        pyatspi.Registry.stop()
+        return False
+
+    events = ("object:children-changed", "window:create", "window:activate")
+    pyatspi.Registry.registerEventListener(look, *events)
+    GLib.timeout_add(int(timeout * 1000), give_up)
+    GLib.idle_add(lambda: look() or False)  # it may have come before the listener
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(look, *events)
+    return result[0] if result else None
 
 
 def walk(node, depth, out):
