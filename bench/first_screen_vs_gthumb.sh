@@ -41,11 +41,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/common.sh
 install_packages tools/packages.txt bench/packages.txt
-build=$(realpath "${BUILD:-build}")
-if [ "${NO_BUILD:-0}" != 1 ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOSTREL_TESTS=OFF >/dev/null
-    cmake --build "$build" --target vostrel-panel bench_thumbnails bench_panel
-fi
+release_build vostrel-panel bench_thumbnails bench_panel
 runs=${RUNS:-3}
 settle=${SETTLE:-3}
 data=${DATA:-$build/first-screen-data}

@@ -13,11 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/common.sh
 install_packages tools/packages.txt bench/packages.txt
-build=$(realpath "${BUILD:-build}")
-if [ "${NO_BUILD:-0}" != 1 ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOSTREL_TESTS=OFF >/dev/null
-    cmake --build "$build" --target vostrel
-fi
+release_build vostrel
 runs=${RUNS:-5}
 settle=${SETTLE:-1.5}
 work=$(mktemp -d)

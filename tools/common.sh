@@ -32,15 +32,26 @@ configure_and_build() {
     cmake --build "$dir" -j "$(nproc)"
 }
 
+# release_build TARGET...: sets $build to the Release tree the benchmarks
+# time ($BUILD, default ./build, as an absolute path) and builds TARGET there,
+# unless NO_BUILD=1 says it is built already.
+release_build() {
+    build=$(realpath -m "${BUILD:-build}")
+    if [ "${NO_BUILD:-0}" != 1 ]; then
+        cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOSTREL_TESTS=OFF >/dev/null
+        cmake --build "$build" --target "$@"
+    fi
+}
+
 # release_vostrel: sets $vostrel to the program a benchmark times: $VOSTREL as
-# it is, or vostrel built in the Release tree $BUILD (default ./build), and
-# $build to that tree.
+# it is, or vostrel built in the Release tree (release_build), and $build to
+# that tree.
 release_vostrel() {
-    build=${BUILD:-build}
     vostrel=${VOSTREL:-}
     if [ -z "$vostrel" ]; then
-        cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-        cmake --build "$build" --target vostrel
+        release_build vostrel
         vostrel=$build/vostrel
+    else
+        build=$(realpath -m "${BUILD:-build}")
     fi
 }
