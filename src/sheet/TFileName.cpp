@@ -1,6 +1,7 @@
 #include "TFileName.h"
 
 #include "platform/core/FileNameBytes.h"
+#include "platform/core/RegularFile.h"
 
 #include <QDir>
 #include <algorithm>
@@ -103,9 +104,7 @@ bool TFileName::Lstat(const QString &name, struct stat &st)
 
 bool TFileName::IsFolder(const QString &name)
 {
-    struct stat st {
-    };
-    return Stat(name, st) && S_ISDIR(st.st_mode);
+    return platform::IsFolder(name);
 }
 
 QStringList TFileName::Entries(const QString &name)
